@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing need.
+# Only packages that are missing are fetched, so a second run costs nothing.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ g++-multilib pkg-config
+    qt6-base-dev libgl-dev libcups2-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth imagemagick poppler-utils
+    fonts-liberation fonts-dejavu-core
+    cups printer-driver-cups-pdf
+    clang-14 libclang-rt-14-dev clang-tidy-14 clang-format
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Missing packages: ${missing[*]}. Run this script as root or install them with apt-get." >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

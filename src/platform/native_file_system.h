@@ -1,0 +1,12 @@
+#pragma once
+
+#include "file_system.h"
+
+namespace kestrova {
+
+class NativeFileSystem final : public FileSystem {
+public:
+    bool fileExists(const QString& path) const override;
+};
+
+} // namespace kestrova

@@ -1,0 +1,17 @@
+#include "native_platform.h"
+
+#include <QCoreApplication>
+
+namespace kestrova {
+
+NativePlatform::NativePlatform()
+    : libraries_(QCoreApplication::applicationDirPath()),
+      platform_{messages_,
+                processes_,
+                files_,
+                libraries_,
+                shell_,
+                RegionalFormat::fromSystemLocale(),
+                QCoreApplication::applicationDirPath()} {}
+
+} // namespace kestrova

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "native_file_system.h"
+#include "platform.h"
+#include "posix_library_loader.h"
+#include "qt_message_box_service.h"
+#include "qt_process_service.h"
+#include "qt_shell_service.h"
+
+namespace kestrova {
+
+// The real services of this platform, owned in one place for the running program.
+class NativePlatform {
+public:
+    NativePlatform();
+
+    Platform& platform() { return platform_; }
+
+private:
+    QtMessageBoxService messages_;
+    QtProcessService processes_;
+    NativeFileSystem files_;
+    PosixLibraryLoader libraries_;
+    QtShellService shell_;
+    Platform platform_;
+};
+
+} // namespace kestrova

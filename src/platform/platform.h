@@ -1,0 +1,33 @@
+#pragma once
+
+#include "regional_format.h"
+
+#include <QDir>
+#include <QString>
+
+namespace kestrova {
+
+class FileSystem;
+class LibraryLoader;
+class MessageBoxService;
+class ProcessService;
+class ShellService;
+
+// The platform services the program uses, handed to every window. Tests fill it with
+// substitutes; NativePlatform fills it with the real ones.
+struct Platform {
+    MessageBoxService& messages;
+    ProcessService& processes;
+    FileSystem& files;
+    LibraryLoader& libraries;
+    ShellService& shell;
+    RegionalFormat regional;
+    // The folder of the executable, without a final separator except at the root.
+    QString programDirectory;
+
+    // A file in the program directory. The root keeps its separator, so the join there holds
+    // two in a row, as it always has.
+    QString programFile(const QString& name) const { return programDirectory + QDir::separator() + name; }
+};
+
+} // namespace kestrova

@@ -1,0 +1,26 @@
+#include "fake_platform.h"
+
+namespace kestrova::testing {
+
+void RecordingMessageBoxService::showMessage(const QString& text, const QString& title) {
+    shown.push_back({text, title});
+    if (onShow)
+        onShow(shown.back());
+}
+
+bool RecordingProcessService::startDetached(const QString& program, const QStringList& arguments,
+                                            WindowMode mode) {
+    started.push_back({program, arguments, mode});
+    return succeed;
+}
+
+bool RecordingShellService::open(const QString& address) {
+    opened.push_back(address);
+    return true;
+}
+
+FakePlatform::FakePlatform(QString driverDirectory)
+    : libraries_(std::move(driverDirectory)),
+      platform_{messages, processes, files, libraries_, shell, RegionalFormat{u'.'}, programDirectory_.path()} {}
+
+} // namespace kestrova::testing

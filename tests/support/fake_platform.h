@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/file_system.h"
+#include "platform/message_box_service.h"
+#include "platform/native_file_system.h"
+#include "platform/platform.h"
+#include "platform/posix_library_loader.h"
+#include "platform/process_service.h"
+#include "platform/shell_service.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+namespace kestrova::testing {
+
+struct ShownMessage {
+    QString text;
+    QString title;
+};
+
+// Records every box instead of showing it; OK is pressed at once. `onShow` runs while the
+// box would be open, so a test can check what the program does meanwhile.
+class RecordingMessageBoxService final : public MessageBoxService {
+public:
+    void showMessage(const QString& text, const QString& title) override;
+
+    std::vector<ShownMessage> shown;
+    std::function<void(const ShownMessage&)> onShow;
+};
+
+struct StartedProcess {
+    QString program;
+    QStringList arguments;
+    ProcessService::WindowMode mode;
+};
+
+class RecordingProcessService final : public ProcessService {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments, WindowMode mode) override;
+
+    std::vector<StartedProcess> started;
+    bool succeed = true;
+};
+
+class RecordingShellService final : public ShellService {
+public:
+    bool open(const QString& address) override;
+
+    QStringList opened;
+};
+
+// A platform for one test: recorded message boxes, processes and shell, the real file system,
+// a fresh empty program directory and the stand-in driver loaded from the build folder.
+class FakePlatform {
+public:
+    explicit FakePlatform(QString driverDirectory = QStringLiteral(KESTROVA_DRIVER_DIR));
+
+    Platform& platform() { return platform_; }
+    QString programDirectory() const { return programDirectory_.path(); }
+    QString programFile(const QString& name) const { return platform_.programFile(name); }
+
+    RecordingMessageBoxService messages;
+    RecordingProcessService processes;
+    NativeFileSystem files;
+    RecordingShellService shell;
+
+private:
+    QTemporaryDir programDirectory_;
+    PosixLibraryLoader libraries_;
+    Platform platform_;
+};
+
+} // namespace kestrova::testing
