@@ -1,10 +1,10 @@
 #include "reports.h"
 
-#include "shared_state.h"
-#include "trap.h"
 #include "daq/adsapi.h"
 #include "platform/ansi_codepage.h"
 #include "platform/message_box_service.h"
+#include "shared_state.h"
+#include "trap.h"
 
 namespace kestrova {
 

@@ -4,7 +4,6 @@
 #include "daq/driver_records.h"
 
 #include <QString>
-
 #include <array>
 
 namespace kestrova {

@@ -3,7 +3,6 @@
 #include "platform/failure.h"
 
 #include <QString>
-
 #include <new>
 #include <utility>
 
@@ -47,8 +46,7 @@ void trapped(Reports& reports, const char* procedure, Body&& body, Special&& spe
     }
 }
 
-template <typename Body>
-void trapped(Reports& reports, const char* procedure, Body&& body) {
+template <typename Body> void trapped(Reports& reports, const char* procedure, Body&& body) {
     trapped(reports, procedure, std::forward<Body>(body), [](const Failure&, const Trap&) { return false; });
 }
 

@@ -9,8 +9,7 @@ AdsApi::AdsApi(LibraryLoader& loader) : loader_(loader) {}
 
 AdsApi::~AdsApi() = default;
 
-template <typename Fn>
-Fn* AdsApi::operation(Fn*& slot, const char* name) {
+template <typename Fn> Fn* AdsApi::operation(Fn*& slot, const char* name) {
     if (!slot) {
         if (!library_)
             library_ = loader_.load(QString::fromLatin1(LibraryName));
@@ -32,7 +31,8 @@ adsapi::Result AdsApi::deviceGetNumOfList(std::int16_t* deviceCount) {
 
 adsapi::Result AdsApi::deviceGetSubList(std::int32_t deviceNumber, adsapi::DeviceListEntry* list,
                                         std::int16_t maxEntries, std::int16_t* entriesWritten) {
-    return operation(deviceGetSubList_, "DRV_DeviceGetSubList")(deviceNumber, list, maxEntries, entriesWritten);
+    return operation(deviceGetSubList_, "DRV_DeviceGetSubList")(deviceNumber, list, maxEntries,
+                                                                entriesWritten);
 }
 
 adsapi::Result AdsApi::deviceOpen(std::int32_t deviceNumber, adsapi::Handle* handle) {

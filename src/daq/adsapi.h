@@ -3,7 +3,6 @@
 #include "adsapi_symbols.h"
 
 #include <QString>
-
 #include <memory>
 
 namespace kestrova {
@@ -38,14 +37,10 @@ public:
     std::uintptr_t getAddress(void* variable);
 
     // The address that getAddress returned, as the typed pointer the records hold.
-    template <typename T>
-    T* addressOf(T& variable) {
-        return reinterpret_cast<T*>(getAddress(&variable));
-    }
+    template <typename T> T* addressOf(T& variable) { return reinterpret_cast<T*>(getAddress(&variable)); }
 
 private:
-    template <typename Fn>
-    Fn* operation(Fn*& slot, const char* name);
+    template <typename Fn> Fn* operation(Fn*& slot, const char* name);
 
     LibraryLoader& loader_;
     std::unique_ptr<LoadedLibrary> library_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <exception>
 
@@ -11,7 +10,8 @@ namespace kestrova {
 // one of these into a failure report; the numbers 9, 53 and 32755 are also tested by callers.
 class Failure : public std::exception {
 public:
-    Failure(std::int32_t number, QString description) : number_(number), description_(std::move(description)) {}
+    Failure(std::int32_t number, QString description)
+        : number_(number), description_(std::move(description)) {}
 
     std::int32_t number() const { return number_; }
     const QString& description() const { return description_; }
@@ -22,7 +22,9 @@ public:
     static Failure subscriptOutOfRange() { return {9, QStringLiteral("Subscript out of range")}; }
     static Failure typeMismatch() { return {13, QStringLiteral("Type mismatch")}; }
     static Failure internalError() { return {51, QStringLiteral("Internal error")}; }
-    static Failure fileNotFound(const QString& what) { return {53, QStringLiteral("File not found: ") + what}; }
+    static Failure fileNotFound(const QString& what) {
+        return {53, QStringLiteral("File not found: ") + what};
+    }
     static Failure diskFull() { return {61, QStringLiteral("Disk full")}; }
     static Failure pathFileAccessError(const QString& detail) {
         return {75, QStringLiteral("Path/File access error: ") + detail};

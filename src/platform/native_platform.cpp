@@ -5,13 +5,13 @@
 namespace kestrova {
 
 NativePlatform::NativePlatform()
-    : libraries_(QCoreApplication::applicationDirPath()),
-      platform_{messages_,
-                processes_,
-                files_,
-                libraries_,
-                shell_,
-                RegionalFormat::fromSystemLocale(),
-                QCoreApplication::applicationDirPath()} {}
+    : libraries_(QCoreApplication::applicationDirPath()), platform_{messages_,
+                                                                    processes_,
+                                                                    files_,
+                                                                    libraries_,
+                                                                    shell_,
+                                                                    profiles_,
+                                                                    RegionalFormat::fromSystemLocale(),
+                                                                    QCoreApplication::applicationDirPath()} {}
 
 } // namespace kestrova

@@ -3,6 +3,7 @@
 #include "native_file_system.h"
 #include "platform.h"
 #include "posix_library_loader.h"
+#include "private_profile_file.h"
 #include "qt_message_box_service.h"
 #include "qt_process_service.h"
 #include "qt_shell_service.h"
@@ -22,6 +23,7 @@ private:
     NativeFileSystem files_;
     PosixLibraryLoader libraries_;
     QtShellService shell_;
+    PrivateProfileFile profiles_;
     Platform platform_;
 };
 

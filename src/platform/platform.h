@@ -10,6 +10,7 @@ namespace kestrova {
 class FileSystem;
 class LibraryLoader;
 class MessageBoxService;
+class PrivateProfile;
 class ProcessService;
 class ShellService;
 
@@ -21,6 +22,7 @@ struct Platform {
     FileSystem& files;
     LibraryLoader& libraries;
     ShellService& shell;
+    PrivateProfile& profiles;
     RegionalFormat regional;
     // The folder of the executable, without a final separator except at the root.
     QString programDirectory;

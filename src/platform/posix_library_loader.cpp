@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <dlfcn.h>
 
 namespace kestrova {

@@ -10,6 +10,8 @@ void RecordingMessageBoxService::showMessage(const QString& text, const QString&
 
 bool RecordingProcessService::startDetached(const QString& program, const QStringList& arguments,
                                             WindowMode mode) {
+    if (failure)
+        throw *failure;
     started.push_back({program, arguments, mode});
     return succeed;
 }
@@ -20,7 +22,13 @@ bool RecordingShellService::open(const QString& address) {
 }
 
 FakePlatform::FakePlatform(QString driverDirectory)
-    : libraries_(std::move(driverDirectory)),
-      platform_{messages, processes, files, libraries_, shell, RegionalFormat{u'.'}, programDirectory_.path()} {}
+    : libraries_(std::move(driverDirectory)), platform_{messages,
+                                                        processes,
+                                                        files,
+                                                        libraries_,
+                                                        shell,
+                                                        profiles,
+                                                        RegionalFormat{u'.'},
+                                                        programDirectory_.path()} {}
 
 } // namespace kestrova::testing

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/message_box_service.h"
 #include "platform/native_file_system.h"
 #include "platform/platform.h"
 #include "platform/posix_library_loader.h"
+#include "platform/private_profile_file.h"
 #include "platform/process_service.h"
 #include "platform/shell_service.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kestrova::testing {
@@ -43,6 +45,8 @@ public:
 
     std::vector<StartedProcess> started;
     bool succeed = true;
+    // Thrown instead of starting, as a platform that cannot start the program would.
+    std::optional<Failure> failure;
 };
 
 class RecordingShellService final : public ShellService {
@@ -66,6 +70,8 @@ public:
     RecordingProcessService processes;
     NativeFileSystem files;
     RecordingShellService shell;
+    // Real files in the temporary program directory.
+    PrivateProfileFile profiles;
 
 private:
     QTemporaryDir programDirectory_;

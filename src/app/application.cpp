@@ -1,0 +1,22 @@
+#include "application.h"
+
+#include "choice_list.h"
+#include "main_form.h"
+#include "platform/platform.h"
+
+namespace kestrova {
+
+Application::Application(Platform& platform)
+    : driver_(platform.libraries),
+      reports_(platform.messages, state_, driver_), context_{platform, state_, driver_, reports_} {}
+
+Application::~Application() = default;
+
+void Application::start() {
+    mainForm_ = std::make_unique<MainForm>(context_);
+    mainForm_->Form_Load();
+    mainForm_->show();
+    mainForm_->controls().lstDevice->setFocus();
+}
+
+} // namespace kestrova

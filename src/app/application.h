@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app_context.h"
+#include "daq/adsapi.h"
+#include "reports.h"
+#include "shared_state.h"
+
+#include <memory>
+
+namespace kestrova {
+
+class MainForm;
+struct Platform;
+
+// One run of the program: the shared state, the driver and the main window, over the given
+// platform services. The program ends when the main window is unloaded.
+class Application {
+public:
+    explicit Application(Platform& platform);
+    ~Application();
+
+    // Creates the main window (its initialise step), loads it and shows it.
+    void start();
+
+    MainForm& mainForm() { return *mainForm_; }
+    SharedState& state() { return state_; }
+    AppContext& context() { return context_; }
+
+private:
+    SharedState state_;
+    AdsApi driver_;
+    Reports reports_;
+    AppContext context_;
+    std::unique_ptr<MainForm> mainForm_;
+};
+
+} // namespace kestrova

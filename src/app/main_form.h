@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app_context.h"
+#include "daq/device_selection.h"
+#include "daq/driver_records.h"
+#include "daq/measurement_start.h"
+#include "daq/parameter_fields.h"
+#include "help/help_launcher.h"
+#include "help/reference_links.h"
+#include "twips.h"
+
+#include <QWidget>
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kestrova {
+
+class ChoiceList;
+class LinkLabel;
+
+// The start window: device list, channel and voltage-range lists, the three parameter fields,
+// the buttons and the link column. The run of the program is bracketed by it.
+class MainForm : public QWidget {
+    Q_OBJECT
+public:
+    struct Controls {
+        QLabel* labDevLst;
+        ChoiceList* lstDevice;
+        QLabel* labChannel;
+        ChoiceList* lstChannel;
+        QLabel* labVoltageRange;
+        ChoiceList* lstVoltageRange;
+        QLabel* labModule;
+        ChoiceList* lstModule;
+        QLabel* Label_frequency;
+        QLineEdit* Text_frequency;
+        QLabel* Label_amount;
+        QLineEdit* Text_amount;
+        QLabel* Label_comma;
+        QLineEdit* Text_comma;
+        QPushButton* cmdRun;
+        QPushButton* Command_help;
+        QPushButton* cmdExit;
+        QLabel* Label_links;
+        LinkLabel* Label_Advantech;
+        LinkLabel* Label_tovrin;
+        LinkLabel* Label_driver;
+        LinkLabel* Label_manager;
+        LinkLabel* Label_daq;
+        LinkLabel* Label_code;
+        LinkLabel* Label_manual;
+        LinkLabel* Label_other;
+    };
+
+    // Creating the window runs its initialise step.
+    explicit MainForm(AppContext& context);
+    ~MainForm() override;
+
+    void Form_Load();
+    void cmdExit_Click();
+
+    const Controls& controls() const { return controls_; }
+    AppContext& context() { return context_; }
+    DeviceSelection& deviceSelection() { return deviceSelection_; }
+    ParameterFields& parameterFields() { return parameterFields_; }
+    MeasurementStart& measurementStart() { return measurementStart_; }
+    HelpLauncher& helpLauncher() { return helpLauncher_; }
+    ReferenceLinks& referenceLinks() { return referenceLinks_; }
+    // Converts between the window's pixels and the twips its designs and settings use.
+    const Twips& twips() const { return twips_; }
+
+    // Fields shared by the main window's handlers.
+    bool deviceIsOpen = false;
+    std::int16_t moduleCount = 0;
+    adsapi::AiConfigBlock aiConfigBlock{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+    void Form_Initialize();
+    void Form_Unload();
+
+    AppContext& context_;
+    Twips twips_;
+    Controls controls_{};
+    DeviceSelection deviceSelection_;
+    ParameterFields parameterFields_;
+    MeasurementStart measurementStart_;
+    HelpLauncher helpLauncher_;
+    ReferenceLinks referenceLinks_;
+};
+
+} // namespace kestrova

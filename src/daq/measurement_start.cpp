@@ -1,0 +1,7 @@
+#include "measurement_start.h"
+
+namespace kestrova {
+
+void MeasurementStart::cmdRun_Click() {}
+
+} // namespace kestrova

@@ -1,0 +1,253 @@
+#include "app/choice_list.h"
+#include "support/main_window_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace kestrova {
+namespace {
+
+using testing::MainWindowFixture;
+using testing::SimDevice;
+using testing::SimDriver;
+
+QStringList itemsOf(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+SimDevice namedDevice(std::int32_t number, const QByteArray& name, std::int16_t modules = 0) {
+    SimDevice device = SimDriver::measurableBoard(number);
+    device.name = name;
+    device.subDeviceCount = modules;
+    return device;
+}
+
+std::vector<SimDevice> numberedDevices(int count) {
+    std::vector<SimDevice> devices;
+    for (int i = 0; i < count; ++i)
+        devices.push_back(namedDevice(i, "Board " + QByteArray::number(i)));
+    return devices;
+}
+
+class MainWindowStart : public MainWindowFixture {
+protected:
+    std::vector<QWidget*> selectionControls() {
+        const auto& c = controls();
+        return {c.labModule,       c.lstModule,       c.labChannel, c.lstChannel,
+                c.labVoltageRange, c.lstVoltageRange, c.cmdRun};
+    }
+    void expectSelectionControlsEnabled(bool enabled) {
+        for (QWidget* control : selectionControls())
+            EXPECT_EQ(control->isEnabled(), enabled) << control->objectName().toStdString();
+    }
+};
+
+TEST_F(MainWindowStart, ListsEveryDeviceAndDisablesTheSelectionControls) {
+    sim.devices({namedDevice(0, "PCI-1713 I/O=E800H"), namedDevice(1, "DEMO Board I/O=0H"),
+                 namedDevice(2, "ADAM-4000 COM1", 2)});
+    start();
+
+    EXPECT_EQ(itemsOf(controls().lstDevice),
+              (QStringList{"PCI-1713 I/O=E800H", "DEMO Board I/O=0H", "ADAM-4000 COM1"}));
+    expectSelectionControlsEnabled(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{controls().lstDevice, controls().Text_frequency,
+                                                            controls().Command_help, controls().cmdExit})
+        EXPECT_TRUE(control->isEnabled());
+    EXPECT_FALSE(controls().lstModule->isVisible());
+    EXPECT_EQ(state().settingsFilePath, fake.programFile("Settings.ini"));
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(sim.traceOf("DRV_DeviceGetList").size(), 1);
+    EXPECT_TRUE(sim.traceOf("DRV_DeviceGetList").value(0).contains("max=255"));
+}
+
+TEST_F(MainWindowStart, ShowsTheDesignedWindow) {
+    sim.devices({});
+    start();
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("Kestrova, 2013 г."));
+    EXPECT_EQ(form().size(), QSize(433, 354)); // 6492 x 5316 twips at 96 dpi
+    EXPECT_FALSE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(form().windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(controls().Text_frequency->text(), "1");
+    EXPECT_EQ(controls().Text_amount->text(), "60");
+    EXPECT_EQ(controls().Text_comma->text(), "9");
+    EXPECT_EQ(controls().Text_amount->accessibleName(), QStringLiteral("Количество измерений"));
+    EXPECT_EQ(controls().lstVoltageRange->accessibleName(), QStringLiteral("Диапазон напряжения"));
+}
+
+TEST_F(MainWindowStart, NoDeviceLeavesAnEmptyListAndLoadsTheSettings) {
+    sim.devices({}).reportedDeviceCount(0);
+    start();
+    EXPECT_EQ(controls().lstDevice->count(), 0);
+    expectSelectionControlsEnabled(false);
+    EXPECT_EQ(state().settingsFilePath, fake.programFile("Settings.ini"));
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(MainWindowStart, TwoHundredFiftySixDevicesEndWithTheEntryTheDriverWasNotAskedFor) {
+    sim.devices(numberedDevices(256)).reportedDeviceCount(256);
+    start();
+    ASSERT_EQ(controls().lstDevice->count(), 256);
+    EXPECT_EQ(controls().lstDevice->item(254)->text(), "Board 254");
+    EXPECT_EQ(controls().lstDevice->item(255)->text(), "");
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(MainWindowStart, MoreThanTwoHundredFiftySixDevicesIsASubscriptFailureAtLine24) {
+    sim.devices(numberedDevices(255)).reportedDeviceCount(300);
+    start();
+    EXPECT_EQ(controls().lstDevice->count(), 256);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text,
+              QStringLiteral("Ошибка функции Form_Load №9, 'Subscript out of range', строка 24"));
+    expectSelectionControlsEnabled(true);
+    EXPECT_TRUE(state().settingsFilePath.isEmpty());
+}
+
+TEST_F(MainWindowStart, ANameOfFiftyBytesWithoutNulShowsWhole) {
+    const QByteArray fifty = QByteArray("PCI-1713 ") + QByteArray(41, 'x');
+    ASSERT_EQ(fifty.size(), 50);
+    sim.devices({namedDevice(0, fifty), namedDevice(1, "\xCF\xEB\xE0\xF2\xE0")}); // "Плата" in Windows-1251
+    start();
+    EXPECT_EQ(controls().lstDevice->item(0)->text(), QString::fromLatin1(fifty));
+    EXPECT_EQ(controls().lstDevice->item(1)->text(), QStringLiteral("Плата"));
+}
+
+struct ListErrorCase {
+    const char* operation;
+};
+
+class MainWindowDriverError : public MainWindowStart, public ::testing::WithParamInterface<ListErrorCase> {};
+
+TEST_P(MainWindowDriverError, ShowsTheDriverTextAndSkipsTheRestOfTheLoad) {
+    sim.devices({namedDevice(0, "PCI-1713")})
+        .failOn(GetParam().operation, 1, 7001)
+        .errorMessage(7001, "Driver says no");
+    start();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, "Driver says no");
+    EXPECT_EQ(shown()[0].title, "Error!!");
+    EXPECT_EQ(state().lastDriverError, 7001);
+    EXPECT_EQ(state().driverErrorText.size(), 80);
+    EXPECT_TRUE(state().driverErrorText.startsWith("Driver says no"));
+    EXPECT_EQ(controls().lstDevice->count(), 0);
+    expectSelectionControlsEnabled(true);
+    EXPECT_TRUE(state().settingsFilePath.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ListingCalls, MainWindowDriverError,
+                         ::testing::Values(ListErrorCase{"DRV_DeviceGetList"},
+                                           ListErrorCase{"DRV_DeviceGetNumOfList"}),
+                         [](const auto& info) { return std::string(info.param.operation); });
+
+TEST(MainWindowWithoutDriver, ExplainsWhatToInstallAndDisablesTheStart) {
+    QTemporaryDir emptyFolder;
+    testing::FakePlatform fake(emptyFolder.path());
+    Application application(fake.platform());
+    application.start();
+    const MainForm::Controls& c = application.mainForm().controls();
+
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    const testing::ShownMessage& box = fake.messages.shown[0];
+    EXPECT_EQ(box.title, "Kestrova");
+    EXPECT_TRUE(box.text.contains("libadsapi32.so")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral(". Для корректной работы программы и платы АЦП требуется: "
+                                                 "установить Advantech Device Manager, вставить "
+                                                 "плату PCI-1713 в ПК, установить драйвер PCI-1713. В "
+                                                 "Windows 7 и поздних версиях работа невозможна.")));
+    EXPECT_FALSE(c.cmdRun->isEnabled());
+    EXPECT_TRUE(c.lstChannel->isEnabled());
+    EXPECT_TRUE(c.lstDevice->isEnabled());
+    EXPECT_EQ(c.lstDevice->count(), 0);
+    EXPECT_TRUE(application.state().settingsFilePath.isEmpty());
+
+    // "Выход" makes no driver call: a call would need the library and show a second report.
+    QTest::mouseClick(c.cmdExit, Qt::LeftButton);
+    EXPECT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_FALSE(application.mainForm().isVisible());
+}
+
+class MainWindowExit : public MainWindowStart {
+protected:
+    void openDevice() {
+        ASSERT_EQ(application->context().driver.deviceOpen(0, &state().activeDeviceHandle), 0);
+        form().deviceIsOpen = true;
+    }
+};
+
+TEST_F(MainWindowExit, ExitClosesTheDeviceOpenedLastOnce) {
+    sim.devices({namedDevice(0, "PCI-1713")});
+    start();
+    openDevice();
+    QTest::mouseClick(controls().cmdExit, Qt::LeftButton);
+
+    const QStringList closes = sim.traceOf("DRV_DeviceClose");
+    ASSERT_EQ(closes.size(), 1);
+    EXPECT_TRUE(closes[0].contains(QStringLiteral("handle=%1").arg(state().activeDeviceHandle)));
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(MainWindowExit, ExitWithoutAnOpenDeviceMakesNoDriverCall) {
+    sim.devices({namedDevice(0, "PCI-1713")});
+    start();
+    const qsizetype callsAtStart = sim.trace().size();
+    QTest::mouseClick(controls().cmdExit, Qt::LeftButton);
+    EXPECT_EQ(sim.trace().size(), callsAtStart);
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(MainWindowExit, AFailedCloseIsReportedAndTheWindowClosesAllTheSame) {
+    sim.devices({namedDevice(0, "PCI-1713")})
+        .failOn("DRV_DeviceClose", 1, 7002)
+        .errorMessage(7002, "Close failed");
+    start();
+    openDevice();
+    QTest::mouseClick(controls().cmdExit, Qt::LeftButton);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].title, "Error!!");
+    EXPECT_EQ(shown()[0].text, "Close failed");
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(MainWindowExit, TheCloseBoxLeavesTheDeviceOpen) {
+    sim.devices({namedDevice(0, "PCI-1713")});
+    start();
+    openDevice();
+    form().close();
+    EXPECT_TRUE(sim.traceOf("DRV_DeviceClose").isEmpty());
+    EXPECT_FALSE(form().isVisible());
+}
+
+class MainWindowInitialise : public MainWindowStart {};
+
+TEST_F(MainWindowInitialise, RegistersTheControlLibraryAsOneArgumentWithoutAShell) {
+    QTemporaryDir parent;
+    const QString folderWithBlank = parent.filePath("Lab Tools");
+    fake.platform().programDirectory = folderWithBlank;
+    sim.devices({});
+    start();
+
+    ASSERT_EQ(fake.processes.started.size(), 1u);
+    const testing::StartedProcess& started = fake.processes.started[0];
+    EXPECT_EQ(started.program, "regsvr32");
+    EXPECT_EQ(started.arguments, (QStringList{"/s", folderWithBlank + "/ComCTL32.ocx"}));
+    EXPECT_EQ(started.mode, ProcessService::WindowMode::MinimisedActive);
+}
+
+TEST_F(MainWindowInitialise, ACommandThatCannotStartIsReportedAndTheLoadFollows) {
+    fake.processes.failure = Failure::fileNotFound("regsvr32");
+    sim.devices({namedDevice(0, "PCI-1713")});
+    start();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text,
+              QStringLiteral("Ошибка функции Form_Initialize №53, 'File not found: regsvr32', строка 5"));
+    EXPECT_EQ(controls().lstDevice->count(), 1);
+}
+
+} // namespace
+} // namespace kestrova
