@@ -4,16 +4,30 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace kestrova::testing {
 
+// A gain's input range in volts: readings are clipped to it and quantised to 12 bits of it.
+struct SimRange {
+    double low;
+    double high;
+};
+
 struct SimGain {
     std::int16_t code;
-    QByteArray label; // bytes as the driver stores them (Windows-1251)
+    QByteArray label;                             // bytes as the driver stores them (Windows-1251)
+    std::optional<SimRange> range = std::nullopt; // none: readings are neither clipped nor quantised
+};
+
+// The signal of one channel, or of every channel without one of its own when `channel` is
+// empty: "constant" volts | "sine" amplitude frequency [offset [phase]] | "ramp" low high period.
+struct SimSignal {
+    std::optional<int> channel;
+    QString waveform;
+    std::vector<double> parameters;
 };
 
 struct SimDevice {
@@ -26,8 +40,10 @@ struct SimDevice {
     std::optional<std::int16_t> gainCount; // reported count; defaults to gains.size()
     // Modules listed by DRV_DeviceGetSubList for this device.
     std::vector<QByteArray> moduleNames;
-    // Per-channel constant reading in volts, for tests that check logged values.
+    // Per-channel constant reading in volts, for tests that check logged values. It is read
+    // exactly (clipped to the gain's range, not quantised) and overrides `signalsOf`.
     std::optional<float> constantVoltage;
+    std::vector<SimSignal> signalsOf;
 };
 
 // Configures the stand-in driver for one test: writes a configuration file into a private
@@ -45,7 +61,11 @@ public:
     SimDriver& reportedDeviceCount(int count);
     // The `call`-th call (counted from 1) of `operation`, e.g. "DRV_DeviceOpen", returns `code`.
     SimDriver& failOn(const QString& operation, int call, std::int32_t code);
+    // Every call of `operation` from the `call`-th on returns `code`.
+    SimDriver& failFrom(const QString& operation, int call, std::int32_t code);
     SimDriver& errorMessage(std::int32_t code, const QByteArray& message);
+    // Each reading of an open device advances its time by `seconds` instead of the clock.
+    SimDriver& timeStep(double seconds);
 
     // Writes the files and sets the environment; call before the first driver call of the test.
     void apply();
@@ -53,22 +73,30 @@ public:
     // One entry per driver call, in order: the operation name and its arguments.
     QStringList trace() const;
     QStringList traceOf(const QString& operation) const;
+    // The trace file's lines as written, each ending in " result=" and the call's result.
+    QStringList traceLines() const;
 
     // A plain measurable board like the PCI-1713 of the default configuration.
     static SimDevice measurableBoard(std::int32_t number = 0);
 
 private:
+    struct BuiltIn {};
+    explicit SimDriver(BuiltIn);
+
     QTemporaryDir folder_;
     bool useBuiltIn_ = false;
     std::vector<SimDevice> devices_;
     std::optional<int> reportedCount_;
+    std::optional<double> timeStep_;
     struct Injection {
         QString operation;
         int call;
+        bool andLater;
         std::int32_t code;
     };
     std::vector<Injection> injections_;
     std::vector<std::pair<std::int32_t, QByteArray>> messages_;
+    QString tracePath_;
 };
 
 } // namespace kestrova::testing

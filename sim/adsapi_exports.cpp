@@ -1,0 +1,212 @@
+// The eleven driver operations as the program finds them in libadsapi32.so. Each call first
+// picks up a changed ADSAPI_SIM_CONFIG or ADSAPI_SIM_TRACE, so one process can run many
+// configurations, then lets the session answer and writes the trace line.
+
+#include "adsapi_symbols.h"
+#include "config_parser.h"
+#include "default_config.h"
+#include "driver_session.h"
+#include "error_codes.h"
+#include "trace_log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <type_traits>
+
+#define ADSAPI_EXPORT extern "C" __attribute__((visibility("default")))
+
+using namespace kestrova::adsapi;
+using adsapi_sim::DriverSession;
+
+namespace {
+
+constexpr const char* ConfigVariable = "ADSAPI_SIM_CONFIG";
+constexpr const char* TraceVariable = "ADSAPI_SIM_TRACE";
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::string fileName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+class Driver {
+public:
+    // The session for the current environment, reloaded from scratch when it changed.
+    DriverSession& session() {
+        auto config = environment(ConfigVariable);
+        auto trace = environment(TraceVariable);
+        if (!session_ || config != configPath_ || trace != tracePath_) {
+            configPath_ = std::move(config);
+            tracePath_ = std::move(trace);
+            session_ = std::make_unique<DriverSession>(load());
+        }
+        return *session_;
+    }
+
+    void trace(const std::string& call, const std::string& result) {
+        trace_.write(call + " result=" + result);
+    }
+
+private:
+    DriverSession load() {
+        if (!trace_.open(tracePath_.value_or(std::string())))
+            return DriverSession::broken("Configuration error: trace file " + fileName(*tracePath_) +
+                                         " cannot be opened");
+        if (!configPath_ || configPath_->empty())
+            return DriverSession(adsapi_sim::builtInConfig());
+        auto parsed = adsapi_sim::readConfigFile(*configPath_);
+        if (auto* error = std::get_if<adsapi_sim::ParseError>(&parsed)) {
+            const std::string where = error->line > 0 ? " line " + std::to_string(error->line) + ": " : " ";
+            return DriverSession::broken("Configuration error: " + fileName(*configPath_) + where +
+                                         error->reason);
+        }
+        return DriverSession(std::get<adsapi_sim::SimConfig>(std::move(parsed)));
+    }
+
+    std::optional<std::string> configPath_;
+    std::optional<std::string> tracePath_;
+    std::unique_ptr<DriverSession> session_;
+    adsapi_sim::TraceLog trace_;
+};
+
+std::mutex driverMutex;
+
+Driver& driver() {
+    static Driver instance;
+    return instance;
+}
+
+// Builds "operation key=value ..." for the trace line.
+class Call {
+public:
+    explicit Call(const char* operation) { line_ << operation; }
+
+    template <typename Value> Call& arg(const char* key, const Value& value) {
+        line_ << ' ' << key << '=' << +value;
+        return *this;
+    }
+    Call& absent(const char* key) {
+        line_ << ' ' << key << "=null";
+        return *this;
+    }
+    std::string text() const { return line_.str(); }
+
+private:
+    std::ostringstream line_;
+};
+
+// Runs one operation under the lock and traces it with its result.
+template <typename Answer> Result answer(Call& call, Answer&& answer) {
+    std::lock_guard lock(driverMutex);
+    Result result = answer(driver().session());
+    driver().trace(call.text(), std::to_string(result));
+    return result;
+}
+
+} // namespace
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetList(DeviceListEntry* list, std::int16_t maxEntries,
+                                                   std::int16_t* entriesWritten) {
+    Call call("DRV_DeviceGetList");
+    call.arg("max", maxEntries);
+    return answer(call, [&](DriverSession& s) { return s.deviceGetList(list, maxEntries, entriesWritten); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetNumOfList(std::int16_t* deviceCount) {
+    Call call("DRV_DeviceGetNumOfList");
+    return answer(call, [&](DriverSession& s) { return s.deviceGetNumOfList(deviceCount); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetSubList(std::int32_t deviceNumber, DeviceListEntry* list,
+                                                      std::int16_t maxEntries, std::int16_t* entriesWritten) {
+    Call call("DRV_DeviceGetSubList");
+    call.arg("device", deviceNumber).arg("max", maxEntries);
+    return answer(call, [&](DriverSession& s) {
+        return s.deviceGetSubList(deviceNumber, list, maxEntries, entriesWritten);
+    });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceOpen(std::int32_t deviceNumber, Handle* handle) {
+    Call call("DRV_DeviceOpen");
+    call.arg("device", deviceNumber);
+    return answer(call, [&](DriverSession& s) { return s.deviceOpen(deviceNumber, handle); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetFeatures(Handle handle, FeatureRequest* request) {
+    Call call("DRV_DeviceGetFeatures");
+    call.arg("handle", handle);
+    return answer(call, [&](DriverSession& s) { return s.deviceGetFeatures(handle, request); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIGetConfig(Handle handle, AiConfigRequest* request) {
+    Call call("DRV_AIGetConfig");
+    call.arg("handle", handle);
+    return answer(call, [&](DriverSession& s) { return s.aiGetConfig(handle, request); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIConfig(Handle handle, ChannelGainSelection* selection) {
+    Call call("DRV_AIConfig");
+    call.arg("handle", handle);
+    if (selection)
+        call.arg("channel", selection->channel).arg("gain", selection->gainCode);
+    else
+        call.absent("selection");
+    return answer(call, [&](DriverSession& s) { return s.aiConfig(handle, selection); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIVoltageIn(Handle handle, VoltageReadRequest* request) {
+    Call call("DRV_AIVoltageIn");
+    call.arg("handle", handle);
+    if (request)
+        call.arg("channel", request->channel)
+            .arg("gain", request->gainCode)
+            .arg("trigger", request->triggerMode);
+    else
+        call.absent("request");
+    return answer(call, [&](DriverSession& s) { return s.aiVoltageIn(handle, request); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceClose(Handle* handle) {
+    Call call("DRV_DeviceClose");
+    if (handle)
+        call.arg("handle", *handle);
+    else
+        call.absent("handle");
+    return answer(call, [&](DriverSession& s) { return s.deviceClose(handle); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL DRV_GetErrorMessage(Result code, char* message) {
+    Call call("DRV_GetErrorMessage");
+    call.arg("code", code);
+    return answer(call, [&](DriverSession& s) { return s.getErrorMessage(code, message); });
+}
+
+ADSAPI_EXPORT std::uintptr_t ADSAPI_CALL DRV_GetAddress(void* variable) {
+    std::lock_guard lock(driverMutex);
+    driver().session();
+    const auto address = reinterpret_cast<std::uintptr_t>(variable);
+    std::ostringstream hex;
+    hex << "0x" << std::hex << address;
+    driver().trace("DRV_GetAddress", hex.str());
+    return address;
+}
+
+// The exports must keep exactly the types the program's loader casts them to.
+static_assert(std::is_same_v<decltype(DRV_DeviceGetList), DeviceGetListFn>);
+static_assert(std::is_same_v<decltype(DRV_DeviceGetNumOfList), DeviceGetNumOfListFn>);
+static_assert(std::is_same_v<decltype(DRV_DeviceGetSubList), DeviceGetSubListFn>);
+static_assert(std::is_same_v<decltype(DRV_DeviceOpen), DeviceOpenFn>);
+static_assert(std::is_same_v<decltype(DRV_DeviceGetFeatures), DeviceGetFeaturesFn>);
+static_assert(std::is_same_v<decltype(DRV_AIGetConfig), AIGetConfigFn>);
+static_assert(std::is_same_v<decltype(DRV_AIConfig), AIConfigFn>);
+static_assert(std::is_same_v<decltype(DRV_AIVoltageIn), AIVoltageInFn>);
+static_assert(std::is_same_v<decltype(DRV_DeviceClose), DeviceCloseFn>);
+static_assert(std::is_same_v<decltype(DRV_GetErrorMessage), GetErrorMessageFn>);
+static_assert(std::is_same_v<decltype(DRV_GetAddress), GetAddressFn>);

@@ -1,0 +1,246 @@
+#include "driver_session.h"
+
+#include "converter.h"
+#include "default_config.h"
+#include "error_codes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace adsapi_sim {
+namespace {
+
+void fillEntry(abi::DeviceListEntry& entry, std::int32_t number, const std::string& name,
+               std::int16_t subDevices) {
+    std::memset(&entry, 0, sizeof entry);
+    entry.deviceNumber = number;
+    std::memcpy(entry.deviceName, name.data(), std::min<std::size_t>(name.size(), sizeof entry.deviceName));
+    entry.subDeviceCount = subDevices;
+}
+
+// Fills `wanted` entries from the front, those past `available` with zeros; returns how many
+// real entries were written.
+template <typename Fill>
+std::int16_t fillList(abi::DeviceListEntry* list, int wanted, int available, Fill fill) {
+    for (int i = 0; i < wanted; ++i) {
+        if (i < available)
+            fill(list[i], i);
+        else
+            std::memset(&list[i], 0, sizeof list[i]);
+    }
+    return static_cast<std::int16_t>(std::min(wanted, available));
+}
+
+} // namespace
+
+DriverSession::DriverSession(SimConfig config) : config_(std::move(config)) {}
+
+DriverSession DriverSession::broken(std::string reason) {
+    DriverSession session{SimConfig{}};
+    session.configurationFault_ = std::move(reason);
+    return session;
+}
+
+std::optional<abi::Result> DriverSession::injected(const std::string& operation) {
+    const int call = ++calls_[operation];
+    if (configurationFault_)
+        return ConfigurationError;
+    for (const InjectedFailure& failure : config_.failures) {
+        if (failure.operation == operation &&
+            (call == failure.firstCall || (failure.andLaterCalls && call > failure.firstCall)))
+            return failure.code;
+    }
+    return std::nullopt;
+}
+
+const SimulatedDevice* DriverSession::findDevice(std::int32_t number) const {
+    const auto found = std::ranges::find(config_.devices, number, &SimulatedDevice::number);
+    return found == config_.devices.end() ? nullptr : &*found;
+}
+
+DriverSession::OpenDevice* DriverSession::findOpen(abi::Handle handle) {
+    const auto found = open_.find(handle);
+    return found == open_.end() ? nullptr : &found->second;
+}
+
+abi::Result DriverSession::checkChannelAndGain(const OpenDevice& open, std::int16_t channel,
+                                               std::int16_t gainCode) const {
+    if (channel < 0 || channel >= open.device->channelCount())
+        return InvalidChannel;
+    if (std::ranges::find(open.device->gains, gainCode, &GainSetting::code) == open.device->gains.end())
+        return InvalidGainCode;
+    return Success;
+}
+
+double DriverSession::elapsedSeconds(const OpenDevice& open) const {
+    if (config_.secondsPerReading)
+        return *config_.secondsPerReading * static_cast<double>(open.readings);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - open.openedAt).count();
+}
+
+abi::Result DriverSession::deviceGetList(abi::DeviceListEntry* list, std::int16_t maxEntries,
+                                         std::int16_t* entriesWritten) {
+    if (const auto code = injected("DRV_DeviceGetList"))
+        return *code;
+    if (!list || !entriesWritten)
+        return NullAddress;
+    if (maxEntries < 1)
+        return InvalidEntryCount;
+    const int devices = static_cast<int>(config_.devices.size());
+    // Entries up to the reported count exist for the caller, even past the table: zeros there.
+    const int wanted = std::min<int>(maxEntries, std::max<int>(devices, config_.deviceCount()));
+    *entriesWritten = fillList(list, wanted, devices, [&](abi::DeviceListEntry& entry, int i) {
+        const SimulatedDevice& device = config_.devices[i];
+        fillEntry(entry, device.number, device.name, device.subDevices());
+    });
+    return Success;
+}
+
+abi::Result DriverSession::deviceGetNumOfList(std::int16_t* deviceCount) {
+    if (const auto code = injected("DRV_DeviceGetNumOfList"))
+        return *code;
+    if (!deviceCount)
+        return NullAddress;
+    *deviceCount = config_.deviceCount();
+    return Success;
+}
+
+abi::Result DriverSession::deviceGetSubList(std::int32_t deviceNumber, abi::DeviceListEntry* list,
+                                            std::int16_t maxEntries, std::int16_t* entriesWritten) {
+    if (const auto code = injected("DRV_DeviceGetSubList"))
+        return *code;
+    if (!list || !entriesWritten)
+        return NullAddress;
+    if (maxEntries < 1)
+        return InvalidEntryCount;
+    const SimulatedDevice* device = findDevice(deviceNumber);
+    if (!device)
+        return InvalidDeviceNumber;
+    const int modules = static_cast<int>(device->moduleNames.size());
+    const int wanted = std::min<int>(maxEntries, std::max<int>(modules, device->subDevices()));
+    *entriesWritten = fillList(list, wanted, modules, [&](abi::DeviceListEntry& entry, int i) {
+        fillEntry(entry, deviceNumber * 1000 + i + 1, device->moduleNames[i], 0);
+    });
+    return Success;
+}
+
+abi::Result DriverSession::deviceOpen(std::int32_t deviceNumber, abi::Handle* handle) {
+    if (const auto code = injected("DRV_DeviceOpen"))
+        return *code;
+    if (!handle)
+        return NullAddress;
+    const SimulatedDevice* device = findDevice(deviceNumber);
+    if (!device)
+        return InvalidDeviceNumber;
+    *handle = nextHandle_++;
+    open_[*handle] = OpenDevice{device, std::chrono::steady_clock::now(), 0, {}};
+    return Success;
+}
+
+abi::Result DriverSession::deviceGetFeatures(abi::Handle handle, abi::FeatureRequest* request) {
+    if (const auto code = injected("DRV_DeviceGetFeatures"))
+        return *code;
+    const OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    if (!request || !request->buffer)
+        return NullAddress;
+    // The request's size field is left 0 by the program, so the block is filled whole.
+    abi::FeatureBlock block{};
+    const SimulatedDevice& device = *open->device;
+    block.channelCountA = device.channelCountA;
+    block.channelCountB = device.channelCountB;
+    block.gainCount = device.gainCount();
+    for (std::size_t i = 0; i < device.gains.size(); ++i) {
+        block.gainList[i].gainCode = device.gains[i].code;
+        std::memcpy(block.gainList[i].label, device.gains[i].label.data(), device.gains[i].label.size());
+    }
+    std::memcpy(request->buffer, &block, sizeof block);
+    return Success;
+}
+
+abi::Result DriverSession::aiGetConfig(abi::Handle handle, abi::AiConfigRequest* request) {
+    if (const auto code = injected("DRV_AIGetConfig"))
+        return *code;
+    const OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    if (!request || !request->buffer)
+        return NullAddress;
+    // The block holds each channel's gain code as a 16-bit value; unset channels use the first gain.
+    abi::AiConfigBlock block{};
+    const SimulatedDevice& device = *open->device;
+    const std::int16_t firstGain = device.gains.empty() ? 0 : device.gains.front().code;
+    const int slots = static_cast<int>(sizeof block.data / sizeof(std::int16_t));
+    for (int channel = 0; channel < std::min(device.channelCount(), slots); ++channel) {
+        const auto set = open->channelGains.find(channel);
+        const std::int16_t gain = set == open->channelGains.end() ? firstGain : set->second;
+        std::memcpy(block.data + channel * sizeof gain, &gain, sizeof gain);
+    }
+    std::memcpy(request->buffer, &block, sizeof block);
+    return Success;
+}
+
+abi::Result DriverSession::aiConfig(abi::Handle handle, abi::ChannelGainSelection* selection) {
+    if (const auto code = injected("DRV_AIConfig"))
+        return *code;
+    OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    if (!selection)
+        return NullAddress;
+    if (const abi::Result refused = checkChannelAndGain(*open, selection->channel, selection->gainCode))
+        return refused;
+    open->channelGains[selection->channel] = selection->gainCode;
+    return Success;
+}
+
+abi::Result DriverSession::aiVoltageIn(abi::Handle handle, abi::VoltageReadRequest* request) {
+    if (const auto code = injected("DRV_AIVoltageIn"))
+        return *code;
+    OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    if (!request || !request->voltage)
+        return NullAddress;
+    if (const abi::Result refused = checkChannelAndGain(*open, request->channel, request->gainCode))
+        return refused;
+
+    const SimulatedDevice& device = *open->device;
+    const auto own = device.channelSignals.find(request->channel);
+    const Waveform waveform = own != device.channelSignals.end()
+                                  ? own->second
+                                  : device.otherChannelsSignal.value_or(defaultSignal(request->channel));
+    const double volts = sampleAt(waveform, elapsedSeconds(*open));
+    const GainSetting& gain = *std::ranges::find(device.gains, request->gainCode, &GainSetting::code);
+    *request->voltage =
+        gain.range ? convert(volts, *gain.range, device.resolutionBits) : static_cast<float>(volts);
+    ++open->readings;
+    return Success;
+}
+
+abi::Result DriverSession::deviceClose(abi::Handle* handle) {
+    if (const auto code = injected("DRV_DeviceClose"))
+        return *code;
+    if (!handle)
+        return NullAddress;
+    // The caller's variable keeps the old value, as the program expects of the driver.
+    return open_.erase(*handle) ? Success : InvalidHandle;
+}
+
+abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
+    if (!message)
+        return NullAddress;
+    std::string text;
+    if (code == ConfigurationError && configurationFault_)
+        text = *configurationFault_;
+    else if (const auto configured = config_.messages.find(code); configured != config_.messages.end())
+        text = configured->second;
+    else
+        text = standardMessage(code);
+    text.resize(std::min<std::size_t>(text.size(), abi::ErrorMessageSize - 1));
+    std::memcpy(message, text.c_str(), text.size() + 1);
+    return Success;
+}
+
+} // namespace adsapi_sim
