@@ -1,11 +1,220 @@
 #include "device_selection.h"
 
+#include "app/app_context.h"
+#include "app/choice_list.h"
+#include "app/main_form.h"
+#include "app/reports.h"
+#include "app/shared_state.h"
+#include "app/trap.h"
+#include "daq/adsapi.h"
+#include "platform/ansi_codepage.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+
 namespace kestrova {
+namespace {
 
-void DeviceSelection::lstDevice_Click() {}
+const QString DemoMarker = QStringLiteral("DEMO");
+const QString NoUseItem = QStringLiteral("No Use");
+const QString ChannelItemPrefix = QStringLiteral("Chan# ");
 
-bool DeviceSelection::TestStr(const QString&, const QString&) {
-    return false;
+// The module list holds at most 255 names, however many sub-devices a board reports.
+constexpr std::int16_t MaxModules = 255;
+
+std::int16_t toInt16(qsizetype value) {
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
+        throw Failure::overflow();
+    return static_cast<std::int16_t>(value);
+}
+
+// The list's chosen item is its selected one; with none the text is empty and k is -1.
+QListWidgetItem* chosenItem(const ChoiceList& list) {
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+template <typename Table> const auto& entryOf(const Table& table, int index) {
+    if (index < 0 || index >= static_cast<int>(table.size()))
+        throw Failure::subscriptOutOfRange();
+    return table[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+bool DeviceSelection::TestStr(const QString& text, const QString& pattern) {
+    bool result = false;
+    trapped(context_.reports, "TestStr", [&](Trap& t) {
+        t.at(4);
+        result = false;
+        t.at(5);
+        const qsizetype length = text.size();
+        t.at(6);
+        const std::int16_t patternLength = toInt16(pattern.size());
+        // The bound is worked out in 16 bits once, so a text past 32767 characters overflows here.
+        t.at(7);
+        const std::int16_t bound = toInt16(toInt16(toInt16(length) - patternLength) + 1);
+        for (int i = 1; i <= bound; ++i) {
+            t.at(8);
+            if (QStringView(text).mid(i - 1, patternLength) == pattern) {
+                t.at(9);
+                result = true;
+            }
+        }
+        t.at(12);
+        if (text.isEmpty()) {
+            t.at(13);
+            result = true;
+        }
+    });
+    return result;
+}
+
+void DeviceSelection::lstDevice_Click() {
+    const MainForm::Controls& c = form_.controls();
+    SharedState& state = context_.state;
+    AdsApi& driver = context_.driver;
+    Reports& reports = context_.reports;
+
+    trapped(reports, "lstDevice_Click", [&](Trap& t) {
+        t.at(11);
+        c.lstModule->clear();
+        t.at(12);
+        c.lstChannel->clear();
+        t.at(13);
+        c.lstVoltageRange->clear();
+
+        t.at(14);
+        QListWidgetItem* const chosen = chosenItem(*c.lstDevice);
+        const int k = chosen ? c.lstDevice->row(chosen) : -1;
+        const bool demo = TestStr(chosen ? chosen->text() : QString(), DemoMarker);
+        t.at(15);
+        if (demo) {
+            int line = 16;
+            for (QWidget* control :
+                 {static_cast<QWidget*>(c.labModule), static_cast<QWidget*>(c.lstModule),
+                  static_cast<QWidget*>(c.labChannel), static_cast<QWidget*>(c.lstChannel),
+                  static_cast<QWidget*>(c.labVoltageRange), static_cast<QWidget*>(c.lstVoltageRange)}) {
+                t.at(line++);
+                control->setEnabled(false);
+            }
+            t.at(22);
+            c.lstChannel->addItem(NoUseItem);
+            t.at(23);
+            c.cmdRun->setEnabled(false);
+        }
+        t.at(25);
+        if (demo)
+            return;
+
+        t.at(26);
+        form_.moduleCount = entryOf(state.deviceTable, k).subDeviceCount;
+        t.at(27);
+        if (form_.moduleCount > MaxModules) {
+            t.at(28);
+            form_.moduleCount = MaxModules;
+        }
+        t.at(30);
+        if (form_.moduleCount != 0) {
+            t.at(31);
+            const std::int32_t deviceNumber = entryOf(state.deviceTable, k).deviceNumber;
+            t.at(32);
+            adsapi::DeviceListEntry* const firstModule = driver.addressOf(state.moduleTable[0]);
+            t.at(33);
+            // The driver's count of entries written is not looked at: ModuleCount bounds the listing.
+            std::int16_t entriesWritten = 0;
+            state.lastDriverError =
+                driver.deviceGetSubList(deviceNumber, firstModule, form_.moduleCount, &entriesWritten);
+            if (reports.driverErrorReported(t, 34))
+                return;
+            for (int i = 0; i < form_.moduleCount; ++i) {
+                t.at(42);
+                const QString itemText =
+                    ansi::decodeField(entryOf(state.moduleTable, i).deviceName, adsapi::DeviceNameSize);
+                t.at(44);
+                c.lstModule->addItem(itemText);
+            }
+            t.at(46);
+            c.lstModule->setEnabled(true);
+            t.at(47);
+            c.labModule->setEnabled(true);
+        }
+        t.at(49);
+        if (form_.moduleCount != 0)
+            return;
+
+        t.at(50);
+        const std::int32_t deviceNumber = entryOf(state.deviceTable, k).deviceNumber;
+        t.at(51);
+        // A device opened before stays open; only the handle opened last is closed at exit.
+        state.lastDriverError = driver.deviceOpen(deviceNumber, driver.addressOf(state.activeDeviceHandle));
+        if (reports.driverErrorReported(t, 52))
+            return;
+        t.at(57);
+        form_.deviceIsOpen = true;
+
+        t.at(59);
+        state.featureRequest.buffer = driver.addressOf(state.featureBlock);
+        t.at(60);
+        state.lastDriverError =
+            driver.deviceGetFeatures(state.activeDeviceHandle, driver.addressOf(state.featureRequest));
+        if (reports.driverErrorReported(t, 61))
+            return;
+
+        t.at(66);
+        state.aiConfigRequest.buffer = driver.addressOf(form_.aiConfigBlock);
+        t.at(67);
+        state.lastDriverError =
+            driver.aiGetConfig(state.activeDeviceHandle, driver.addressOf(state.aiConfigRequest));
+        if (reports.driverErrorReported(t, 68))
+            return;
+
+        t.at(75);
+        const adsapi::FeatureBlock& features = state.featureBlock;
+        const std::int16_t channelCount =
+            features.channelCountA > features.channelCountB ? features.channelCountA : features.channelCountB;
+        t.at(82);
+        if (channelCount > 0) {
+            for (int i = 0; i < channelCount; ++i) {
+                t.at(84);
+                const QString itemText = ChannelItemPrefix + QString::number(i);
+                t.at(85);
+                c.lstChannel->insertItem(i, itemText);
+            }
+            // Selecting from code reports no choice; these lists have no click handling anyway.
+            t.at(87);
+            c.lstChannel->setCurrentRow(0);
+            t.at(88);
+            c.labChannel->setEnabled(true);
+            t.at(89);
+            c.lstChannel->setEnabled(true);
+        }
+
+        t.at(92);
+        if (features.gainCount > 0) {
+            for (int i = 0; i < features.gainCount; ++i) {
+                // The driver's count is trusted; past the 16 entries of the list this is failure 9.
+                t.at(96);
+                if (i >= adsapi::GainListSize)
+                    throw Failure::subscriptOutOfRange();
+                const QString itemText = ansi::decodeField(features.gainList[i].label, adsapi::GainLabelSize);
+                t.at(98);
+                c.lstVoltageRange->addItem(itemText);
+            }
+            t.at(100);
+            c.lstVoltageRange->setCurrentRow(0);
+            t.at(101);
+            c.lstVoltageRange->setEnabled(true);
+            t.at(102);
+            c.labVoltageRange->setEnabled(true);
+        }
+
+        t.at(104);
+        c.cmdRun->setEnabled(true);
+    });
 }
 
 } // namespace kestrova

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QLineEdit;
 
 namespace kestrova {
@@ -19,6 +21,8 @@ public:
     void Text_comma_Change();
 
 private:
+    void capAt(const char* procedure, QLineEdit& field, std::int16_t limit);
+
     AppContext& context_;
     MainForm& form_;
 };
