@@ -1,7 +1,9 @@
 #include "config_parser.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 
 namespace adsapi_sim {
@@ -61,6 +63,20 @@ TEST(ConfigParser, FiftyByteNameIsAllowed) {
     const auto parsed = parse("device 0 \"" + std::string(50, 'n') + "\"\n");
     ASSERT_TRUE(std::holds_alternative<SimConfig>(parsed));
     EXPECT_EQ(std::get<SimConfig>(parsed).devices[0].name.size(), 50u);
+}
+
+// The example in README.md is what users copy; it must stay a valid file.
+TEST(ConfigParser, ReadsTheDocumentedExample) {
+    std::ifstream readme(SIM_README);
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    const auto start = text.find("```\n", text.find("Example:"));
+    ASSERT_NE(start, std::string::npos);
+    const auto end = text.find("```", start + 4);
+    const auto parsed = parse(text.substr(start + 4, end - start - 4));
+    ASSERT_TRUE(std::holds_alternative<SimConfig>(parsed)) << std::get<ParseError>(parsed).reason;
+    const SimConfig& config = std::get<SimConfig>(parsed);
+    EXPECT_EQ(config.devices.size(), 2u);
+    EXPECT_EQ(config.failures.size(), 1u);
 }
 
 struct BadLine {
