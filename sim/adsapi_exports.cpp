@@ -103,9 +103,9 @@ private:
 };
 
 // Runs one operation under the lock and traces it with its result.
-template <typename Answer> Result answer(Call& call, Answer&& answer) {
+template <typename Respond> Result answer(const Call& call, Respond&& respond) {
     std::lock_guard lock(driverMutex);
-    Result result = answer(driver().session());
+    const Result result = respond(driver().session());
     driver().trace(call.text(), std::to_string(result));
     return result;
 }
