@@ -1,5 +1,10 @@
-# Build type "Sanitize": AddressSanitizer and UndefinedBehaviorSanitizer on every target.
-set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
-    CACHE STRING "Compiler flags of the Sanitize build type")
-set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "")
-set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "")
+# Build type "Sanitize": AddressSanitizer and UndefinedBehaviorSanitizer on every target, the
+# stand-in driver library included, so a fault on either side of dlopen is caught.
+#
+# Plain variables, not cache entries: project() has already put empty cache entries for a
+# build type it does not know, and a cache default would never replace them.
+set(KESTROVA_SANITIZER_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=undefined")
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g -fno-omit-frame-pointer ${KESTROVA_SANITIZER_FLAGS}")
+set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "${KESTROVA_SANITIZER_FLAGS}")
+set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "${KESTROVA_SANITIZER_FLAGS}")
+set(CMAKE_MODULE_LINKER_FLAGS_SANITIZE "${KESTROVA_SANITIZER_FLAGS}")
