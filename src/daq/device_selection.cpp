@@ -95,9 +95,8 @@ void DeviceSelection::lstDevice_Click() {
         if (demo) {
             int line = 16;
             for (QWidget* control :
-                 {static_cast<QWidget*>(c.labModule), static_cast<QWidget*>(c.lstModule),
-                  static_cast<QWidget*>(c.labChannel), static_cast<QWidget*>(c.lstChannel),
-                  static_cast<QWidget*>(c.labVoltageRange), static_cast<QWidget*>(c.lstVoltageRange)}) {
+                 std::initializer_list<QWidget*>{c.labModule, c.lstModule, c.labChannel, c.lstChannel,
+                                                 c.labVoltageRange, c.lstVoltageRange}) {
                 t.at(line++);
                 control->setEnabled(false);
             }
@@ -132,8 +131,8 @@ void DeviceSelection::lstDevice_Click() {
                 return;
             for (int i = 0; i < form_.moduleCount; ++i) {
                 t.at(42);
-                const QString itemText =
-                    ansi::decodeField(entryOf(state.moduleTable, i).deviceName, adsapi::DeviceNameSize);
+                const QString itemText = ansi::decodeField(
+                    state.moduleTable[static_cast<std::size_t>(i)].deviceName, adsapi::DeviceNameSize);
                 t.at(44);
                 c.lstModule->addItem(itemText);
             }
