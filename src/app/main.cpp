@@ -2,6 +2,7 @@
 #include "platform/native_platform.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 
 namespace {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/kestrova.png")));
 
     kestrova::NativePlatform platform;
     kestrova::Application program(platform.platform());
