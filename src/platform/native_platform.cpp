@@ -11,6 +11,7 @@ NativePlatform::NativePlatform()
                                                                     libraries_,
                                                                     shell_,
                                                                     profiles_,
+                                                                    printers_,
                                                                     RegionalFormat::fromSystemLocale(),
                                                                     QCoreApplication::applicationDirPath()} {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cups_printer_service.h"
 #include "native_file_system.h"
 #include "platform.h"
 #include "posix_library_loader.h"
@@ -24,6 +25,7 @@ private:
     PosixLibraryLoader libraries_;
     QtShellService shell_;
     PrivateProfileFile profiles_;
+    CupsPrinterService printers_;
     Platform platform_;
 };
 

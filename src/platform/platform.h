@@ -10,6 +10,7 @@ namespace kestrova {
 class FileSystem;
 class LibraryLoader;
 class MessageBoxService;
+class PrinterService;
 class PrivateProfile;
 class ProcessService;
 class ShellService;
@@ -23,6 +24,7 @@ struct Platform {
     LibraryLoader& libraries;
     ShellService& shell;
     PrivateProfile& profiles;
+    PrinterService& printers;
     RegionalFormat regional;
     // The folder of the executable, without a final separator except at the root.
     QString programDirectory;

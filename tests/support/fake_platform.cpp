@@ -28,6 +28,7 @@ FakePlatform::FakePlatform(QString driverDirectory)
                                                         libraries_,
                                                         shell,
                                                         profiles,
+                                                        printers,
                                                         RegionalFormat{u'.'},
                                                         programDirectory_.path()} {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_printer_service.h"
 #include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/message_box_service.h"
@@ -72,6 +73,7 @@ public:
     RecordingShellService shell;
     // Real files in the temporary program directory.
     PrivateProfileFile profiles;
+    FakePrinterService printers;
 
 private:
     QTemporaryDir programDirectory_;
