@@ -6,6 +6,7 @@
 #include "daq/measurement_start.h"
 #include "daq/parameter_fields.h"
 #include "help/help_launcher.h"
+#include "help/print_dialog.h"
 #include "help/reference_links.h"
 #include "twips.h"
 
@@ -69,6 +70,8 @@ public:
     MeasurementStart& measurementStart() { return measurementStart_; }
     HelpLauncher& helpLauncher() { return helpLauncher_; }
     ReferenceLinks& referenceLinks() { return referenceLinks_; }
+    // The print dialog that the help window borrows.
+    PrintDialog& commonDialog() { return CommonDialog_; }
     // Converts between the window's pixels and the twips its designs and settings use.
     const Twips& twips() const { return twips_; }
 
@@ -94,6 +97,7 @@ private:
     MeasurementStart measurementStart_;
     HelpLauncher helpLauncher_;
     ReferenceLinks referenceLinks_;
+    PrintDialog CommonDialog_;
 };
 
 } // namespace kestrova

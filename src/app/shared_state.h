@@ -2,9 +2,11 @@
 
 #include "daq/adsapi_symbols.h"
 #include "daq/driver_records.h"
+#include "platform/result_output.h"
 
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace kestrova {
 
@@ -22,6 +24,8 @@ struct SharedState {
     adsapi::ChannelGainSelection channelGainSelection{};
     adsapi::VoltageReadRequest voltageReadRequest{};
     QString readingFormat;
+    // Empty while no result file is open.
+    std::unique_ptr<OutputFile> resultFileHandle;
     QString settingsFilePath;
 };
 
