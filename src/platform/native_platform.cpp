@@ -12,6 +12,7 @@ NativePlatform::NativePlatform()
                                                                     shell_,
                                                                     profiles_,
                                                                     printers_,
+                                                                    resultOutput_,
                                                                     RegionalFormat::fromSystemLocale(),
                                                                     QCoreApplication::applicationDirPath()} {}
 

@@ -4,6 +4,7 @@
 #include "native_file_system.h"
 #include "platform.h"
 #include "posix_library_loader.h"
+#include "posix_result_output.h"
 #include "private_profile_file.h"
 #include "qt_message_box_service.h"
 #include "qt_process_service.h"
@@ -26,6 +27,7 @@ private:
     QtShellService shell_;
     PrivateProfileFile profiles_;
     CupsPrinterService printers_;
+    PosixResultOutput resultOutput_;
     Platform platform_;
 };
 

@@ -13,6 +13,7 @@ class MessageBoxService;
 class PrinterService;
 class PrivateProfile;
 class ProcessService;
+class ResultOutput;
 class ShellService;
 
 // The platform services the program uses, handed to every window. Tests fill it with
@@ -25,6 +26,7 @@ struct Platform {
     ShellService& shell;
     PrivateProfile& profiles;
     PrinterService& printers;
+    ResultOutput& resultOutput;
     RegionalFormat regional;
     // The folder of the executable, without a final separator except at the root.
     QString programDirectory;

@@ -29,6 +29,7 @@ FakePlatform::FakePlatform(QString driverDirectory)
                                                         shell,
                                                         profiles,
                                                         printers,
+                                                        resultOutput,
                                                         RegionalFormat{u'.'},
                                                         programDirectory_.path()} {}
 

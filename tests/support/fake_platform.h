@@ -7,6 +7,7 @@
 #include "platform/native_file_system.h"
 #include "platform/platform.h"
 #include "platform/posix_library_loader.h"
+#include "platform/posix_result_output.h"
 #include "platform/private_profile_file.h"
 #include "platform/process_service.h"
 #include "platform/shell_service.h"
@@ -74,6 +75,8 @@ public:
     // Real files in the temporary program directory.
     PrivateProfileFile profiles;
     FakePrinterService printers;
+    // Real result files in the program directory.
+    PosixResultOutput resultOutput;
 
 private:
     QTemporaryDir programDirectory_;
