@@ -1,0 +1,69 @@
+#include "result_file.h"
+
+#include "app/app_context.h"
+#include "app/reports.h"
+#include "app/shared_state.h"
+#include "app/trap.h"
+#include "platform/failure.h"
+#include "platform/file_system.h"
+#include "platform/number_text.h"
+#include "platform/platform.h"
+
+#include <QDir>
+#include <limits>
+#include <memory>
+
+namespace kestrova {
+namespace {
+
+// Writing through a file number that was never opened, as after a failed open.
+Failure badFileNumber() {
+    return {52, QStringLiteral("Bad file name or number")};
+}
+
+} // namespace
+
+void ResultFile::open(Trap& t) {
+    Platform& platform = context_.platform;
+    t.at(4);
+    std::int32_t counter = 1;
+    t.at(5);
+    QString candidate = QStringLiteral("Result.csv");
+    t.at(6);
+    while (platform.files.fileExists(platform.programFile(candidate))) {
+        t.at(7);
+        candidate = QStringLiteral("Result_%1.csv").arg(counter);
+        t.at(8);
+        if (counter == std::numeric_limits<std::int32_t>::max())
+            throw Failure::overflow();
+        ++counter;
+        t.at(6);
+    }
+    t.at(10);
+    path_ = platform.programFile(candidate);
+    t.at(11);
+    // A file still open from an unfinished measurement is closed, not written on.
+    context_.state.resultFileHandle.reset();
+    t.at(12);
+    context_.state.resultFileHandle = platform.resultOutput.create(path_);
+}
+
+void ResultFile::appendLine(std::int64_t milliseconds, const QString& readingText) {
+    const std::unique_ptr<OutputFile>& file = context_.state.resultFileHandle;
+    if (!file)
+        throw badFileNumber();
+    file->writeLine(numbers::formatSeconds(milliseconds, context_.platform.regional) + u';' + readingText);
+}
+
+void ResultFile::reportAndClose(Trap& t) {
+    t.at(6);
+    context_.reports.message(QStringLiteral("Измерения сохранены в файле ") +
+                             QDir::toNativeSeparators(path_) + u'.');
+    t.at(7);
+    // Closing a file that never opened does nothing. The handle is let go even if the close
+    // reports trouble, so nothing is written to that file again.
+    if (std::unique_ptr<OutputFile> file = std::move(context_.state.resultFileHandle))
+        file->close();
+}
+
+} // namespace kestrova

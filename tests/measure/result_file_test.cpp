@@ -1,0 +1,258 @@
+#include "app/shared_state.h"
+#include "measurement_fixture.h"
+#include "platform/failure.h"
+#include "platform/posix_result_output.h"
+
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace kestrova {
+namespace {
+
+using testing::MeasurementFixture;
+
+class ResultFileOfAMeasurement : public MeasurementFixture {
+protected:
+    void startMeasurement(const QString& decimals = QStringLiteral("2"), float volts = BoardVolts) {
+        startWithBoard(board(volts));
+        setFields("10", "60", decimals);
+        pressRun();
+        ASSERT_TRUE(runFormLoaded());
+    }
+    void makeFile(const QString& name) {
+        QFile file(resultPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier result\r\n");
+    }
+};
+
+struct NameCase {
+    const char* fault;
+    std::vector<const char*> files;
+    const char* chosen;
+};
+
+void PrintTo(const NameCase& row, std::ostream* out) {
+    *out << row.fault;
+}
+
+class NameSearch : public ResultFileOfAMeasurement, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameSearch, TakesTheFirstNameNoFileHolds) {
+    for (const char* name : GetParam().files)
+        makeFile(QString::fromLatin1(name));
+    startMeasurement();
+    EXPECT_TRUE(shown().empty()) << shownTexts().join(" | ").toStdString();
+    EXPECT_EQ(runForm().resultFilePath(), resultPath(QString::fromLatin1(GetParam().chosen)));
+    for (const char* name : GetParam().files)
+        EXPECT_EQ(resultBytes(QString::fromLatin1(name)), "earlier result\r\n") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameSearch,
+    ::testing::Values(NameCase{"no result file yet", {}, "Result.csv"},
+                      NameCase{"the plain name is taken", {"Result.csv"}, "Result_1.csv"},
+                      NameCase{"numbering starts at 1", {"Result.csv", "Result_1.csv"}, "Result_2.csv"},
+                      NameCase{"a gap is filled", {"Result.csv", "Result_2.csv"}, "Result_1.csv"},
+                      NameCase{"numbered files alone leave the plain name", {"Result_1.csv"}, "Result.csv"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(ResultFileOfAMeasurement, FolderOfTheNameIsNoFileAndCannotBeCreated) {
+    ASSERT_TRUE(QDir(fake.programDirectory()).mkdir("Result.csv"));
+    startMeasurement();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(shown()[0].text.startsWith("Ошибка функции Form_Load №75, 'Path/File access error: "));
+    EXPECT_TRUE(shown()[0].text.endsWith("', строка 12")) << shown()[0].text.toStdString();
+    EXPECT_TRUE(runForm().isVisible()); // the measurement window opens all the same
+    EXPECT_EQ(runForm().resultFilePath(), resultPath("Result.csv"));
+}
+
+TEST_F(ResultFileOfAMeasurement, LinksCountAsTheFilesTheyPointAtAndAreNeverFollowedToCreate) {
+    // A link to an existing device holds the name; a dangling link is refused, its target not made.
+    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(resultPath("Result.csv")).constData()), 0);
+    const QString target = fake.programDirectory() + "/elsewhere.csv";
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(resultPath("Result_1.csv")).constData()),
+              0);
+    startMeasurement();
+    EXPECT_EQ(runForm().resultFilePath(), resultPath("Result_1.csv"));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(shown()[0].text.startsWith("Ошибка функции Form_Load №75")) << shown()[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(ResultFileOfAMeasurement, ReadingsAfterAFailedOpenAreNotCountedAndExitStillNamesTheFile) {
+    startWithBoard();
+    // A folder that refuses new files even to root.
+    fake.platform().programDirectory = QStringLiteral("/sys");
+    setFields("10", "60", "2");
+    pressRun();
+    ASSERT_TRUE(runFormLoaded());
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, "Ошибка функции Form_Load №75, 'Path/File access error: /sys/Result.csv: "
+                               "Permission denied', строка 12");
+    EXPECT_TRUE(runForm().isVisible());
+
+    tick(2);
+    EXPECT_EQ(shownTexts().mid(1),
+              QStringList(2, "Ошибка функции UpDateValue №52, 'Bad file name or number', строка 4"));
+    EXPECT_EQ(run().Text_amount->text(), "0");
+    EXPECT_EQ(run().txtVoltRead->text(), "1.25");
+    EXPECT_EQ(run().shapLed->fillColor(), QColor(255, 0, 0));
+
+    run().cmdExit->click();
+    EXPECT_EQ(shownTexts().last(), savedMessage("/sys/Result.csv"));
+    EXPECT_FALSE(runFormLoaded());
+    EXPECT_TRUE(form().isVisible());
+}
+
+// The descriptor that holds `path` open is pointed at /dev/full until restore().
+class DevFullRedirect {
+public:
+    explicit DevFullRedirect(const QString& path) {
+        const QByteArray wanted = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+        for (int fd = 3; fd < 1024 && descriptor_ < 0; ++fd) {
+            char target[4096] = {};
+            const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+            const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+            if (length > 0 && QByteArray(target, length) == wanted)
+                descriptor_ = fd;
+        }
+        saved_ = ::dup(descriptor_);
+        const int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, descriptor_);
+        ::close(full);
+    }
+    ~DevFullRedirect() { restore(); }
+    bool found() const { return descriptor_ >= 0; }
+    void restore() {
+        if (saved_ < 0)
+            return;
+        ::dup2(saved_, descriptor_);
+        ::close(std::exchange(saved_, -1));
+    }
+
+private:
+    int descriptor_ = -1;
+    int saved_ = -1;
+};
+
+TEST_F(ResultFileOfAMeasurement, LineThatCannotBeWrittenIsNotCountedAndTheNextReadingTriesAgain) {
+    startMeasurement();
+    tick();
+    DevFullRedirect full(resultPath("Result.csv"));
+    ASSERT_TRUE(full.found());
+    tick();
+    EXPECT_EQ(shownTexts(), QStringList{"Ошибка функции UpDateValue №61, 'Disk full', строка 4"});
+    EXPECT_EQ(run().Text_amount->text(), "1");
+    EXPECT_EQ(run().shapLed->fillColor(), QColor(0, 255, 0)); // as the first reading left it
+
+    full.restore();
+    tick();
+    EXPECT_EQ(resultLines(), (QList<QByteArray>{"0.1;1.25", "0.3;1.25"}));
+    EXPECT_EQ(run().Text_amount->text(), "2");
+}
+
+struct LineCase {
+    const char* fault;
+    QChar separator;
+    const char* decimals;
+    float volts;
+    const char* line;
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) {
+    *out << row.fault;
+}
+
+class ResultLine : public ResultFileOfAMeasurement, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ResultLine, HoldsTimeSemicolonAndTheReadingText) {
+    const LineCase& row = GetParam();
+    fake.platform().regional.decimalSeparator = row.separator;
+    startWithBoard(board(row.volts));
+    setFields("1", "60", "1");
+    {
+        const QSignalBlocker blocker(controls().Text_comma);
+        controls().Text_comma->setText(row.decimals);
+    }
+    pressRun();
+    ASSERT_TRUE(runFormLoaded());
+    tick();
+    secondsTick(11);
+    run().cmdRead->click();
+    EXPECT_EQ(resultBytes(), QByteArray(row.line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ResultLine,
+    ::testing::Values(LineCase{"D = 0 ends with the point", u'.', "0", 1.7f, "1;2.\r\n1.1;2.\r\n"},
+                      LineCase{"D = 0 ends with the comma", u',', "0", 1.7f, "1;2,\r\n1,1;2,\r\n"},
+                      LineCase{"negative value, point", u'.', "3", -0.5f, "1;-0.500\r\n1.1;-0.500\r\n"},
+                      LineCase{"negative value, comma; field separator stays", u',', "3", -0.5f,
+                               "1;-0,500\r\n1,1;-0,500\r\n"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The output service itself.
+class PosixOutput : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+    QByteArray contents(const char* name) const {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir folder;
+    PosixResultOutput output;
+};
+
+TEST_F(PosixOutput, EveryLineIsInTheFileWhenWriteLineReturns) {
+    const auto file = output.create(path("a.csv"));
+    file->writeLine("0.1;1.25");
+    EXPECT_EQ(contents("a.csv"), "0.1;1.25\r\n");
+    file->writeLine(QStringLiteral("0.2;Ж"));
+    EXPECT_EQ(contents("a.csv"), "0.1;1.25\r\n0.2;\xC6\r\n"); // Windows-1251
+    file->close();
+    EXPECT_EQ(contents("a.csv"), "0.1;1.25\r\n0.2;\xC6\r\n");
+}
+
+TEST_F(PosixOutput, RefusesANameThatAnotherProgramTookInTheMeantime) {
+    QFile taken(path("Result.csv"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("someone else's result\r\n");
+    taken.close();
+    try {
+        output.create(path("Result.csv"));
+        FAIL() << "an existing file was opened";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), 75);
+        EXPECT_TRUE(failure.description().endsWith("File exists")) << failure.description().toStdString();
+    }
+    EXPECT_EQ(contents("Result.csv"), "someone else's result\r\n");
+}
+
+TEST_F(PosixOutput, ShortWriteLeavesNoHalfLine) {
+    const auto file = output.create(path("a.csv"));
+    file->writeLine("0.1;1.25"); // 10 bytes
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{15, RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    try {
+        file->writeLine("0.2;1.25"); // only 5 of its 10 bytes fit
+        FAIL() << "the line was reported written";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), 75);
+    }
+    EXPECT_EQ(contents("a.csv"), "0.1;1.25\r\n");
+
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    file->writeLine("0.3;1.25");
+    EXPECT_EQ(contents("a.csv"), "0.1;1.25\r\n0.3;1.25\r\n");
+}
+
+} // namespace
+} // namespace kestrova
