@@ -10,6 +10,7 @@ packages=(
     xvfb xauth imagemagick poppler-utils
     fonts-liberation fonts-dejavu-core
     cups printer-driver-cups-pdf
+    # libclang-rt-14-dev holds libFuzzer (-fsanitize=fuzzer) and its FuzzedDataProvider.h.
     clang-14 libclang-rt-14-dev clang-tidy-14 clang-format
 )
 
