@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# The printing tests print through a local CUPS server when one can be started.
+"$root/scripts/start-cups.sh"
 "$root/scripts/build.sh" Debug
 ctest --test-dir "$root/build/debug" --output-on-failure -j "$(nproc)"
 "$root/scripts/sanitize.sh"

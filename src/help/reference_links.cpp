@@ -1,14 +1,72 @@
 #include "reference_links.h"
 
-namespace kestrova {
+#include "app/app_context.h"
+#include "app/trap.h"
+#include "platform/platform.h"
+#include "platform/shell_service.h"
 
-void ReferenceLinks::Label_Advantech_Click() {}
-void ReferenceLinks::Label_tovrin_Click() {}
-void ReferenceLinks::Label_driver_Click() {}
-void ReferenceLinks::Label_manager_Click() {}
-void ReferenceLinks::Label_daq_Click() {}
-void ReferenceLinks::Label_code_Click() {}
-void ReferenceLinks::Label_manual_Click() {}
-void ReferenceLinks::Label_other_Click() {}
+#include <QUrl>
+
+namespace kestrova {
+namespace {
+
+const QString AdvantechHome = QStringLiteral("https://www.advantech.com/");
+const QString BoardDriver =
+    QStringLiteral("https://www.advantech.com/en/support/search?keyword=PCI-1713&searchtabs=Driver");
+const QString DeviceManager = QStringLiteral(
+    "https://www.advantech.com/en/support/search?keyword=Advantech%20Device%20Manager&searchtabs=Utility");
+const QString ActiveDaqPro =
+    QStringLiteral("https://www.advantech.com/en/support/search?keyword=ActiveDAQ%20Pro&searchtabs=Driver");
+const QString ProgrammingExamples = QStringLiteral(
+    "https://www.advantech.com/en/support/search?keyword=DLL%20Driver%20Examples&searchtabs=Utility");
+const QString BoardManual =
+    QStringLiteral("https://www.advantech.com/en/support/search?keyword=PCI-1713&searchtabs=Manual");
+const QString BoardSupport = QStringLiteral("https://www.advantech.com/en/support/search?keyword=PCI-1713");
+
+} // namespace
+
+void ReferenceLinks::open(const char* procedure, const QString& address) {
+    trapped(context_.reports, procedure, [&](Trap& t) {
+        t.at(2);
+        // Whether a browser took the address is not looked at: the browser reports the rest.
+        context_.platform.shell.open(address);
+    });
+}
+
+void ReferenceLinks::Label_Advantech_Click() {
+    open("Label_Advantech_Click", AdvantechHome);
+}
+
+void ReferenceLinks::Label_tovrin_Click() {
+    trapped(context_.reports, "Label_tovrin_Click", [&](Trap& t) {
+        t.at(2);
+        const Platform& platform = context_.platform;
+        platform.shell.open(QUrl::fromLocalFile(platform.programFile(AuthorPageFile)).toString());
+    });
+}
+
+void ReferenceLinks::Label_driver_Click() {
+    open("Label_driver_Click", BoardDriver);
+}
+
+void ReferenceLinks::Label_manager_Click() {
+    open("Label_manager_Click", DeviceManager);
+}
+
+void ReferenceLinks::Label_daq_Click() {
+    open("Label_daq_Click", ActiveDaqPro);
+}
+
+void ReferenceLinks::Label_code_Click() {
+    open("Label_code_Click", ProgrammingExamples);
+}
+
+void ReferenceLinks::Label_manual_Click() {
+    open("Label_manual_Click", BoardManual);
+}
+
+void ReferenceLinks::Label_other_Click() {
+    open("Label_other_Click", BoardSupport);
+}
 
 } // namespace kestrova

@@ -17,6 +17,9 @@ public:
         QStringLiteral("Автор переработал и оптимизировал пример программы Advantech, перевёл её интерфейс и "
                        "код на русский язык");
 
+    // The program's own page, installed next to the executable.
+    static inline const QString AuthorPageFile = QStringLiteral("Kestrova.html");
+
     void Label_Advantech_Click();
     void Label_tovrin_Click();
     void Label_driver_Click();
@@ -27,6 +30,8 @@ public:
     void Label_other_Click();
 
 private:
+    void open(const char* procedure, const QString& address);
+
     AppContext& context_;
 };
 

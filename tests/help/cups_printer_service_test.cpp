@@ -1,0 +1,73 @@
+#include "platform/cups_printer_service.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+QString pdfQueue() {
+    return qEnvironmentVariable("KESTROVA_PDF_QUEUE", QStringLiteral("Kestrova_PDF"));
+}
+
+// The local CUPS server with the PDF printer of scripts/start-cups.sh. The user's default goes
+// to a private lpoptions file under a temporary HOME, and the machine's lpoptions is kept out of
+// reach through CUPS_SERVERROOT; libcups reads both at its first call, and every test is its
+// own process.
+class CupsPrinters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(settings.isValid());
+        qputenv("HOME", settings.path().toLocal8Bit());
+        qputenv("CUPS_SERVERROOT", settings.path().toLocal8Bit());
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+        for (const InstalledPrinter& printer : cups.installedPrinters())
+            if (printer.deviceName == pdfQueue())
+                queue = printer;
+        if (queue.deviceName.isEmpty())
+            GTEST_SKIP() << "no CUPS server with the PDF printer " << pdfQueue().toStdString()
+                         << " answers; scripts/start-cups.sh sets one up when run as root";
+    }
+
+    QString defaultDevice() const { return cups.defaultPrinterEntry(",,,", 254).section(u',', 0, 0); }
+
+    QTemporaryDir settings;
+    CupsPrinterService cups;
+    InstalledPrinter queue;
+};
+
+TEST_F(CupsPrinters, ListsTheQueueWithItsDriverAndDevice) {
+    EXPECT_FALSE(queue.driverName.isEmpty());
+    EXPECT_EQ(queue.port, QStringLiteral("cups-pdf:/"));
+}
+
+TEST_F(CupsPrinters, MakesTheNamedPrinterTheUsersDefaultAndReadsItBack) {
+    ASSERT_TRUE(cups.writeDefaultPrinterEntry(queue.deviceName + QStringLiteral(",any driver,any port")));
+    EXPECT_EQ(cups.defaultPrinterEntry(",,,", 254),
+              queue.deviceName + u',' + queue.driverName + u',' + queue.port);
+    EXPECT_EQ(cups.defaultPrinterEntry(",,,", 5), queue.deviceName.left(4)) << "the buffer is not respected";
+    EXPECT_TRUE(QFile::exists(settings.filePath(".cups/lpoptions")))
+        << "the choice was not kept in the user's own settings";
+}
+
+TEST_F(CupsPrinters, RefusesADeviceItDoesNotKnowAndKeepsTheDefault) {
+    ASSERT_TRUE(cups.writeDefaultPrinterEntry(queue.deviceName + QStringLiteral(",,")));
+    const struct {
+        const char* fault;
+        QString entry;
+    } cases[] = {
+        {"a name in other letter case is taken", queue.deviceName.toLower() + QStringLiteral(",,")},
+        {"an unknown name is taken", QStringLiteral("No such printer,,")},
+        {"an empty entry is taken", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EXPECT_FALSE(cups.writeDefaultPrinterEntry(c.entry));
+        EXPECT_EQ(defaultDevice(), queue.deviceName);
+    }
+}
+
+} // namespace
+} // namespace kestrova
