@@ -5,11 +5,13 @@
 #include "app/shared_state.h"
 #include "app/trap.h"
 #include "app/window_style.h"
+#include "classic_scroll_bar.h"
 #include "daq/adsapi.h"
 #include "interval_timer.h"
 #include "led_shape.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
+#include "wrapping_button.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -81,21 +83,23 @@ void RunForm::createControls() {
     c.Text_amount =
         display(make.place(new QLineEdit(QStringLiteral("0")), "Text_amount", 2640, 360, 1935, 504), 19.8);
     c.Text_amount->setAccessibleName(c.Label1->text());
-    c.cmdRead = make.button("cmdRead", QStringLiteral("Единичное считывание"), 4800, 120, 1455, 495);
-    c.cmdExit = make.button("cmdExit", QStringLiteral("Выход"), 4800, 720, 1455, 495);
+    c.cmdRead = make.place(new WrappingButton(QStringLiteral("Единичное считывание")), "cmdRead", 4800, 120,
+                           1455, 495);
+    c.cmdExit = make.place(new WrappingButton(QStringLiteral("Выход")), "cmdExit", 4800, 720, 1455, 495);
 
     c.frmSampleRate =
         make.place(new QGroupBox(QStringLiteral("Частота измерений")), "frmSampleRate", 120, 1080, 3495, 855);
+    // The frame's line runs through the middle of its caption, as in the design, so the children
+    // placed near its top stay clear of it.
+    c.frmSampleRate->setStyleSheet(QStringLiteral(
+        "QGroupBox#frmSampleRate { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+        "QGroupBox#frmSampleRate::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     ControlFactory inFrame(c.frmSampleRate, twips_);
-    c.hscrlFreq = inFrame.place(new QScrollBar(Qt::Horizontal), "hscrlFreq", 120, 240, 3255, 255);
+    c.hscrlFreq = inFrame.place(new ClassicScrollBar, "hscrlFreq", 120, 240, 3255, 255);
     c.hscrlFreq->setRange(0, HighestFrequency);
     c.hscrlFreq->setSingleStep(1);
     c.hscrlFreq->setPageStep(10);
     c.hscrlFreq->setValue(HighestFrequency);
-    // A dragged thumb changes the rate only when it is released.
-    c.hscrlFreq->setTracking(false);
-    // A QScrollBar turns its keys around by default; the right arrow should raise the rate.
-    c.hscrlFreq->setInvertedControls(false);
     c.hscrlFreq->setAccessibleName(c.frmSampleRate->title());
     c.labFrequencyLow =
         inFrame.label("labFrequencyLow", QStringLiteral("0 (остановка)"), 120, 480, 1455, 255);
@@ -103,6 +107,9 @@ void RunForm::createControls() {
     c.txtSample = inFrame.place(new QLineEdit(QStringLiteral("txtSample")), "txtSample", 1440, 600, 495, 285);
     c.txtSample->setReadOnly(true);
     c.txtSample->setEnabled(false);
+    // Under the frame's style sheet its children would fall back to the default font.
+    for (QWidget* child : std::initializer_list<QWidget*>{c.labFrequencyLow, c.labFreqHigh, c.txtSample})
+        child->setFont(designFont());
 
     c.Timer_seconds = new IntervalTimer(this, SecondsTimerInterval, true);
     c.Timer_seconds->setObjectName(QStringLiteral("Timer_seconds"));

@@ -95,8 +95,11 @@ TEST_F(MeasurementWindow, ShowsTheDesignedWindow) {
         const QString family = QFontInfo(row.field->font()).family();
         EXPECT_TRUE(family == "Times New Roman" || family == "Liberation Serif") << family.toStdString();
     }
-    EXPECT_DOUBLE_EQ(c.cmdRead->font().pointSizeF(), 7.8);
-    EXPECT_TRUE(c.labVolt->font().bold());
+    for (QWidget* control : std::initializer_list<QWidget*>{c.labVolt, c.cmdRead, c.frmSampleRate,
+                                                            c.labFrequencyLow, c.labFreqHigh, c.txtSample}) {
+        EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 7.8) << control->objectName().toStdString();
+        EXPECT_TRUE(control->font().bold()) << control->objectName().toStdString();
+    }
 
     EXPECT_FALSE(c.txtSample->isEnabled());
     EXPECT_TRUE(c.txtSample->isReadOnly());

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace kestrova {
+
+// A push button whose caption breaks between words when it is wider than the button, as the
+// designs' command buttons do: "Единичное считывание" takes two lines.
+class WrappingButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit WrappingButton(const QString& caption, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace kestrova
