@@ -133,7 +133,10 @@ void RunForm::connectHandlers() {
 }
 
 bool RunForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == controls_.cmdRead && event->type() == QEvent::MouseButtonPress) {
+    // The second press of a double click arrives as a double-click event.
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (watched == controls_.cmdRead && press) {
         cmdRead_MouseDown();
     } else if (watched == controls_.txtVoltRead && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

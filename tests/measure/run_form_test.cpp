@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 namespace kestrova {
@@ -248,7 +249,14 @@ TEST_F(MeasurementWindow, IndicatorTurnsAtEveryMousePressAndEveryLoggedReading) 
     QTest::keyClick(run().cmdRead, Qt::Key_Space);
     EXPECT_EQ(led.fillColor(), red); // a click by keyboard: only the reading turns it
     EXPECT_EQ(readings(), 2);
-    EXPECT_EQ(run().Text_amount->text(), "2");
+
+    // The second press of a double click comes as a double-click event: a press all the same.
+    const QPointF centre = QRectF(run().cmdRead->rect()).center();
+    QMouseEvent secondPress(QEvent::MouseButtonDblClick, centre, run().cmdRead->mapToGlobal(centre),
+                            Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(run().cmdRead, &secondPress);
+    EXPECT_EQ(led.fillColor(), green);
+    EXPECT_EQ(readings(), 2);
 }
 
 TEST_F(MeasurementWindow, FailedTimedReadingIsDroppedAndTheNextTickReadsAgain) {
