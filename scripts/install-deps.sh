@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ g++-multilib pkg-config
     qt6-base-dev libgl-dev libcups2-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     xvfb xauth imagemagick poppler-utils
     fonts-liberation fonts-dejavu-core
     cups printer-driver-cups-pdf
