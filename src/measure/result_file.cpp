@@ -61,9 +61,16 @@ void ResultFile::reportAndClose(Trap& t) {
                              QDir::toNativeSeparators(path_) + u'.');
     t.at(7);
     // Closing a file that never opened does nothing. The handle is let go even if the close
-    // reports trouble, so nothing is written to that file again.
-    if (std::unique_ptr<OutputFile> file = std::move(context_.state.resultFileHandle))
-        file->close();
+    // reports trouble, so nothing is written to that file again. A failed sync is reported,
+    // and the finish goes on: stopping here would strand the user in a window whose timers
+    // are already off, with the main window still hidden.
+    if (std::unique_ptr<OutputFile> file = std::move(context_.state.resultFileHandle)) {
+        try {
+            file->close();
+        } catch (const Failure& failure) {
+            showFailureReport(context_.reports, t, failure);
+        }
+    }
 }
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
 #include "measurement_fixture.h"
 #include "platform/failure.h"
 #include "platform/posix_result_output.h"
+#include "platform/result_output.h"
 
 #include <QTemporaryDir>
 #include <csignal>
@@ -154,6 +155,30 @@ TEST_F(ResultFileOfAMeasurement, LineThatCannotBeWrittenIsNotCountedAndTheNextRe
     tick();
     EXPECT_EQ(resultLines(), (QList<QByteArray>{"0.1;1.25", "0.3;1.25"}));
     EXPECT_EQ(run().Text_amount->text(), "2");
+}
+
+// An open result file whose data cannot be brought to the disk at the close.
+class UnsyncableFile final : public OutputFile {
+public:
+    void writeLine(const QString&) override {}
+    void close() override {
+        throw Failure::pathFileAccessError(QStringLiteral("Result.csv: Input/output error"));
+    }
+};
+
+TEST_F(ResultFileOfAMeasurement, ASyncThatFailsAtTheFinishIsReportedAndTheMainWindowStillReturns) {
+    startMeasurement();
+    state().resultFileHandle = std::make_unique<UnsyncableFile>();
+    run().cmdExit->click();
+
+    EXPECT_EQ(
+        shownTexts(),
+        (QStringList{savedMessage(resultPath("Result.csv")),
+                     "Ошибка функции cmdExit_Click №75, 'Path/File access error: Result.csv: Input/output "
+                     "error', строка 7"}));
+    EXPECT_FALSE(runFormLoaded());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(state().resultFileHandle, nullptr);
 }
 
 struct LineCase {
