@@ -19,6 +19,8 @@ QFont helpTextFont() {
     QFont font;
     font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
     font.setPointSize(12);
+    // Set explicitly: an unset weight would be taken from the window's bold font.
+    font.setBold(false);
     return font;
 }
 

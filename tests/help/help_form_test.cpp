@@ -48,6 +48,7 @@ TEST_F(HelpWindow, OpensAsDesignedOverTheDisabledMainWindow) {
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_EQ(text->font().pointSize(), 12);
     EXPECT_EQ(text->font().families().value(0), QStringLiteral("Times New Roman"));
+    EXPECT_FALSE(text->font().bold()) << "the help text is regular, not the window's bold";
     EXPECT_EQ(text->toPlainText(), helpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_EQ(text->textCursor().position(), 0);
     EXPECT_EQ(text->verticalScrollBar()->value(), 0);
