@@ -1,6 +1,5 @@
 #include "program_runs.h"
 
-#include <cctype>
 #include <functional>
 #include <ostream>
 
@@ -315,19 +314,8 @@ TEST_P(DriverFault, IsReportedLeavesTheStateAsDescribedAndTheProgramGoesOn) {
     EXPECT_EQ(texts("Error!!").size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, DriverFault, ::testing::ValuesIn(driverFaultCases), [](const auto& info) {
-    std::string name;
-    bool upper = true;
-    for (const char c : std::string(info.param.fault)) {
-        if (c == ' ' || c == ',') {
-            upper = true;
-            continue;
-        }
-        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-        upper = false;
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(EveryCall, DriverFault, ::testing::ValuesIn(driverFaultCases),
+                         [](const auto& info) { return testing::caseName(info.param.fault); });
 
 } // namespace
 } // namespace kestrova

@@ -12,9 +12,26 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <cctype>
 #include <dlfcn.h>
+#include <string>
 
 namespace kestrova::testing {
+
+// A test name from a row's plain-words fault: "open fails, again" gives "OpenFailsAgain".
+inline std::string caseName(const char* fault) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = fault; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return name;
+}
 
 // The whole program over the stand-in, with the steps a user takes, and a way to start the
 // program again in the same process. The fixture holds the stand-in loaded, so a later start
