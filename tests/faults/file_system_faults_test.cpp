@@ -207,7 +207,7 @@ TEST_P(FileSystemFault, IsReportedAndNothingIsCountedThatIsNotInTheFile) {
         window->controls().cmdExit->click();
     ASSERT_EQ(runForm(), nullptr);
     const QByteArray result = bytesOf(resultPath);
-    EXPECT_TRUE(allLinesWhole(result)) << result.toStdString();
+    EXPECT_TRUE(testing::allLinesWhole(result)) << result.toStdString();
     const bool fileOpened = row.reports.first().contains("Form_Load") == false;
     EXPECT_EQ(result.count("\r\n"), fileOpened ? Amount : 0);
 

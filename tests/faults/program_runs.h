@@ -33,6 +33,23 @@ inline std::string caseName(const char* fault) {
     return name;
 }
 
+// Every line of a result file is "time;value" with CR LF, and nothing follows the last.
+inline bool allLinesWhole(const QByteArray& bytes) {
+    static const QRegularExpression line(QStringLiteral("^-?\\d+(\\.\\d+)?;-?\\d+\\.\\d*$"));
+    if (!bytes.isEmpty() && !bytes.endsWith("\r\n"))
+        return false;
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    for (QByteArray& text : lines) {
+        if (!text.endsWith('\r'))
+            return false;
+        text.chop(1);
+        if (!line.match(QString::fromLatin1(text)).hasMatch())
+            return false;
+    }
+    return true;
+}
+
 // The whole program over the stand-in, with the steps a user takes, and a way to start the
 // program again in the same process. The fixture holds the stand-in loaded, so a later start
 // finds it as the earlier one left it: its call counters run on across starts.
@@ -102,23 +119,6 @@ protected:
     int linesOfOpenFile() {
         RunForm* window = runForm();
         return window ? static_cast<int>(bytesOf(window->resultFilePath()).count("\r\n")) : -1;
-    }
-
-    // Every line of a result file is "time;value" with CR LF, and nothing follows the last.
-    static bool allLinesWhole(const QByteArray& bytes) {
-        static const QRegularExpression line(QStringLiteral("^-?\\d+(\\.\\d+)?;-?\\d+\\.\\d*$"));
-        if (!bytes.isEmpty() && !bytes.endsWith("\r\n"))
-            return false;
-        QList<QByteArray> lines = bytes.split('\n');
-        lines.removeLast();
-        for (QByteArray& text : lines) {
-            if (!text.endsWith('\r'))
-                return false;
-            text.chop(1);
-            if (!line.match(QString::fromLatin1(text)).hasMatch())
-                return false;
-        }
-        return true;
     }
 
     QStringList texts(const QString& title) const {
