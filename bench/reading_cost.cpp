@@ -3,7 +3,9 @@
 // bare write(2) of a line of the same length to a file in the same folder.
 #include "app/shared_state.h"
 #include "daq/adsapi.h"
+#include "measure/result_file.h"
 #include "measurement_session.h"
+#include "platform/number_text.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,6 +41,20 @@ void driverReading(benchmark::State& state) {
     }
 }
 
+// Part of the first alone: the reading text and the time field made, the line written into the
+// measurement's open result file and handed to the operating system.
+void loggedLine(benchmark::State& state) {
+    kestrova::AppContext& context = session->context();
+    kestrova::ResultFile resultFile(context);
+    std::int64_t milliseconds = 0;
+    for (auto _ : state) {
+        milliseconds += 100;
+        resultFile.appendLine(
+            milliseconds,
+            kestrova::numbers::formatReading(1.25f, context.state.readingFormat, context.platform.regional));
+    }
+}
+
 void bareWriteLine(benchmark::State& state) {
     const QByteArray path = QFile::encodeName(session->programFile(QStringLiteral("bare-write.csv")));
     const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -56,6 +72,7 @@ void bareWriteLine(benchmark::State& state) {
 
 BENCHMARK(loggedReading);
 BENCHMARK(driverReading);
+BENCHMARK(loggedLine);
 BENCHMARK(bareWriteLine);
 
 int main(int argc, char** argv) {

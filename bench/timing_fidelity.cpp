@@ -42,17 +42,30 @@ int main(int argc, char** argv) {
     // Far more than the run can log, so only "Выход" ends it.
     if (!session.start(frequency, 100'000'000, 9))
         return 1;
-    const auto started = kestrova::bench::StampedResultOutput::Clock::now();
-    const Milliseconds processorAtStart = kestrova::bench::processorTime();
+    using Clock = kestrova::bench::StampedResultOutput::Clock;
+    const Clock::time_point started = Clock::now();
     const int interval = static_cast<int>(std::nearbyint(1000.0 / frequency));
 
+    // The processor time is taken from one second in, past the window's first paint (fonts
+    // loaded, layouts made), so it shows what measuring costs, not what opening the window does.
+    constexpr int WarmUpMilliseconds = 1000;
+    Clock::time_point warm{};
+    Milliseconds processorWhenWarm{};
+    QTimer::singleShot(WarmUpMilliseconds, Qt::PreciseTimer, [&] {
+        warm = Clock::now();
+        processorWhenWarm = kestrova::bench::processorTime();
+    });
+
     Milliseconds elapsed{};
+    Milliseconds measured{};
     Milliseconds processorUsed{};
     long long counted = 0;
     // Half an interval past a whole number of them, so the last tick does not race the stop.
-    QTimer::singleShot(seconds * 1000 + interval / 2, Qt::PreciseTimer, [&] {
-        elapsed = kestrova::bench::StampedResultOutput::Clock::now() - started;
-        processorUsed = kestrova::bench::processorTime() - processorAtStart;
+    QTimer::singleShot(seconds * 1000 + WarmUpMilliseconds + interval / 2, Qt::PreciseTimer, [&] {
+        const Clock::time_point now = Clock::now();
+        elapsed = now - started;
+        measured = now - warm;
+        processorUsed = kestrova::bench::processorTime() - processorWhenWarm;
         counted = session.counted();
         session.runForm()->controls().cmdExit->click();
         QCoreApplication::quit();
@@ -78,9 +91,10 @@ int main(int argc, char** argv) {
                 median, median - interval, p99, p99 - interval, intervals.front(), intervals.back());
     std::printf("  lines logged %zu, counter %lld, ideal %lld, lost %lld\n", times.size(), counted, ideal,
                 ideal - static_cast<long long>(times.size()));
-    std::printf("  processor time %.1f ms in %.1f s: %.1f ms per minute, %.3f %% of one core\n",
-                processorUsed.count(), elapsed.count() / 1000,
-                processorUsed.count() * 60000 / elapsed.count(),
-                100 * processorUsed.count() / elapsed.count());
+    std::printf("  processor time %.1f ms in %.1f s after the first second: %.1f ms per minute, %.3f %% of"
+                " one core\n",
+                processorUsed.count(), measured.count() / 1000,
+                processorUsed.count() * 60000 / measured.count(),
+                100 * processorUsed.count() / measured.count());
     return 0;
 }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them all, printing their figures:
+#   scripts/bench.sh [build folder, default build/release]
+# Timing: 1, 3 and 10 readings per second for SECONDS (default 60) each, side by side, plus 10 per
+# second under a real X server (Xvfb) for its processor time; the cost of one logged reading;
+# a million readings at full speed; start-up against a bare window, offscreen and under Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build/release}
+seconds=${SECONDS_PER_RATE:-60}
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
+cmake --build "$dir" --target kestrova_bench_timing kestrova_bench_reading_cost kestrova_bench_long_run \
+    kestrova_bench_start kestrova_bench_bare_window kestrova_bench_text_window kestrova_bench_startup_runner
+bin="$dir/bin"
+export LC_ALL=C.UTF-8
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+offscreen() { QT_QPA_PLATFORM=offscreen "$@"; }
+on_xvfb() { env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+
+echo "== Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), load $(cut -d' ' -f1-3 /proc/loadavg); Release build"
+
+echo "== Timed readings on the real timers, ${seconds} s per rate, side by side"
+out=$(mktemp -d)
+for f in 1 3 10; do
+    offscreen "$bin/kestrova_bench_timing" "$f" "$seconds" >"$out/offscreen-$f.txt" 2>&1 &
+done
+on_xvfb "$bin/kestrova_bench_timing" 10 "$seconds" >"$out/xvfb-10.txt" 2>&1 &
+wait
+cat "$out"/offscreen-{1,3,10}.txt "$out/xvfb-10.txt"
+rm -rf "$out"
+
+echo "== Cost of one logged reading"
+offscreen "$bin/kestrova_bench_reading_cost" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+echo "== A million readings at full speed into a real file"
+offscreen "$bin/kestrova_bench_long_run" 1000000
+
+echo "== Start-up until the first show (harness), bare window = 1.00"
+starters=("$bin/kestrova_bench_bare_window" "$bin/kestrova_bench_text_window" "$bin/kestrova_bench_start")
+echo "-- offscreen"
+offscreen "$bin/kestrova_bench_startup_runner" 40 "${starters[@]}"
+echo "-- Xvfb"
+on_xvfb "$bin/kestrova_bench_startup_runner" 40 "${starters[@]}"
+echo "-- whole process, start to exit (hyperfine), offscreen"
+offscreen hyperfine -N --style basic --warmup 3 --runs 30 "${starters[@]}"
+echo "-- whole process, start to exit (hyperfine), Xvfb"
+on_xvfb hyperfine -N --style basic --warmup 3 --runs 30 "${starters[@]}"
+
+echo "== Resident memory after 2 s idle"
+for platform in offscreen on_xvfb; do
+    for program in kestrova_bench_bare_window kestrova_bench_start; do
+        echo "$platform $program: $($platform "$bin/$program" --idle 2000)"
+    done
+done
