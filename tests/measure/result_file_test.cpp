@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 #include "platform/posix_result_output.h"
 #include "platform/result_output.h"
+#include "support/full_disk_redirect.h"
 
 #include <QTemporaryDir>
 #include <csignal>
@@ -110,41 +111,10 @@ TEST_F(ResultFileOfAMeasurement, ReadingsAfterAFailedOpenAreNotCountedAndExitSti
     EXPECT_TRUE(form().isVisible());
 }
 
-// The descriptor that holds `path` open is pointed at /dev/full until restore().
-class DevFullRedirect {
-public:
-    explicit DevFullRedirect(const QString& path) {
-        const QByteArray wanted = QFile::encodeName(QFileInfo(path).canonicalFilePath());
-        for (int fd = 3; fd < 1024 && descriptor_ < 0; ++fd) {
-            char target[4096] = {};
-            const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-            const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
-            if (length > 0 && QByteArray(target, length) == wanted)
-                descriptor_ = fd;
-        }
-        saved_ = ::dup(descriptor_);
-        const int full = ::open("/dev/full", O_WRONLY);
-        ::dup2(full, descriptor_);
-        ::close(full);
-    }
-    ~DevFullRedirect() { restore(); }
-    bool found() const { return descriptor_ >= 0; }
-    void restore() {
-        if (saved_ < 0)
-            return;
-        ::dup2(saved_, descriptor_);
-        ::close(std::exchange(saved_, -1));
-    }
-
-private:
-    int descriptor_ = -1;
-    int saved_ = -1;
-};
-
 TEST_F(ResultFileOfAMeasurement, LineThatCannotBeWrittenIsNotCountedAndTheNextReadingTriesAgain) {
     startMeasurement();
     tick();
-    DevFullRedirect full(resultPath("Result.csv"));
+    testing::FullDiskRedirect full(resultPath("Result.csv"));
     ASSERT_TRUE(full.found());
     tick();
     EXPECT_EQ(shownTexts(), QStringList{"Ошибка функции UpDateValue №61, 'Disk full', строка 4"});
