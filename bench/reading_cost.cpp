@@ -1,6 +1,7 @@
 // What one logged reading costs: the read-timer handler with the driver call through the loaded
-// stand-in, the formatting, the stop test and one line handed to the operating system, next to a
-// bare write(2) of a line of the same length to a file in the same folder.
+// stand-in, the formatting, the stop test, one line handed to the operating system and the
+// display; the same without the display; its parts; next to a bare write(2) of a line of the
+// same length to a file in the same folder.
 #include "app/shared_state.h"
 #include "daq/adsapi.h"
 #include "measure/result_file.h"
@@ -27,6 +28,41 @@ void loggedReading(benchmark::State& state) {
         form.tmrRead_Timer();
     if (session->counted() - before != static_cast<long long>(state.iterations()))
         state.SkipWithError("a reading was not logged");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+// What a logged reading costs without the display: the handler's steps on their own, with the
+// two line edits and the indicator left out (their repaint is the display, not the logging).
+// The driver call through the loaded library, the timer's count, the reading text, the stop
+// test, the line handed to the operating system and the counter's text.
+void loggedReadingWithoutDisplay(benchmark::State& state) {
+    kestrova::AppContext& context = session->context();
+    const kestrova::RegionalFormat& regional = context.platform.regional;
+    kestrova::ResultFile resultFile(context);
+    kestrova::adsapi::VoltageReadRequest request = context.state.voltageReadRequest;
+    const QString amount = QStringLiteral("1000000000000");
+    QString tag = QStringLiteral("0");
+    QString counted = QStringLiteral("0");
+    float reading = 0;
+    for (auto _ : state) {
+        request.voltage = context.driver.addressOf(reading);
+        if (context.driver.aiVoltageIn(context.state.activeDeviceHandle, &request) != 0) {
+            state.SkipWithError("the driver failed");
+            return;
+        }
+        tag = kestrova::numbers::generalFormat(kestrova::numbers::toDouble(tag, regional) + 100, regional);
+        const QString readingText =
+            kestrova::numbers::formatReading(reading, context.state.readingFormat, regional);
+        if (!(kestrova::numbers::toDouble(amount, regional) >
+              kestrova::numbers::toDouble(counted, regional))) {
+            state.SkipWithError("the stop test ended the measurement");
+            return;
+        }
+        resultFile.appendLine(static_cast<std::int64_t>(kestrova::numbers::toDouble(tag, regional)),
+                              readingText);
+        counted =
+            kestrova::numbers::generalFormat(kestrova::numbers::toDouble(counted, regional) + 1, regional);
+    }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
@@ -71,6 +107,7 @@ void bareWriteLine(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(loggedReading);
+BENCHMARK(loggedReadingWithoutDisplay);
 BENCHMARK(driverReading);
 BENCHMARK(loggedLine);
 BENCHMARK(bareWriteLine);

@@ -9,6 +9,8 @@
 #include "error_codes.h"
 #include "trace_log.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,9 +29,13 @@ namespace {
 constexpr const char* ConfigVariable = "ADSAPI_SIM_CONFIG";
 constexpr const char* TraceVariable = "ADSAPI_SIM_TRACE";
 
-std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
+std::optional<std::string> setting(const char* value) {
     return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// Compared in place: every call looks, and a copy per call would cost more than the answer.
+bool sameSetting(const char* value, const std::optional<std::string>& known) {
+    return value ? known && *known == value : !known;
 }
 
 std::string fileName(const std::string& path) {
@@ -40,15 +46,17 @@ class Driver {
 public:
     // The session for the current environment, reloaded from scratch when it changed.
     DriverSession& session() {
-        auto config = environment(ConfigVariable);
-        auto trace = environment(TraceVariable);
-        if (!session_ || config != configPath_ || trace != tracePath_) {
-            configPath_ = std::move(config);
-            tracePath_ = std::move(trace);
+        const char* config = std::getenv(ConfigVariable);
+        const char* trace = std::getenv(TraceVariable);
+        if (!session_ || !sameSetting(config, configPath_) || !sameSetting(trace, tracePath_)) {
+            configPath_ = setting(config);
+            tracePath_ = setting(trace);
             session_ = std::make_unique<DriverSession>(load());
         }
         return *session_;
     }
+
+    bool tracing() const { return trace_.isOpen(); }
 
     void trace(const std::string& call, const std::string& result) {
         trace_.write(call + " result=" + result);
@@ -83,30 +91,51 @@ Driver& driver() {
     return instance;
 }
 
-// Builds "operation key=value ..." for the trace line.
+// The operation and its arguments, made into "operation key=value ..." only when a trace is
+// written: most runs trace nothing, and the text would cost more than the answer.
 class Call {
 public:
-    explicit Call(const char* operation) { line_ << operation; }
+    explicit Call(const char* operation) : operation_(operation) {}
 
     template <typename Value> Call& arg(const char* key, const Value& value) {
-        line_ << ' ' << key << '=' << +value;
-        return *this;
+        return add(key, static_cast<std::int64_t>(value), false);
     }
-    Call& absent(const char* key) {
-        line_ << ' ' << key << "=null";
-        return *this;
+    Call& absent(const char* key) { return add(key, 0, true); }
+
+    std::string text() const {
+        std::string line = operation_;
+        for (std::size_t i = 0; i < count_; ++i) {
+            line += ' ';
+            line += args_[i].key;
+            line += '=';
+            line += args_[i].absent ? std::string("null") : std::to_string(args_[i].value);
+        }
+        return line;
     }
-    std::string text() const { return line_.str(); }
 
 private:
-    std::ostringstream line_;
+    struct Arg {
+        const char* key = nullptr;
+        std::int64_t value = 0;
+        bool absent = false;
+    };
+
+    Call& add(const char* key, std::int64_t value, bool absent) {
+        args_.at(count_++) = Arg{key, value, absent};
+        return *this;
+    }
+
+    const char* operation_;
+    std::array<Arg, 4> args_{};
+    std::size_t count_ = 0;
 };
 
 // Runs one operation under the lock and traces it with its result.
 template <typename Respond> Result answer(const Call& call, Respond&& respond) {
     std::lock_guard lock(driverMutex);
     const Result result = respond(driver().session());
-    driver().trace(call.text(), std::to_string(result));
+    if (driver().tracing())
+        driver().trace(call.text(), std::to_string(result));
     return result;
 }
 
@@ -192,9 +221,11 @@ ADSAPI_EXPORT std::uintptr_t ADSAPI_CALL DRV_GetAddress(void* variable) {
     std::lock_guard lock(driverMutex);
     driver().session();
     const auto address = reinterpret_cast<std::uintptr_t>(variable);
-    std::ostringstream hex;
-    hex << "0x" << std::hex << address;
-    driver().trace("DRV_GetAddress", hex.str());
+    if (driver().tracing()) {
+        std::ostringstream hex;
+        hex << "0x" << std::hex << address;
+        driver().trace("DRV_GetAddress", hex.str());
+    }
     return address;
 }
 

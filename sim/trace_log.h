@@ -12,6 +12,7 @@ class TraceLog {
 public:
     // Starts appending to `path`; false when it cannot be opened. An empty path traces nothing.
     bool open(const std::string& path);
+    bool isOpen() const { return file_.is_open(); }
     void write(const std::string& line);
 
 private:
