@@ -334,6 +334,31 @@ TEST_P(NumberTextInLocale, FormatReadingGivesExactlyTheChosenDecimals) {
     }
 }
 
+// Readings below 2^93 are rounded in whole-number arithmetic, larger ones from the full
+// expansion: both sides of that border keep every integer digit of the exact value.
+TEST_P(NumberTextInLocale, FormatReadingOfHugeValuesKeepsEveryIntegerDigit) {
+    const struct {
+        const char* fault;
+        double value;
+        const char16_t* readingFormat;
+        const char16_t* expected;
+    } rows[] = {
+        {"the largest value in whole-number arithmetic loses its low digits",
+         std::ldexp(1.0, 93) - std::ldexp(1.0, 40), u"###0.0", u"9903520314283041099681366016.0"},
+        {"the first value past the border loses its low digits", std::ldexp(1.0, 93), u"###0.000000000",
+         u"9903520314283042199192993792.000000000"},
+        {"a value of three hundred digits cut short", -1e300, u"###0.",
+         u"-1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447"
+         u"86404370444383288387817694252323536043057564479218478670698284838720092657580373783023379478809005"
+         u"93689532349707999450811190389676408800746527427801424945792587888200568428381156694721963868654594"
+         u"00540160."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        EXPECT_EQ(numbers::formatReading(row.value, row.readingFormat, format()), local(row.expected));
+    }
+}
+
 TEST(NumberTextReading, MalformedFormatIsAnInvalidPropertyValue) {
     const RegionalFormat point{u'.'};
     for (const char16_t* readingFormat :
