@@ -7,10 +7,13 @@
 //   exactly its bytes before the first NUL (Windows-1251 maps every byte both ways);
 // - any text encodes to one byte per character, and decodes back to itself where the code
 //   page has the character and to "?" where it has not;
-// - the channel counts and the gain count are the 16-bit numbers at the driver's offsets, and
-//   every one of the 16 gain labels decodes as a field.
+// - the channel counts and the gain count are the 16-bit numbers at the driver's offsets, the
+//   listed channels the larger count, and listing the ranges yields one label per counted
+//   entry up to 16, then failure 9; every one of the 16 gain labels decodes as a field.
 #include "daq/driver_records.h"
+#include "daq/record_texts.h"
 #include "platform/ansi_codepage.h"
+#include "platform/failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -58,12 +61,33 @@ void checkFeatures(const std::uint8_t* raw) {
     adsapi::FeatureBlock features;
     std::memcpy(&features, raw, sizeof features);
 
-    const std::int16_t channelCount = std::max(features.channelCountA, features.channelCountB);
+    const std::int16_t channelCount = kestrova::records::listedChannelCount(features);
     require(channelCount == std::max(int16At(raw, 28), int16At(raw, 30)),
-            "the channel counts sit at bytes 28 and 30");
+            "the listed channels are the larger of the signed counts at bytes 28 and 30");
     require(features.gainCount == int16At(raw, 52), "the gain count sits at byte 52");
 
-    // Device selection lists at most the list's 16 labels, whatever the count says.
+    // Listing the ranges as device selection does: one label per counted entry, and failure 9
+    // at the first index past the list's 16 entries, before anything beyond them is read.
+    int listed = 0;
+    bool subscriptFailure = false;
+    for (int i = 0; i < features.gainCount; ++i) {
+        try {
+            const QString label = kestrova::records::gainLabel(features, i);
+            require(label.size() <= adsapi::GainLabelSize && !label.contains(QChar(u'\0')),
+                    "a label decodes to at most 16 characters without a NUL");
+            ++listed;
+        } catch (const kestrova::Failure& failure) {
+            require(failure.number() == 9 && i == adsapi::GainListSize,
+                    "failure 9 exactly past the 16th entry");
+            subscriptFailure = true;
+            break;
+        }
+    }
+    require(listed == std::clamp<int>(features.gainCount, 0, adsapi::GainListSize),
+            "one label per counted entry");
+    require(subscriptFailure == (features.gainCount > adsapi::GainListSize),
+            "failure 9 only for a count above 16");
+
     for (const adsapi::GainEntry& gain : features.gainList)
         checkField(gain.label, adsapi::GainLabelSize);
 }
@@ -80,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     adsapi::DeviceListEntry device;
     std::memcpy(&device, raw + sizeof(adsapi::FeatureBlock), sizeof device);
     checkField(device.deviceName, adsapi::DeviceNameSize);
+    require(kestrova::records::itemText(device) ==
+                ansi::decodeField(device.deviceName, adsapi::DeviceNameSize),
+            "a device's list text is its name field");
 
     checkField(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

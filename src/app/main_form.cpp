@@ -2,8 +2,8 @@
 
 #include "choice_list.h"
 #include "daq/adsapi.h"
+#include "daq/record_texts.h"
 #include "help/link_label.h"
-#include "platform/ansi_codepage.h"
 #include "platform/platform.h"
 #include "platform/process_service.h"
 #include "reports.h"
@@ -179,7 +179,7 @@ void MainForm::Form_Load() {
                 if (i >= static_cast<int>(state.deviceTable.size()))
                     throw Failure::subscriptOutOfRange();
                 const adsapi::DeviceListEntry& entry = state.deviceTable[static_cast<std::size_t>(i)];
-                const QString itemText = ansi::decodeField(entry.deviceName, adsapi::DeviceNameSize);
+                const QString itemText = records::itemText(entry);
                 t.at(26);
                 controls_.lstDevice->addItem(itemText);
             }

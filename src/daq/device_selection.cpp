@@ -7,7 +7,7 @@
 #include "app/shared_state.h"
 #include "app/trap.h"
 #include "daq/adsapi.h"
-#include "platform/ansi_codepage.h"
+#include "daq/record_texts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -131,8 +131,7 @@ void DeviceSelection::lstDevice_Click() {
                 return;
             for (int i = 0; i < form_.moduleCount; ++i) {
                 t.at(42);
-                const QString itemText = ansi::decodeField(
-                    state.moduleTable[static_cast<std::size_t>(i)].deviceName, adsapi::DeviceNameSize);
+                const QString itemText = records::itemText(state.moduleTable[static_cast<std::size_t>(i)]);
                 t.at(44);
                 c.lstModule->addItem(itemText);
             }
@@ -173,8 +172,7 @@ void DeviceSelection::lstDevice_Click() {
 
         t.at(75);
         const adsapi::FeatureBlock& features = state.featureBlock;
-        const std::int16_t channelCount =
-            features.channelCountA > features.channelCountB ? features.channelCountA : features.channelCountB;
+        const std::int16_t channelCount = records::listedChannelCount(features);
         t.at(82);
         if (channelCount > 0) {
             for (int i = 0; i < channelCount; ++i) {
@@ -197,9 +195,7 @@ void DeviceSelection::lstDevice_Click() {
             for (int i = 0; i < features.gainCount; ++i) {
                 // The driver's count is trusted; past the 16 entries of the list this is failure 9.
                 t.at(96);
-                if (i >= adsapi::GainListSize)
-                    throw Failure::subscriptOutOfRange();
-                const QString itemText = ansi::decodeField(features.gainList[i].label, adsapi::GainLabelSize);
+                const QString itemText = records::gainLabel(features, i);
                 t.at(98);
                 c.lstVoltageRange->addItem(itemText);
             }
