@@ -223,6 +223,12 @@ void MainForm::Form_Unload() {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
+    // A disabled window, as while the help window is open, answers nothing, its close box
+    // included; the window system here would otherwise still deliver the close.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -73,7 +74,9 @@ TEST_F(HelpWindow, NoControlOfTheMainWindowRespondsWhileItIsOpen) {
     QTest::keyClicks(c.Text_frequency, "5");
     QTest::keyClick(c.lstDevice, Qt::Key_Down);
 
+    EXPECT_FALSE(form().close()) << "the close box closed the disabled window";
     EXPECT_TRUE(form().isVisible()) << "Выход closed the window";
+    EXPECT_FALSE(QFile::exists(fake.programFile("Settings.ini"))) << "the settings were saved";
     EXPECT_EQ(form().helpLauncher().helpForm(), help) << "a second help window opened";
     EXPECT_TRUE(fake.shell.opened.isEmpty());
     EXPECT_EQ(c.Text_frequency->text(), "1");
