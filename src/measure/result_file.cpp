@@ -52,7 +52,14 @@ void ResultFile::appendLine(std::int64_t milliseconds, const QString& readingTex
     const std::unique_ptr<OutputFile>& file = context_.state.resultFileHandle;
     if (!file)
         throw badFileNumber();
-    file->writeLine(numbers::formatSeconds(milliseconds, context_.platform.regional) + u';' + readingText);
+    const QString seconds = numbers::formatSeconds(milliseconds, context_.platform.regional);
+    // Put together in one piece: a line is made for every reading.
+    QString line;
+    line.reserve(seconds.size() + 1 + readingText.size());
+    line += seconds;
+    line += u';';
+    line += readingText;
+    file->writeLine(line);
 }
 
 void ResultFile::reportAndClose(Trap& t) {

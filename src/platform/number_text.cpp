@@ -20,8 +20,9 @@ namespace {
 // A decimal number as written: sign, mantissa digits around the point, exponent.
 struct DecimalParts {
     bool negative = false;
-    std::string integerDigits;
-    std::string fractionDigits;
+    // Views into the scanned text, which outlives them.
+    QStringView integerDigits;
+    QStringView fractionDigits;
     std::int64_t exponent = 0;
 };
 
@@ -50,11 +51,22 @@ int digitValue(QChar c) {
     return 16;
 }
 
-// Reads digits at pos into target; returns the position after them.
-qsizetype scanDigits(QStringView text, qsizetype pos, std::string& target) {
+// Takes the digits at pos as target; returns the position after them.
+qsizetype scanDigits(QStringView text, qsizetype pos, QStringView& target) {
+    const qsizetype begin = pos;
     while (pos < text.size() && isDigit(text[pos]))
-        target.push_back(static_cast<char>(text[pos++].unicode()));
+        ++pos;
+    target = text.sliced(begin, pos - begin);
     return pos;
+}
+
+// Digits already checked by scanDigits, as the ASCII text the standard conversions read.
+std::string asciiDigits(QStringView digits) {
+    std::string ascii;
+    ascii.reserve(static_cast<std::size_t>(digits.size()));
+    for (const QChar c : digits)
+        ascii.push_back(static_cast<char>(c.unicode()));
+    return ascii;
 }
 
 // An exponent is taken only when digits follow its letter and optional sign; a bare "E"
@@ -138,10 +150,10 @@ std::optional<double> exactlyScaled(const DecimalParts& parts) {
     if (power < -maxPower || power > maxPower)
         return std::nullopt;
     std::uint64_t mantissa = 0;
-    for (const char c : parts.integerDigits)
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    for (const char c : parts.fractionDigits)
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    for (const QChar c : parts.integerDigits)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c.unicode() - u'0');
+    for (const QChar c : parts.fractionDigits)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c.unicode() - u'0');
     const auto digits = static_cast<double>(mantissa);
     return power >= 0 ? digits * ExactPowersOfTen[static_cast<std::size_t>(power)]
                       : digits / ExactPowersOfTen[static_cast<std::size_t>(-power)];
@@ -154,12 +166,13 @@ template <typename Real> Real toReal(const DecimalParts& parts) {
         if (const std::optional<double> value = exactlyScaled(parts))
             return parts.negative ? -*value : *value;
     }
-    const std::string written =
-        parts.integerDigits + '.' + parts.fractionDigits + 'e' + std::to_string(parts.exponent);
+    const std::string integerDigits = asciiDigits(parts.integerDigits);
+    const std::string fractionDigits = asciiDigits(parts.fractionDigits);
+    const std::string written = integerDigits + '.' + fractionDigits + 'e' + std::to_string(parts.exponent);
     Real value{};
     const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), value);
     if (error == std::errc::result_out_of_range) {
-        const std::string digits = parts.integerDigits + parts.fractionDigits;
+        const std::string digits = integerDigits + fractionDigits;
         const auto leading = static_cast<std::int64_t>(digits.find_first_not_of('0'));
         const std::int64_t leadingPower =
             static_cast<std::int64_t>(parts.integerDigits.size()) - leading - 1 + parts.exponent;
@@ -315,10 +328,16 @@ private:
 // The decimal digits of a whole number, at least `width` of them with leading zeros.
 std::string_view wholeDigits(unsigned __int128 number, std::size_t width, std::array<char, 48>& buffer) {
     auto begin = buffer.end();
-    do {
+    // 128-bit division is a library call: only the digits above 64 bits pay for it.
+    while (number > std::numeric_limits<std::uint64_t>::max()) {
         *--begin = static_cast<char>('0' + static_cast<int>(number % 10));
         number /= 10;
-    } while (number != 0 || static_cast<std::size_t>(buffer.end() - begin) < width);
+    }
+    auto rest = static_cast<std::uint64_t>(number);
+    do {
+        *--begin = static_cast<char>('0' + static_cast<int>(rest % 10));
+        rest /= 10;
+    } while (rest != 0 || static_cast<std::size_t>(buffer.end() - begin) < width);
     return {begin, buffer.end()};
 }
 
@@ -339,6 +358,10 @@ std::optional<unsigned __int128> scaledDown(double magnitude, int places) {
     return -exponent < 128 ? scaled >> -exponent : 0;
 }
 
+template <typename Whole> Whole roundedLastDigitAway(Whole number) {
+    return number / 10 + (number % 10 >= 5 ? 1 : 0);
+}
+
 // formatReading for the values the card yields: the truncated digits one place past the last
 // decimal come from exact integer arithmetic instead of the full expansion.
 std::optional<QString> formatReadingExactly(double value, int decimals, QChar decimalSeparator) {
@@ -346,7 +369,9 @@ std::optional<QString> formatReadingExactly(double value, int decimals, QChar de
     if (!scaled)
         return std::nullopt;
     // An exact half goes away from zero, as readings are rounded by hand.
-    const unsigned __int128 rounded = *scaled / 10 + (*scaled % 10 >= 5 ? 1 : 0);
+    const unsigned __int128 rounded = *scaled <= std::numeric_limits<std::uint64_t>::max()
+                                          ? roundedLastDigitAway(static_cast<std::uint64_t>(*scaled))
+                                          : roundedLastDigitAway(*scaled);
     std::array<char, 48> buffer{};
     const std::string_view digits = wholeDigits(rounded, static_cast<std::size_t>(decimals) + 1, buffer);
     const std::size_t integerCount = digits.size() - static_cast<std::size_t>(decimals);
