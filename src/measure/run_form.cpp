@@ -262,7 +262,9 @@ void RunForm::UpDateValue(float& reading, std::int16_t& flag) {
         t.at(2);
         const QString readingText =
             numbers::formatReading(reading, context_.state.readingFormat, context_.platform.regional);
-        c.txtVoltRead->setText(readingText);
+        // The same text again would only lay out and repaint the display for nothing.
+        if (c.txtVoltRead->text() != readingText)
+            c.txtVoltRead->setText(readingText);
         t.at(3);
         if (number(mainForm_.controls().Text_amount->text()) > number(c.Text_amount->text()) && isVisible()) {
             t.at(4);
