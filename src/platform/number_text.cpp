@@ -100,7 +100,7 @@ Scan<DecimalParts> scanDecimal(QStringView text, qsizetype pos, QChar decimalPoi
     if (parts.integerDigits.empty() && parts.fractionDigits.empty())
         return {};
     pos = scanExponent(text, pos, parts.exponent);
-    return {std::move(parts), pos};
+    return {parts, pos};
 }
 
 // "&H" or "&O" and the digits after it, as the classic runtime's 16- or 32-bit pattern.
