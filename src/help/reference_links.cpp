@@ -38,11 +38,8 @@ void ReferenceLinks::Label_Advantech_Click() {
 }
 
 void ReferenceLinks::Label_tovrin_Click() {
-    trapped(context_.reports, "Label_tovrin_Click", [&](Trap& t) {
-        t.at(2);
-        const Platform& platform = context_.platform;
-        platform.shell.open(QUrl::fromLocalFile(platform.programFile(AuthorPageFile)).toString());
-    });
+    // The author's page is the program's own, installed next to it.
+    open("Label_tovrin_Click", QUrl::fromLocalFile(context_.platform.programFile(AuthorPageFile)).toString());
 }
 
 void ReferenceLinks::Label_driver_Click() {
