@@ -2,6 +2,8 @@
 #include "platform/failure.h"
 #include "platform/posix_library_loader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -27,6 +29,23 @@ TEST(DriverLibrary, MissingLibraryIsFailure53NamingIt) {
     const Failure failure = failureOf([&] { api.deviceGetNumOfList(&count); });
     EXPECT_EQ(failure.number(), 53);
     EXPECT_THAT(failure.description().toStdString(), HasSubstr("adsapi32"));
+}
+
+TEST(DriverLibrary, IsNeverTakenFromTheCurrentDirectory) {
+    // A planted library in the folder the program was started from must not be loaded.
+    QTemporaryDir startFolder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_DRIVER_DIR "/libadsapi32.so"),
+                            startFolder.filePath(QStringLiteral("libadsapi32.so"))));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startFolder.path()));
+
+    QTemporaryDir emptyProgramDirectory;
+    PosixLibraryLoader loader(emptyProgramDirectory.path());
+    AdsApi api(loader);
+    std::int16_t count = 0;
+    const Failure failure = failureOf([&] { api.deviceGetNumOfList(&count); });
+    QDir::setCurrent(previous);
+    EXPECT_EQ(failure.number(), 53);
 }
 
 TEST(DriverLibrary, MissingOperationIsFailure453NamingIt) {
