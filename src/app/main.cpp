@@ -1,8 +1,6 @@
-#include "app/application.h"
-#include "platform/native_platform.h"
+#include "app/program.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 
 namespace {
@@ -21,11 +19,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrova"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/kestrova.png")));
-
-    kestrova::NativePlatform platform;
-    kestrova::Application program(platform.platform());
-    program.start();
-    return QApplication::exec();
+    return kestrova::runProgram();
 }

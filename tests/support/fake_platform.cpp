@@ -13,7 +13,7 @@ bool RecordingProcessService::startDetached(const QString& program, const QStrin
     if (failure)
         throw *failure;
     started.push_back({program, arguments, mode});
-    return succeed;
+    return true;
 }
 
 bool RecordingShellService::open(const QString& address) {

@@ -46,7 +46,6 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments, WindowMode mode) override;
 
     std::vector<StartedProcess> started;
-    bool succeed = true;
     // Thrown instead of starting, as a platform that cannot start the program would.
     std::optional<Failure> failure;
 };
