@@ -1,7 +1,7 @@
 #include "measurement_session.h"
 
-#include "app/choice_list.h"
-#include "app/main_form.h"
+#include "main_window/main_form.h"
+#include "widgets/choice_list.h"
 
 #include <QLineEdit>
 #include <QPushButton>

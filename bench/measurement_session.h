@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/application.h"
-#include "measure/run_form.h"
+#include "run_window/run_form.h"
 #include "support/fake_platform.h"
 
 #include <memory>

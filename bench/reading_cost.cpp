@@ -2,11 +2,11 @@
 // stand-in, the formatting, the stop test, one line handed to the operating system and the
 // display; the same without the display; its parts; next to a bare write(2) of a line of the
 // same length to a file in the same folder.
-#include "app/shared_state.h"
-#include "daq/adsapi.h"
-#include "measure/result_file.h"
+#include "core/shared_state.h"
+#include "driver/adsapi.h"
 #include "measurement_session.h"
 #include "platform/number_text.h"
+#include "run_window/result_file.h"
 
 #include <QApplication>
 #include <QFile>

@@ -10,8 +10,8 @@
 // - the channel counts and the gain count are the 16-bit numbers at the driver's offsets, the
 //   listed channels the larger count, and listing the ranges yields one label per counted
 //   entry up to 16, then failure 9; every one of the 16 gain labels decodes as a field.
-#include "daq/driver_records.h"
-#include "daq/record_texts.h"
+#include "driver/record_texts.h"
+#include "driver_records.h"
 #include "platform/ansi_codepage.h"
 #include "platform/failure.h"
 

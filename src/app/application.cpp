@@ -1,8 +1,8 @@
 #include "application.h"
 
-#include "choice_list.h"
-#include "main_form.h"
+#include "main_window/main_form.h"
 #include "platform/platform.h"
+#include "widgets/choice_list.h"
 
 namespace kestrova {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app_context.h"
-#include "daq/adsapi.h"
-#include "reports.h"
-#include "shared_state.h"
+#include "core/app_context.h"
+#include "core/reports.h"
+#include "core/shared_state.h"
+#include "driver/adsapi.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "reports.h"
 
-#include "daq/adsapi.h"
+#include "driver/adsapi.h"
 #include "platform/ansi_codepage.h"
 #include "platform/message_box_service.h"
 #include "shared_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "daq/adsapi_symbols.h"
-#include "daq/driver_records.h"
+#include "adsapi_symbols.h"
+#include "driver_records.h"
 #include "platform/result_output.h"
 
 #include <QString>

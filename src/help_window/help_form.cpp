@@ -1,11 +1,11 @@
 #include "help_form.h"
 
-#include "app/app_context.h"
-#include "app/main_form.h"
-#include "app/trap.h"
-#include "app/window_style.h"
+#include "core/app_context.h"
+#include "core/trap.h"
 #include "help_text.h"
+#include "main_window/main_form.h"
 #include "printer_functions.h"
+#include "widgets/window_style.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>

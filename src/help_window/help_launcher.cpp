@@ -1,9 +1,9 @@
 #include "help_launcher.h"
 
-#include "app/app_context.h"
-#include "app/main_form.h"
-#include "app/trap.h"
+#include "core/app_context.h"
+#include "core/trap.h"
 #include "help_form.h"
+#include "main_window/main_form.h"
 
 namespace kestrova {
 

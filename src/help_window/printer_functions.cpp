@@ -1,8 +1,8 @@
 #include "printer_functions.h"
 
-#include "app/app_context.h"
-#include "app/reports.h"
-#include "app/trap.h"
+#include "core/app_context.h"
+#include "core/reports.h"
+#include "core/trap.h"
 #include "line_printer.h"
 #include "platform/platform.h"
 #include "print_dialog.h"

@@ -1,7 +1,7 @@
 #include "reference_links.h"
 
-#include "app/app_context.h"
-#include "app/trap.h"
+#include "core/app_context.h"
+#include "core/trap.h"
 #include "platform/platform.h"
 #include "platform/shell_service.h"
 

@@ -1,13 +1,13 @@
 #include "device_selection.h"
 
-#include "app/app_context.h"
-#include "app/choice_list.h"
-#include "app/main_form.h"
-#include "app/reports.h"
-#include "app/shared_state.h"
-#include "app/trap.h"
-#include "daq/adsapi.h"
-#include "daq/record_texts.h"
+#include "core/app_context.h"
+#include "core/reports.h"
+#include "core/shared_state.h"
+#include "core/trap.h"
+#include "driver/adsapi.h"
+#include "driver/record_texts.h"
+#include "main_form.h"
+#include "widgets/choice_list.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "ini_functions.h"
 
-#include "app/app_context.h"
-#include "app/main_form.h"
-#include "app/shared_state.h"
-#include "app/trap.h"
+#include "core/app_context.h"
+#include "core/shared_state.h"
+#include "core/trap.h"
+#include "main_form.h"
 #include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/number_text.h"

@@ -1,16 +1,16 @@
 #include "main_form.h"
 
-#include "choice_list.h"
-#include "daq/adsapi.h"
-#include "daq/record_texts.h"
-#include "help/link_label.h"
+#include "core/reports.h"
+#include "core/shared_state.h"
+#include "core/trap.h"
+#include "driver/adsapi.h"
+#include "driver/record_texts.h"
+#include "ini_functions.h"
 #include "platform/platform.h"
 #include "platform/process_service.h"
-#include "reports.h"
-#include "settings/ini_functions.h"
-#include "shared_state.h"
-#include "trap.h"
-#include "window_style.h"
+#include "widgets/choice_list.h"
+#include "widgets/link_label.h"
+#include "widgets/window_style.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app_context.h"
-#include "daq/device_selection.h"
-#include "daq/driver_records.h"
-#include "daq/measurement_start.h"
-#include "daq/parameter_fields.h"
-#include "help/help_launcher.h"
-#include "help/print_dialog.h"
-#include "help/reference_links.h"
-#include "twips.h"
+#include "core/app_context.h"
+#include "device_selection.h"
+#include "driver_records.h"
+#include "help_window/help_launcher.h"
+#include "help_window/print_dialog.h"
+#include "help_window/reference_links.h"
+#include "measurement_start.h"
+#include "parameter_fields.h"
+#include "widgets/twips.h"
 
 #include <QWidget>
 #include <cstdint>

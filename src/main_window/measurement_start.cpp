@@ -1,14 +1,14 @@
 #include "measurement_start.h"
 
-#include "adsapi.h"
-#include "app/choice_list.h"
-#include "app/main_form.h"
-#include "app/reports.h"
-#include "app/shared_state.h"
-#include "app/trap.h"
-#include "measure/run_form.h"
+#include "core/reports.h"
+#include "core/shared_state.h"
+#include "core/trap.h"
+#include "driver/adsapi.h"
+#include "main_form.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
+#include "run_window/run_form.h"
+#include "widgets/choice_list.h"
 
 #include <QLineEdit>
 #include <QPushButton>

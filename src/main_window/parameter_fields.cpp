@@ -1,8 +1,8 @@
 #include "parameter_fields.h"
 
-#include "app/app_context.h"
-#include "app/main_form.h"
-#include "app/trap.h"
+#include "core/app_context.h"
+#include "core/trap.h"
+#include "main_form.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 

@@ -1,17 +1,17 @@
 #include "run_form.h"
 
-#include "app/main_form.h"
-#include "app/reports.h"
-#include "app/shared_state.h"
-#include "app/trap.h"
-#include "app/window_style.h"
-#include "classic_scroll_bar.h"
-#include "daq/adsapi.h"
-#include "interval_timer.h"
-#include "led_shape.h"
+#include "core/reports.h"
+#include "core/shared_state.h"
+#include "core/trap.h"
+#include "driver/adsapi.h"
+#include "main_window/main_form.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
-#include "wrapping_button.h"
+#include "widgets/classic_scroll_bar.h"
+#include "widgets/interval_timer.h"
+#include "widgets/led_shape.h"
+#include "widgets/window_style.h"
+#include "widgets/wrapping_button.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

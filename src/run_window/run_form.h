@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/app_context.h"
-#include "app/twips.h"
+#include "core/app_context.h"
 #include "result_file.h"
+#include "widgets/twips.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "app/reports.h"
-#include "app/shared_state.h"
-#include "app/trap.h"
-#include "daq/adsapi.h"
+#include "core/reports.h"
+#include "core/shared_state.h"
+#include "core/trap.h"
+#include "driver/adsapi.h"
 #include "support/fake_platform.h"
 
 #include <gtest/gtest.h>

@@ -6,15 +6,15 @@
 // run at 10 readings per second.
 
 #include "app/application.h"
-#include "app/choice_list.h"
-#include "app/main_form.h"
-#include "measure/run_form.h"
+#include "main_window/main_form.h"
 #include "platform/native_file_system.h"
 #include "platform/posix_library_loader.h"
 #include "platform/posix_result_output.h"
 #include "platform/private_profile_file.h"
+#include "run_window/run_form.h"
 #include "support/fake_platform.h"
 #include "support/fake_printer_service.h"
+#include "widgets/choice_list.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/choice_list.h"
-#include "measure/interval_timer.h"
-#include "measure/run_form.h"
+#include "run_window/run_form.h"
 #include "support/main_window_fixture.h"
+#include "widgets/choice_list.h"
+#include "widgets/interval_timer.h"
 
 #include <QCoreApplication>
 #include <QDir>

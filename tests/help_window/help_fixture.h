@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/main_form.h"
-#include "help/help_form.h"
-#include "help/help_launcher.h"
-#include "help/help_text.h"
+#include "help_window/help_form.h"
+#include "help_window/help_launcher.h"
+#include "help_window/help_text.h"
+#include "main_window/main_form.h"
 #include "support/main_window_fixture.h"
 
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
-#include "app/choice_list.h"
-#include "help/link_label.h"
 #include "help_fixture.h"
+#include "widgets/choice_list.h"
+#include "widgets/link_label.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "help/help_text.h"
+#include "help_window/help_text.h"
 #include "platform/ansi_codepage.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "app/reports.h"
-#include "help/printer_functions.h"
+#include "core/reports.h"
 #include "help_fixture.h"
+#include "help_window/printer_functions.h"
 
 #include <QFile>
 #include <QFileInfo>

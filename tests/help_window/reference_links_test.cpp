@@ -1,6 +1,6 @@
-#include "help/link_label.h"
-#include "help/reference_links.h"
 #include "help_fixture.h"
+#include "help_window/reference_links.h"
+#include "widgets/link_label.h"
 
 #include <QCoreApplication>
 #include <QFile>

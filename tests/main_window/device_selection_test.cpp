@@ -1,5 +1,5 @@
-#include "app/choice_list.h"
 #include "support/main_window_fixture.h"
+#include "widgets/choice_list.h"
 
 #include <QLabel>
 #include <QPushButton>

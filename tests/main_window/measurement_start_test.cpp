@@ -1,5 +1,5 @@
-#include "app/shared_state.h"
-#include "measurement_fixture.h"
+#include "core/shared_state.h"
+#include "support/measurement_fixture.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "settings/ini_functions.h"
+#include "main_window/ini_functions.h"
 #include "support/main_window_fixture.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "app/shared_state.h"
-#include "measurement_fixture.h"
+#include "core/shared_state.h"
 #include "platform/failure.h"
 #include "platform/posix_result_output.h"
 #include "platform/result_output.h"
 #include "support/full_disk_redirect.h"
+#include "support/measurement_fixture.h"
 
 #include <QTemporaryDir>
 #include <csignal>

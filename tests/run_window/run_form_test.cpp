@@ -1,6 +1,6 @@
-#include "app/main_form.h"
-#include "app/shared_state.h"
-#include "measurement_fixture.h"
+#include "core/shared_state.h"
+#include "main_window/main_form.h"
+#include "support/measurement_fixture.h"
 
 #include <QFontInfo>
 #include <QGroupBox>

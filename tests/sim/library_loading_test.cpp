@@ -1,4 +1,4 @@
-#include "daq/adsapi.h"
+#include "driver/adsapi.h"
 #include "platform/failure.h"
 #include "platform/posix_library_loader.h"
 

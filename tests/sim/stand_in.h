@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daq/adsapi.h"
+#include "driver/adsapi.h"
 #include "platform/posix_library_loader.h"
 
 #include <cstring>

@@ -22,15 +22,8 @@ bool RecordingShellService::open(const QString& address) {
 }
 
 FakePlatform::FakePlatform(QString driverDirectory)
-    : libraries_(std::move(driverDirectory)), platform_{messages,
-                                                        processes,
-                                                        files,
-                                                        libraries_,
-                                                        shell,
-                                                        profiles,
-                                                        printers,
-                                                        resultOutput,
-                                                        RegionalFormat{u'.'},
-                                                        programDirectory_.path()} {}
+    : libraries_(std::move(driverDirectory)),
+      platform_{messages, processes, files,        libraries_,           shell,
+                profiles, printers,  resultOutput, RegionalFormat{u'.'}, programDirectory_.path()} {}
 
 } // namespace kestrova::testing

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/application.h"
-#include "app/main_form.h"
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "fake_platform.h"
+#include "main_window/main_form.h"
 #include "sim_driver.h"
 
 #include <gtest/gtest.h>

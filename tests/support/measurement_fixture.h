@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/choice_list.h"
-#include "measure/interval_timer.h"
-#include "measure/led_shape.h"
-#include "measure/run_form.h"
+#include "run_window/run_form.h"
 #include "support/main_window_fixture.h"
+#include "widgets/choice_list.h"
+#include "widgets/interval_timer.h"
+#include "widgets/led_shape.h"
 
 #include <QCoreApplication>
 #include <QDir>
