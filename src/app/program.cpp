@@ -6,9 +6,16 @@
 #include <QApplication>
 #include <QIcon>
 
+// The icon lives in the core library, a static one, so it is registered by hand, as the help
+// text is; the macro must stand outside any namespace.
+static void registerIconResource() {
+    Q_INIT_RESOURCE(kestrova);
+}
+
 namespace kestrova {
 
 int runProgram() {
+    registerIconResource();
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/kestrova.png")));
 
