@@ -24,13 +24,24 @@ echo "== Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d
 
 echo "== Timed readings on the real timers, ${seconds} s per rate, side by side"
 out=$(mktemp -d)
+runs=()
 for f in 1 3 10; do
     offscreen "$bin/kestrova_bench_timing" "$f" "$seconds" >"$out/offscreen-$f.txt" 2>&1 &
+    runs+=("$!:offscreen-$f")
 done
 on_xvfb "$bin/kestrova_bench_timing" 10 "$seconds" >"$out/xvfb-10.txt" 2>&1 &
-wait
+runs+=("$!:xvfb-10")
+# A bare `wait` returns 0 whatever the runs did: wait for each one and keep its status.
+failed=()
+for run in "${runs[@]}"; do
+    wait "${run%%:*}" || failed+=("${run#*:}")
+done
 cat "$out"/offscreen-{1,3,10}.txt "$out/xvfb-10.txt"
 rm -rf "$out"
+if ((${#failed[@]})); then
+    echo "bench.sh: the timing run(s) ${failed[*]} failed" >&2
+    exit 1
+fi
 
 echo "== Cost of one logged reading"
 offscreen "$bin/kestrova_bench_reading_cost" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

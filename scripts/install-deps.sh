@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ g++-multilib pkg-config
     qt6-base-dev libgl-dev libcups2-dev
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine
-    xvfb xauth imagemagick poppler-utils
+    xvfb xauth poppler-utils
     fonts-liberation fonts-dejavu-core
     cups printer-driver-cups-pdf
     # libclang-rt-14-dev holds libFuzzer (-fsanitize=fuzzer) and its FuzzedDataProvider.h.
