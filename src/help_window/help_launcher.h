@@ -19,7 +19,7 @@ public:
 
     void Command_help_Click();
 
-    // The open help window, or null.
+    // Test seam: the open help window, or null.
     HelpForm* helpForm() const;
 
 private:

@@ -16,6 +16,7 @@ public:
     // Modal. True when the user confirmed; `printer` then prints on the chosen printer.
     bool show(QPrinter& printer);
 
+    // Test seam: the answer given instead of showing the dialog.
     void answerWith(Answer answer) { answer_ = std::move(answer); }
 
 private:

@@ -64,12 +64,11 @@ public:
     void cmdExit_Click();
 
     const Controls& controls() const { return controls_; }
-    AppContext& context() { return context_; }
+    // Test seams: the handlers behind the window, for the tests and benchmarks that reach the
+    // measurement and help windows or call a procedure directly.
     DeviceSelection& deviceSelection() { return deviceSelection_; }
-    ParameterFields& parameterFields() { return parameterFields_; }
     MeasurementStart& measurementStart() { return measurementStart_; }
     HelpLauncher& helpLauncher() { return helpLauncher_; }
-    ReferenceLinks& referenceLinks() { return referenceLinks_; }
     // The print dialog that the help window borrows.
     PrintDialog& commonDialog() { return CommonDialog_; }
     // Converts between the window's pixels and the twips its designs and settings use.

@@ -9,7 +9,7 @@ namespace kestrova {
 // one, never through a command interpreter, so blanks or quotes in a path change nothing.
 class ProcessService {
 public:
-    enum class WindowMode { Normal, MinimisedActive };
+    enum class WindowMode { MinimisedActive };
 
     virtual ~ProcessService() = default;
 

@@ -65,6 +65,7 @@ public:
     ~RunForm() override;
 
     const Controls& controls() const { return controls_; }
+    // Test seam: the file this measurement writes, for tests and benchmarks.
     const QString& resultFilePath() const { return resultFile_.path(); }
     // False from the moment the window unloads.
     bool isLoaded() const { return loaded_; }

@@ -21,6 +21,7 @@ public:
     bool isEnabled() const { return enabled_; }
     // Enabling a timer that is already enabled leaves its countdown alone.
     void setEnabled(bool enabled);
+    // Test seam: whether ticks come, i.e. enabled with an interval above 0.
     bool isTicking() const { return timer_.isActive(); }
 
     const QString& tag() const { return tag_; }
