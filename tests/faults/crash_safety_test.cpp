@@ -14,9 +14,7 @@ struct CrashCase {
     int countedBeforeKill; // the counter the parent waits for
 };
 
-void PrintTo(const CrashCase& row, std::ostream* out) {
-    *out << row.fault;
-}
+using testing::PrintTo;
 
 class CrashSafety : public ::testing::TestWithParam<CrashCase> {
 protected:

@@ -6,6 +6,8 @@
 namespace kestrova {
 namespace {
 
+using testing::deleteUnloaded;
+using testing::PrintTo;
 using testing::ProgramRuns;
 
 constexpr std::int32_t InjectedCode = 2001;
@@ -42,10 +44,6 @@ struct DriverFaultCase {
     int call;
     Snapshot after;
 };
-
-void PrintTo(const DriverFaultCase& row, std::ostream* out) {
-    *out << row.fault;
-}
 
 // The board's lists after a complete choice: 32 channels, 9 voltage ranges.
 constexpr int Channels = 32;
@@ -223,16 +221,23 @@ protected:
                 static_cast<int>(resultFiles().size())};
     }
 
-    // Runs one step; when it raised the driver's box, checks that box and what the program
-    // holds then, once per test, and says so.
+    // Runs one step; when it raised the driver's box, checks that box, that the failing call
+    // was the step's last, and what the program holds then, once per test, and says so.
     Outcome step(const std::function<void()>& action) {
         const qsizetype boxesBefore = texts("Error!!").size();
+        const qsizetype callsBefore = sim.trace().size();
         action();
         const QStringList errors = texts("Error!!").mid(boxesBefore);
         if (errors.isEmpty())
             return Outcome::Done;
         EXPECT_EQ(errors, QStringList{injectedText()});
         EXPECT_EQ(state().lastDriverError, InjectedCode);
+        // Apart from fetching its text, no call follows the failing one.
+        QStringList calls = sim.trace().mid(callsBefore);
+        calls.removeAll(QStringLiteral("DRV_GetAddress"));
+        EXPECT_TRUE(calls.size() >= 2 && calls.last().startsWith("DRV_GetErrorMessage") &&
+                    calls[calls.size() - 2].startsWith(QLatin1StringView(GetParam().operation)))
+            << calls.join(" | ").toStdString();
         EXPECT_FALSE(faultSeen_) << "a second driver error";
         faultSeen_ = true;
         EXPECT_EQ(snapshot(), GetParam().after);

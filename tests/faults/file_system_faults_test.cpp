@@ -47,9 +47,7 @@ struct FileSystemCase {
     std::function<void(FileSystemFault&, int tick)> afterTick = nullptr;
 };
 
-void PrintTo(const FileSystemCase& row, std::ostream* out) {
-    *out << row.fault;
-}
+using testing::PrintTo;
 
 class FileSystemFault : public ProgramRuns, public ::testing::WithParamInterface<FileSystemCase> {
 public:

@@ -2,36 +2,19 @@
 
 #include "run_window/run_form.h"
 #include "support/main_window_fixture.h"
+#include "support/printing.h"
+#include "support/user_steps.h"
 #include "widgets/choice_list.h"
 #include "widgets/interval_timer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
-#include <cctype>
 #include <dlfcn.h>
-#include <string>
 
 namespace kestrova::testing {
-
-// A test name from a row's plain-words fault: "open fails, again" gives "OpenFailsAgain".
-inline std::string caseName(const char* fault) {
-    std::string name;
-    bool upper = true;
-    for (const char* c = fault; *c; ++c) {
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-            upper = true;
-            continue;
-        }
-        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        upper = false;
-    }
-    return name;
-}
 
 // Every line of a result file is "time;value" with CR LF, and nothing follows the last.
 inline bool allLinesWhole(const QByteArray& bytes) {
@@ -84,17 +67,9 @@ protected:
         application->start();
     }
 
-    void choose(int row) {
-        ChoiceList* list = controls().lstDevice;
-        QListWidgetItem* item = list->item(row);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    }
-
+    void choose(int row) { chooseItem(*controls().lstDevice, row); }
     void setFields(const QString& frequency, const QString& amount, const QString& decimals) {
-        controls().Text_frequency->setText(frequency);
-        controls().Text_amount->setText(amount);
-        controls().Text_comma->setText(decimals);
+        testing::setFields(controls(), frequency, amount, decimals);
     }
 
     RunForm* runForm() { return application ? form().measurementStart().runForm() : nullptr; }
@@ -103,10 +78,8 @@ protected:
         RunForm* window = runForm();
         return window ? window->controls().Text_amount->text().toInt() : -1;
     }
-    void tick() { runForm()->tmrRead_Timer(); }
+    void tick() { readTimerTick(*runForm()); }
     void singleReading() { runForm()->controls().cmdRead->click(); }
-    // Lets an unloaded window go, as the event loop would.
-    static void deleteUnloaded() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     QStringList resultFiles() const {
         return QDir(fake.programDirectory()).entryList({"Result*.csv"}, QDir::Files, QDir::Name);

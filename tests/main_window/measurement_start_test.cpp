@@ -1,5 +1,6 @@
 #include "core/shared_state.h"
 #include "support/measurement_fixture.h"
+#include "support/printing.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -7,9 +8,10 @@
 namespace kestrova {
 namespace {
 
+using testing::deleteUnloaded;
 using testing::MeasurementFixture;
+using testing::PrintTo;
 using testing::SimDevice;
-using testing::SimDriver;
 
 const QString NothingChosen =
     QStringLiteral("Ошибка. Не выбрана плата, модуль, канал или диапазон напряжения.");
@@ -66,84 +68,101 @@ TEST_F(MeasurementStart, ReadingFormatIsBuiltAnewForEachStart) {
     }
 }
 
-TEST_F(MeasurementStart, NoVoltageRangeShowsTheFixedMessageAloneAndCallsNoDriver) {
-    SimDevice noRanges = board();
-    noRanges.gains.clear();
-    startWithBoard(noRanges);
-    controls().lstChannel->setCurrentRow(7);
+// A start that is refused before the window loads: one box, no result file, the main window
+// stays. A driver error of the configuration itself is the driver fault table's.
+class RefusedStart;
+
+struct RefusedStartCase {
+    const char* name;
+    void (RefusedStart::*prepare)(); // starts the program and chooses
+    QString title;
+    QString text;       // empty: the driver's text, whatever it is
+    const char* config; // how the channel setting ends; none: no channel setting
+    int channel;        // the channel noted for the start
+};
+
+class RefusedStart : public MeasurementStart, public ::testing::WithParamInterface<RefusedStartCase> {
+public:
+    void boardWithoutRanges() {
+        SimDevice noRanges = board();
+        noRanges.gains.clear();
+        startWithBoard(noRanges);
+        controls().lstChannel->setCurrentRow(7);
+    }
+    void boardWithoutChannels() {
+        SimDevice noChannels = board();
+        noChannels.channelCountA = 0;
+        noChannels.channelCountB = 0;
+        startWithBoard(noChannels);
+    }
+    // A measurement with gain code 2, then the board with modules chosen.
+    void measurementThenBoardWithModules() {
+        SimDevice withModules = board();
+        withModules.number = 1;
+        withModules.name = "ADAM-4000 COM1";
+        withModules.subDeviceCount = 2;
+        withModules.moduleNames = {"ADAM-4017", "ADAM-4018"};
+        sim.devices({board(), withModules});
+        start();
+        testing::chooseItem(*controls().lstDevice, 0);
+        controls().lstVoltageRange->setCurrentRow(3);
+        pressRun();
+        run().cmdExit->click();
+        deleteUnloaded();
+        shown().clear();
+        testing::chooseItem(*controls().lstDevice, 1);
+        ASSERT_EQ(form().moduleCount, 2);
+        ASSERT_TRUE(controls().cmdRun->isEnabled());
+    }
+};
+
+TEST_P(RefusedStart, ShowsOneBoxAndKeepsTheMainWindow) {
+    const RefusedStartCase& row = GetParam();
+    (this->*row.prepare)();
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList filesBefore = QDir(fake.programDirectory()).entryList({"Result*.csv"});
+    const qsizetype configsBefore = sim.traceOf("DRV_AIConfig").size();
     pressRun();
 
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text, NothingChosen);
-    EXPECT_EQ(shown()[0].title, "Kestrova");
-    EXPECT_TRUE(sim.traceOf("DRV_AIConfig").isEmpty());
+    EXPECT_EQ(shown()[0].title, row.title);
+    if (!row.text.isEmpty()) {
+        EXPECT_EQ(shown()[0].text, row.text);
+    }
+    const QStringList configs = sim.traceOf("DRV_AIConfig").mid(configsBefore);
+    if (row.config) {
+        ASSERT_EQ(configs.size(), 1);
+        EXPECT_TRUE(configs[0].endsWith(QLatin1StringView(row.config))) << configs[0].toStdString();
+    } else {
+        EXPECT_TRUE(configs.isEmpty());
+    }
+    EXPECT_EQ(state().channelGainSelection.channel, row.channel);
     EXPECT_FALSE(runFormLoaded());
     EXPECT_TRUE(form().isVisible());
-    EXPECT_EQ(state().channelGainSelection.channel, 7); // written before the range was looked at
-    EXPECT_FALSE(QFile::exists(resultPath("Result.csv")));
+    EXPECT_EQ(QDir(fake.programDirectory()).entryList({"Result*.csv"}), filesBefore);
 }
 
-TEST_F(MeasurementStart, DriverErrorOfTheConfigurationKeepsTheMainWindow) {
-    sim.failOn("DRV_AIConfig", 1, DriverFailure).errorMessage(DriverFailure, "Simulated refusal");
-    startWithBoard();
-    pressRun();
+const RefusedStartCase refusedStarts[] = {
+    // The channel is noted before the range is looked at.
+    {"NoVoltageRangeShowsTheFixedMessageAndCallsNoDriver", &RefusedStart::boardWithoutRanges, "Kestrova",
+     NothingChosen, nullptr, 7},
+    // Channel -1 goes to the card, and the stand-in refuses it, as a card would.
+    {"EmptyChannelListPassesChannelMinusOneAndTheDriverDecides",
+     &RefusedStart::boardWithoutChannels,
+     "Error!!",
+     {},
+     "channel=-1 gain=4",
+     -1},
+    {"GainCodeOfAnEarlierStartStaysWhileABoardWithModulesIsChosen",
+     &RefusedStart::measurementThenBoardWithModules,
+     "Error!!",
+     {},
+     "channel=-1 gain=2",
+     -1},
+};
 
-    ASSERT_EQ(sim.traceOf("DRV_AIConfig").size(), 1);
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, "Error!!");
-    EXPECT_TRUE(shown()[0].text.startsWith("Simulated refusal"));
-    EXPECT_FALSE(runFormLoaded());
-    EXPECT_TRUE(form().isVisible());
-    EXPECT_FALSE(QFile::exists(resultPath("Result.csv")));
-}
-
-TEST_F(MeasurementStart, EmptyChannelListPassesChannelMinusOneAndTheDriverDecides) {
-    SimDevice noChannels = board();
-    noChannels.channelCountA = 0;
-    noChannels.channelCountB = 0;
-    startWithBoard(noChannels);
-    pressRun();
-
-    const QStringList configs = sim.traceOf("DRV_AIConfig");
-    ASSERT_EQ(configs.size(), 1);
-    EXPECT_TRUE(configs[0].endsWith("channel=-1 gain=4")) << configs[0].toStdString();
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, "Error!!");
-    EXPECT_FALSE(runFormLoaded());
-    EXPECT_TRUE(form().isVisible());
-}
-
-TEST_F(MeasurementStart, GainCodeOfAnEarlierStartStaysWhileABoardWithModulesIsChosen) {
-    SimDevice withModules = board();
-    withModules.number = 1;
-    withModules.name = "ADAM-4000 COM1";
-    withModules.subDeviceCount = 2;
-    withModules.moduleNames = {"ADAM-4017", "ADAM-4018"};
-    sim.devices({board(), withModules});
-    start();
-    ChoiceList* devices = controls().lstDevice;
-    QTest::mouseClick(devices->viewport(), Qt::LeftButton, {},
-                      devices->visualItemRect(devices->item(0)).center());
-    controls().lstVoltageRange->setCurrentRow(3); // gain code 2
-    pressRun();
-    run().cmdExit->click();
-    deleteUnloaded();
-    shown().clear();
-
-    QTest::mouseClick(devices->viewport(), Qt::LeftButton, {},
-                      devices->visualItemRect(devices->item(1)).center());
-    ASSERT_EQ(form().moduleCount, 2);
-    ASSERT_TRUE(controls().cmdRun->isEnabled());
-    pressRun();
-
-    const QStringList configs = sim.traceOf("DRV_AIConfig");
-    ASSERT_EQ(configs.size(), 2);
-    EXPECT_TRUE(configs[1].endsWith("channel=-1 gain=2")) << configs[1].toStdString();
-    // The stand-in refuses channel -1, which decides the start.
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, "Error!!");
-    EXPECT_FALSE(runFormLoaded());
-}
+INSTANTIATE_TEST_SUITE_P(Starts, RefusedStart, ::testing::ValuesIn(refusedStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Texts the parameter fields never let through, set past their change handling.
 struct ConversionCase {
@@ -152,10 +171,6 @@ struct ConversionCase {
     const char* decimals;
     const char* report;
 };
-
-void PrintTo(const ConversionCase& row, std::ostream* out) {
-    *out << row.fault;
-}
 
 class FailingConversion : public MeasurementStart, public ::testing::WithParamInterface<ConversionCase> {};
 
@@ -210,13 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Ошибка функции cmdRun_Click №13, 'Type mismatch', строка 22"},
                       ConversionCase{"decimals beyond 16 bits", "3", "70000",
                                      "Ошибка функции cmdRun_Click №6, 'Overflow', строка 22"}),
-    [](const ::testing::TestParamInfo<ConversionCase>& info) {
-        std::string name = info.param.fault;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    [](const auto& info) { return testing::caseName(info.param.fault); });
 
 TEST_F(MeasurementStart, ALoadedHiddenWindowEndsAtItsFirstTick) {
     startWithBoard();

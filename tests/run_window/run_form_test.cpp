@@ -1,6 +1,7 @@
 #include "core/shared_state.h"
 #include "main_window/main_form.h"
 #include "support/measurement_fixture.h"
+#include "support/printing.h"
 
 #include <QFontInfo>
 #include <QGroupBox>
@@ -11,7 +12,9 @@
 namespace kestrova {
 namespace {
 
+using testing::deleteUnloaded;
 using testing::MeasurementFixture;
+using testing::PrintTo;
 using testing::ShownMessage;
 
 constexpr std::int32_t ReadFailure = 31001;
@@ -43,7 +46,7 @@ protected:
         EXPECT_FALSE(runFormLoaded());
         EXPECT_TRUE(form().isVisible());
         deleteUnloaded();
-        EXPECT_EQ(form().findChild<RunForm*>(), nullptr);
+        EXPECT_TRUE(opened.isNull()) << "the unloaded window was not destroyed";
     }
     int readings() { return static_cast<int>(sim.traceOf("DRV_AIVoltageIn").size()); }
 };
@@ -148,13 +151,10 @@ TEST_F(MeasurementWindow, ScrollBarSetsTheReadTimer) {
 }
 
 struct SeparatorCase {
+    const char* name;
     QChar separator;
     QByteArray file;
 };
-
-void PrintTo(const SeparatorCase& row, std::ostream* out) {
-    *out << "decimal separator " << row.separator.toLatin1();
-}
 
 class TimedReadings : public MeasurementWindow, public ::testing::WithParamInterface<SeparatorCase> {};
 
@@ -171,11 +171,10 @@ TEST_P(TimedReadings, AddTheIntervalToTheReadCountBeforeEachLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Separators, TimedReadings,
-    ::testing::Values(SeparatorCase{u'.', "0.333;-0.500\r\n0.666;-0.500\r\n0.999;-0.500\r\n"
-                                          "1.332;-0.500\r\n"},
-                      SeparatorCase{u',', "0,333;-0,500\r\n0,666;-0,500\r\n0,999;-0,500\r\n"
-                                          "1,332;-0,500\r\n"}),
-    [](const auto& info) { return info.param.separator == u'.' ? "Point" : "Comma"; });
+    ::testing::Values(
+        SeparatorCase{"Point", u'.', "0.333;-0.500\r\n0.666;-0.500\r\n0.999;-0.500\r\n1.332;-0.500\r\n"},
+        SeparatorCase{"Comma", u',', "0,333;-0,500\r\n0,666;-0,500\r\n0,999;-0,500\r\n1,332;-0,500\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeasurementWindow, ReadingAfterTheRequestedNumberIsShownAndEndsTheMeasurement) {
     startMeasurement("1", "60", "2", 2.5f);
@@ -259,30 +258,42 @@ TEST_F(MeasurementWindow, IndicatorTurnsAtEveryMousePressAndEveryLoggedReading) 
     EXPECT_EQ(readings(), 2);
 }
 
-TEST_F(MeasurementWindow, FailedTimedReadingIsDroppedAndTheNextTickReadsAgain) {
+// The box, the counter and the file after a failed reading are the driver fault table's; here,
+// what the window shows and keeps.
+struct FailedReadingCase {
+    const char* name;
+    bool single; // "Единичное считывание" instead of a tick of the read timer
+};
+
+class FailedReading : public MeasurementWindow, public ::testing::WithParamInterface<FailedReadingCase> {};
+
+TEST_P(FailedReading, ChangesNeitherDisplayNorIndicatorNorCountsAndTimedReadingsGoOn) {
     sim.failOn("DRV_AIVoltageIn", 2, ReadFailure).errorMessage(ReadFailure, "Simulated read failure");
-    startMeasurement("3", "60", "2");
-    tick(3);
+    startMeasurement("3", "60", "2", 2.5f);
+    secondsTick(2);
+    tick();
+    run().txtVoltRead->setText("before");
+
+    if (GetParam().single)
+        run().cmdRead->click();
+    else
+        tick();
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, "Error!!");
-    EXPECT_TRUE(shown()[0].text.startsWith("Simulated read failure"));
-    EXPECT_EQ(resultLines(), (QList<QByteArray>{"0.333;1.25", "0.666;1.25"}));
-    EXPECT_EQ(run().Text_amount->text(), "2");
+    EXPECT_EQ(run().txtVoltRead->text(), "before");
+    EXPECT_EQ(run().shapLed->fillColor(), QColor(0, 255, 0)); // as the first reading left it
+    EXPECT_EQ(run().tmrRead->tag(), "333");
+    EXPECT_EQ(run().Timer_seconds->tag(), "200");
     EXPECT_TRUE(run().tmrRead->isTicking());
+
+    tick();
+    EXPECT_EQ(run().txtVoltRead->text(), "2.50");
+    EXPECT_EQ(resultLines(), (QList<QByteArray>{"0.333;2.50", "0.666;2.50"}));
 }
 
-TEST_F(MeasurementWindow, FailedSingleReadingIsDropped) {
-    sim.failOn("DRV_AIVoltageIn", 1, ReadFailure).errorMessage(ReadFailure, "Simulated read failure");
-    startMeasurement("3", "60", "2");
-    secondsTick(2);
-    run().cmdRead->click();
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, "Error!!");
-    EXPECT_EQ(run().txtVoltRead->text(), "0.00");
-    EXPECT_EQ(run().Text_amount->text(), "0");
-    EXPECT_EQ(run().shapLed->fillColor(), QColor(255, 0, 0));
-    EXPECT_EQ(resultBytes(), QByteArray());
-}
+INSTANTIATE_TEST_SUITE_P(Readings, FailedReading,
+                         ::testing::Values(FailedReadingCase{"Timed", false},
+                                           FailedReadingCase{"Single", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeasurementWindow, NoTickIsHandledWhileAReportBoxIsOpen) {
     sim.failOn("DRV_AIVoltageIn", 1, ReadFailure).errorMessage(ReadFailure, "Simulated read failure");
@@ -375,7 +386,7 @@ TEST_F(MeasurementWindow, SecondMeasurementStartsFromTheDesignedValuesWithTheNex
 
 TEST_F(MeasurementWindow, RunsOnItsOwnTimersToTheRequestedNumber) {
     startMeasurement("10", "5", "2");
-    QTRY_VERIFY_WITH_TIMEOUT(!runFormLoaded(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !runFormLoaded(); }, 10000)) << "the measurement did not end";
     EXPECT_EQ(shownTexts(), QStringList{savedMessage(resultPath("Result.csv"))});
     EXPECT_EQ(resultLines(), (QList<QByteArray>{"0.1;1.25", "0.2;1.25", "0.3;1.25", "0.4;1.25", "0.5;1.25"}));
     EXPECT_EQ(readings(), 6);
@@ -387,7 +398,8 @@ TEST_F(MeasurementWindow, SecondsCountCountsTheTicksThatArrived) {
     run().hscrlFreq->setValue(0);
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(run().Timer_seconds->tag().toInt() >= 500, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return run().Timer_seconds->tag().toInt() >= 500; }, 10000))
+        << "the seconds timer did not count";
     const int count = run().Timer_seconds->tag().toInt();
     EXPECT_EQ(count % 100, 0);
     EXPECT_LE(count, clock.elapsed() + 100);

@@ -21,9 +21,26 @@ bool RecordingShellService::open(const QString& address) {
     return true;
 }
 
+FakePlatform::FakePlatform(const PlatformOverrides& overrides)
+    : libraries_(overrides.driverDirectory), platform_{messages,
+                                                       processes,
+                                                       files,
+                                                       libraries_,
+                                                       shell,
+                                                       profiles,
+                                                       printers,
+                                                       overrides.resultOutput ? *overrides.resultOutput
+                                                                              : resultOutput,
+                                                       RegionalFormat{u'.'},
+                                                       overrides.programDirectory.isEmpty()
+                                                           ? programDirectory_.path()
+                                                           : overrides.programDirectory} {}
+
 FakePlatform::FakePlatform(QString driverDirectory)
-    : libraries_(std::move(driverDirectory)),
-      platform_{messages, processes, files,        libraries_,           shell,
-                profiles, printers,  resultOutput, RegionalFormat{u'.'}, programDirectory_.path()} {}
+    : FakePlatform([&] {
+          PlatformOverrides overrides;
+          overrides.driverDirectory = std::move(driverDirectory);
+          return overrides;
+      }()) {}
 
 } // namespace kestrova::testing

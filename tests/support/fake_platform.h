@@ -57,14 +57,26 @@ public:
     QStringList opened;
 };
 
+// What a test or benchmark changes of the platform below; the rest stays as described there.
+struct PlatformOverrides {
+    // The folder the driver library is loaded from.
+    QString driverDirectory = QStringLiteral(KESTROVA_DRIVER_DIR);
+    // The program directory; empty: a fresh temporary one.
+    QString programDirectory;
+    // Takes the result files instead of the real output; it must outlive the platform.
+    ResultOutput* resultOutput = nullptr;
+};
+
 // A platform for one test: recorded message boxes, processes and shell, the real file system,
 // a fresh empty program directory and the stand-in driver loaded from the build folder.
 class FakePlatform {
 public:
-    explicit FakePlatform(QString driverDirectory = QStringLiteral(KESTROVA_DRIVER_DIR));
+    explicit FakePlatform(const PlatformOverrides& overrides = {});
+    // The stand-in loaded from another folder.
+    explicit FakePlatform(QString driverDirectory);
 
     Platform& platform() { return platform_; }
-    QString programDirectory() const { return programDirectory_.path(); }
+    QString programDirectory() const { return platform_.programDirectory; }
     QString programFile(const QString& name) const { return platform_.programFile(name); }
 
     RecordingMessageBoxService messages;

@@ -2,14 +2,15 @@
 
 #include "run_window/run_form.h"
 #include "support/main_window_fixture.h"
+#include "support/user_steps.h"
 #include "widgets/choice_list.h"
 #include "widgets/interval_timer.h"
 #include "widgets/led_shape.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -30,20 +31,20 @@ protected:
     void startWithBoard(const SimDevice& device = board()) {
         sim.devices({device});
         start();
-        ChoiceList* list = controls().lstDevice;
-        QListWidgetItem* item = list->item(0);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        chooseItem(*controls().lstDevice, 0);
         ASSERT_TRUE(controls().cmdRun->isEnabled());
     }
 
     void setFields(const QString& frequency, const QString& amount, const QString& decimals) {
-        controls().Text_frequency->setText(frequency);
-        controls().Text_amount->setText(amount);
-        controls().Text_comma->setText(decimals);
+        testing::setFields(controls(), frequency, amount, decimals);
     }
 
-    void pressRun() { controls().cmdRun->click(); }
+    // "Запуск..."; the window it loads is noted, so a test can tell whether it went away.
+    void pressRun() {
+        controls().cmdRun->click();
+        if (RunForm* window = form().measurementStart().runForm())
+            opened = window;
+    }
 
     // The loaded measurement window; the test fails where there is none.
     RunForm& runForm() {
@@ -57,15 +58,12 @@ protected:
 
     void tick(int count = 1) {
         for (int i = 0; i < count; ++i)
-            runForm().tmrRead_Timer();
+            readTimerTick(runForm());
     }
     void secondsTick(int count = 1) {
         for (int i = 0; i < count; ++i)
-            runForm().Timer_seconds_Timer();
+            secondsTimerTick(runForm());
     }
-
-    // Lets the unloaded window go, as the event loop would.
-    static void deleteUnloaded() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     QString resultPath(const QString& name) const { return fake.programFile(name); }
     QByteArray resultBytes(const QString& name = QStringLiteral("Result.csv")) const {
@@ -82,6 +80,9 @@ protected:
         }
         return lines;
     }
+
+    // The measurement window that "Запуск..." loaded last, until it is destroyed.
+    QPointer<RunForm> opened;
 
     static QString savedMessage(const QString& path) {
         return QStringLiteral("Измерения сохранены в файле ") + QDir::toNativeSeparators(path) + u'.';
