@@ -1,7 +1,9 @@
 #include "widgets/interval_timer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -31,6 +33,19 @@ TEST(IntervalTimer, TicksOnlyWhileEnabledWithAnIntervalAboveZero) {
     ticks.clear();
     QTest::qWait(200);
     EXPECT_EQ(ticks.count(), 0);
+}
+
+// Enabling a timer that runs already must not start its countdown again: the resume click
+// and each scroll-bar change enable the read timer, and a restart there would delay the reading.
+TEST(IntervalTimer, EnablingARunningTimerKeepsItsCountdown) {
+    IntervalTimer timer(nullptr, 1000, true);
+    QSignalSpy ticks(&timer, &IntervalTimer::tick);
+    QElapsedTimer clock;
+    clock.start();
+    QThread::msleep(700); // no events: the countdown runs on, no tick comes meanwhile
+    timer.setEnabled(true);
+    // Due 300 ms from here; a restarted countdown would take a whole second.
+    EXPECT_TRUE(ticks.wait(600)) << "no tick " << clock.elapsed() << " ms after the start";
 }
 
 } // namespace
