@@ -1,32 +1,24 @@
 #include "support/main_window_fixture.h"
+#include "support/printing.h"
+#include "support/user_steps.h"
 #include "widgets/choice_list.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
-// Readable texts in failure messages instead of byte dumps.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace kestrova {
 namespace {
 
+using testing::itemsOf;
 using testing::MainWindowFixture;
+using testing::PrintTo;
 using testing::SimDevice;
 using testing::SimDriver;
 using testing::SimGain;
 
 constexpr std::int32_t DriverFault = 7101;
 const QByteArray DriverFaultText = "Board does not answer";
-
-QStringList itemsOf(const QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
-}
 
 QStringList channelItems(int count) {
     QStringList items;
@@ -88,14 +80,7 @@ protected:
         shown().clear();
     }
 
-    // A mouse press on the item, as the user chooses it.
-    void choose(int row, Qt::KeyboardModifiers modifiers = {}) {
-        ChoiceList* list = controls().lstDevice;
-        QListWidgetItem* item = list->item(row);
-        ASSERT_NE(item, nullptr);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
-    }
+    void choose(int row) { testing::chooseItem(*controls().lstDevice, row); }
 
     std::vector<QWidget*> selectionControls() {
         const auto& c = controls();
@@ -112,8 +97,8 @@ protected:
 
     void expectCompleteDirectChoice(int channels, const QStringList& ranges) {
         const auto& c = controls();
-        EXPECT_EQ(itemsOf(c.lstChannel), channelItems(channels));
-        EXPECT_EQ(itemsOf(c.lstVoltageRange), ranges);
+        EXPECT_EQ(itemsOf(*c.lstChannel), channelItems(channels));
+        EXPECT_EQ(itemsOf(*c.lstVoltageRange), ranges);
         EXPECT_EQ(c.lstChannel->selectedItems(), QList<QListWidgetItem*>{c.lstChannel->item(0)});
         EXPECT_EQ(c.lstVoltageRange->selectedItems(), QList<QListWidgetItem*>{c.lstVoltageRange->item(0)});
         expectListsEnabled(true);
@@ -195,9 +180,6 @@ struct DemoCase {
     QByteArray deviceName;
     bool demo;
 };
-void PrintTo(const DemoCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class DemoChoice : public DeviceChoice, public ::testing::WithParamInterface<DemoCase> {};
 
@@ -215,7 +197,7 @@ TEST_P(DemoChoice, RefusesABoardNamedDemoAndDisablesTheSelection) {
     if (GetParam().demo) {
         for (QWidget* control : selectionControls())
             EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-        EXPECT_EQ(itemsOf(c.lstChannel), QStringList{"No Use"});
+        EXPECT_EQ(itemsOf(*c.lstChannel), QStringList{"No Use"});
         EXPECT_TRUE(c.lstChannel->selectedItems().isEmpty());
         EXPECT_EQ(c.lstVoltageRange->count(), 0);
         EXPECT_FALSE(c.cmdRun->isEnabled());
@@ -243,7 +225,7 @@ TEST_F(DeviceChoice, AChoiceWithNoItemSelectedTakesTheDemoWay) {
     controls().lstDevice->clearSelection();
     form().deviceSelection().lstDevice_Click();
 
-    EXPECT_EQ(itemsOf(controls().lstChannel), QStringList{"No Use"});
+    EXPECT_EQ(itemsOf(*controls().lstChannel), QStringList{"No Use"});
     EXPECT_FALSE(controls().cmdRun->isEnabled());
     EXPECT_EQ(sim.trace().size(), callsBefore);
     EXPECT_TRUE(shown().empty());
@@ -268,7 +250,7 @@ TEST_F(DeviceChoice, ABoardWithModulesFillsTheHiddenModuleListAndOpensNothing) {
     choose(0);
 
     const auto& c = controls();
-    EXPECT_EQ(itemsOf(c.lstModule), (QStringList{"ADAM-4017", QStringLiteral("Модуль"), QString(fifty)}));
+    EXPECT_EQ(itemsOf(*c.lstModule), (QStringList{"ADAM-4017", QStringLiteral("Модуль"), QString(fifty)}));
     EXPECT_TRUE(c.lstModule->isEnabled());
     EXPECT_TRUE(c.labModule->isEnabled());
     EXPECT_FALSE(c.lstModule->isVisible());
@@ -290,7 +272,7 @@ TEST_F(DeviceChoice, ThreeHundredSubDevicesListTwoHundredFiftyFiveModules) {
     startWith({boardWithModules(2, 300, {"ADAM-4017", "ADAM-4018", "ADAM-4019"})});
     choose(0);
 
-    const QStringList modules = itemsOf(controls().lstModule);
+    const QStringList modules = itemsOf(*controls().lstModule);
     ASSERT_EQ(modules.size(), 255);
     EXPECT_EQ(modules.mid(0, 3), (QStringList{"ADAM-4017", "ADAM-4018", "ADAM-4019"}));
     EXPECT_EQ(modules.mid(3), QStringList(252, QString()));
@@ -325,9 +307,6 @@ struct ChannelCountCase {
     std::int16_t b;
     int channels;
 };
-void PrintTo(const ChannelCountCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class ChannelCount : public DeviceChoice, public ::testing::WithParamInterface<ChannelCountCase> {};
 
@@ -336,7 +315,7 @@ TEST_P(ChannelCount, ListsTheLargerCountComparedAsSigned) {
     choose(0);
 
     const auto& c = controls();
-    EXPECT_EQ(itemsOf(c.lstChannel), channelItems(GetParam().channels));
+    EXPECT_EQ(itemsOf(*c.lstChannel), channelItems(GetParam().channels));
     if (GetParam().channels > 0) {
         EXPECT_EQ(c.lstChannel->selectedItems(), QList<QListWidgetItem*>{c.lstChannel->item(0)});
         EXPECT_TRUE(c.lstChannel->isEnabled());
@@ -362,26 +341,6 @@ INSTANTIATE_TEST_SUITE_P(Counts, ChannelCount,
                                            ChannelCountCase{"BothNegativeListsNothing", -5, -2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DeviceChoice, NoGainLeavesTheRangeListEmptyAndEnablesTheStart) {
-    startWith({boardWithGainCount(0, 0)});
-    choose(0);
-
-    const auto& c = controls();
-    EXPECT_EQ(c.lstVoltageRange->count(), 0);
-    EXPECT_FALSE(c.lstVoltageRange->isEnabled());
-    EXPECT_FALSE(c.labVoltageRange->isEnabled());
-    EXPECT_EQ(c.lstChannel->count(), 32);
-    EXPECT_TRUE(c.cmdRun->isEnabled());
-    EXPECT_TRUE(shown().empty());
-}
-
-TEST_F(DeviceChoice, SixteenGainsFillTheWholeGainList) {
-    startWith({boardWithGainCount(0, 16)});
-    choose(0);
-    expectCompleteDirectChoice(32, gainItems(16));
-    EXPECT_TRUE(shown().empty());
-}
-
 // Labels are decoded as Windows-1251 up to their first NUL, all 16 bytes when there is none.
 TEST_F(DeviceChoice, GainLabelsShowUpToTheirFirstNul) {
     SimDevice device = board(0, "PCI-1713 I/O=E800H");
@@ -391,100 +350,97 @@ TEST_F(DeviceChoice, GainLabelsShowUpToTheirFirstNul) {
                     {2, "0123456789ABCDEF"}};
     startWith({device});
     choose(0);
-    EXPECT_EQ(itemsOf(controls().lstVoltageRange),
+    EXPECT_EQ(itemsOf(*controls().lstVoltageRange),
               (QStringList{QStringLiteral("Вход ±10"), "0-5 V", "0123456789ABCDEF"}));
 }
 
-class GainOverflow : public DeviceChoice, public ::testing::WithParamInterface<bool> {};
-
-// The seventeenth entry lies past the gain list: failure 9 at line 96, after the 16 labels.
-TEST_P(GainOverflow, AGainCountAboveSixteenListsSixteenThenReportsFailureNine) {
-    const bool afterCompleteChoice = GetParam();
-    startWith({board(0, "PCI-1713 I/O=E800H"), boardWithGainCount(1, 17)});
-    if (afterCompleteChoice)
-        choose(0);
-
-    choose(1);
-
-    const auto& c = controls();
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text, failureText("lstDevice_Click", 9, "Subscript out of range", 96));
-    EXPECT_EQ(itemsOf(c.lstChannel), channelItems(32));
-    EXPECT_EQ(c.lstChannel->selectedItems(), QList<QListWidgetItem*>{c.lstChannel->item(0)});
-    EXPECT_EQ(itemsOf(c.lstVoltageRange), gainItems(16));
-    EXPECT_TRUE(c.lstVoltageRange->selectedItems().isEmpty());
-    EXPECT_EQ(c.lstVoltageRange->isEnabled(), afterCompleteChoice);
-    EXPECT_EQ(c.labVoltageRange->isEnabled(), afterCompleteChoice);
-    EXPECT_EQ(c.cmdRun->isEnabled(), afterCompleteChoice);
-    EXPECT_TRUE(form().deviceIsOpen);
-}
-
-INSTANTIATE_TEST_SUITE_P(StartState, GainOverflow, ::testing::Bool(), [](const auto& info) {
-    return info.param ? "AfterACompleteChoice" : "FirstChoice";
-});
-
-// --- Driver errors ---
-
-struct DriverErrorCase {
-    const char* operation;
-    bool modules;          // the failing board has modules
-    bool openAfterFailure; // DeviceIsOpen on a first choice
+struct GainCountCase {
+    const char* name;
+    std::int16_t gainCount;
+    bool afterCompleteChoice; // a measurable board was chosen before, so every control is enabled
+    int listed;
+    bool overflow; // the seventeenth entry lies past the gain list: failure 9 at line 96
+    bool rangesEnabled;
+    bool runEnabled;
 };
-void PrintTo(const DriverErrorCase& row, std::ostream* out) {
-    *out << row.operation;
-}
 
-class DriverErrorOnChoice : public DeviceChoice,
-                            public ::testing::WithParamInterface<std::tuple<DriverErrorCase, bool>> {};
+class GainCount : public DeviceChoice, public ::testing::WithParamInterface<GainCountCase> {};
 
-// Each failing call stops the choice there: the lists stay empty, no later call is made and
-// "Запуск..." keeps the state it had, enabled or not.
-TEST_P(DriverErrorOnChoice, ShowsTheDriverTextAndStopsAtTheFailingCall) {
-    const auto& [row, afterCompleteChoice] = GetParam();
-    SimDevice failing =
-        row.modules ? boardWithModules(1, 2, {"ADAM-4017", "ADAM-4018"}) : board(1, "PCI-1713");
-    const QString operation = QString::fromLatin1(row.operation);
-    const int failingCall = (afterCompleteChoice && !row.modules) ? 2 : 1;
-    sim.failOn(operation, failingCall, DriverFault);
-    startWith({board(0, "PCI-1713 I/O=E800H"), failing});
-    if (afterCompleteChoice)
+// The range list and "Запуск..." are enabled once the ranges are listed, so no range, or a
+// failure while listing them, leaves them as they were.
+TEST_P(GainCount, ListsTheGainsTheFeatureBlockHolds) {
+    const GainCountCase& row = GetParam();
+    startWith({board(0, "PCI-1713 I/O=E800H"), boardWithGainCount(1, row.gainCount)});
+    if (row.afterCompleteChoice)
         choose(0);
-    const bool cmdRunBefore = controls().cmdRun->isEnabled();
-    const QStringList callsBefore = sim.trace();
+    shown().clear();
 
     choose(1);
 
     const auto& c = controls();
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, "Error!!");
-    EXPECT_EQ(shown()[0].text, QString(DriverFaultText));
-    EXPECT_EQ(state().lastDriverError, DriverFault);
-    EXPECT_EQ(c.lstModule->count(), 0);
-    EXPECT_EQ(c.lstChannel->count(), 0);
-    EXPECT_EQ(c.lstVoltageRange->count(), 0);
-    EXPECT_EQ(c.cmdRun->isEnabled(), cmdRunBefore);
-    EXPECT_EQ(form().deviceIsOpen, afterCompleteChoice || row.openAfterFailure);
-    EXPECT_FALSE(c.lstModule->isEnabled());
-
-    // The failing call is the last driver call of the choice, apart from fetching its text.
-    QStringList callsOfChoice = sim.trace().mid(callsBefore.size());
-    callsOfChoice.removeAll(QStringLiteral("DRV_GetAddress"));
-    ASSERT_GE(callsOfChoice.size(), 2);
-    EXPECT_TRUE(callsOfChoice.last().startsWith("DRV_GetErrorMessage code=7101"));
-    EXPECT_TRUE(callsOfChoice[callsOfChoice.size() - 2].startsWith(operation));
+    EXPECT_EQ(itemsOf(*c.lstChannel), channelItems(32));
+    EXPECT_EQ(c.lstChannel->selectedItems(), QList<QListWidgetItem*>{c.lstChannel->item(0)});
+    EXPECT_EQ(itemsOf(*c.lstVoltageRange), gainItems(row.listed));
+    EXPECT_EQ(c.lstVoltageRange->selectedItems().size(), row.listed > 0 && !row.overflow ? 1 : 0);
+    EXPECT_EQ(c.lstVoltageRange->isEnabled(), row.rangesEnabled);
+    EXPECT_EQ(c.labVoltageRange->isEnabled(), row.rangesEnabled);
+    EXPECT_EQ(c.cmdRun->isEnabled(), row.runEnabled);
+    EXPECT_TRUE(form().deviceIsOpen);
+    if (row.overflow) {
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text, failureText("lstDevice_Click", 9, "Subscript out of range", 96));
+    } else {
+        EXPECT_TRUE(shown().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FourCalls, DriverErrorOnChoice,
-    ::testing::Combine(::testing::Values(DriverErrorCase{"DRV_DeviceGetSubList", true, false},
-                                         DriverErrorCase{"DRV_DeviceOpen", false, false},
-                                         DriverErrorCase{"DRV_DeviceGetFeatures", false, true},
-                                         DriverErrorCase{"DRV_AIGetConfig", false, true}),
-                       ::testing::Bool()),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).operation).substr(4) +
-               (std::get<1>(info.param) ? "_AfterACompleteChoice" : "_FirstChoice");
-    });
+    Counts, GainCount,
+    ::testing::Values(GainCountCase{"NoGainListsNoRangeAndEnablesTheStart", 0, false, 0, false, false, true},
+                      GainCountCase{"SixteenGainsFillTheWholeList", 16, false, 16, false, true, true},
+                      GainCountCase{"SeventeenGainsListSixteenThenFail", 17, false, 16, true, false, false},
+                      GainCountCase{"SeventeenGainsAfterACompleteChoice", 17, true, 16, true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Ways of choosing ---
+// A driver error during a choice is the driver fault table's (tests/faults).
+
+struct WayOfChoosingCase {
+    const char* name;
+    int from;                  // the board chosen first, by mouse
+    std::vector<Qt::Key> keys; // then these keys in the device list; none: a click on board 1
+    int chosen;
+};
+
+class WayOfChoosing : public DeviceChoice, public ::testing::WithParamInterface<WayOfChoosingCase> {};
+
+TEST_P(WayOfChoosing, OpensTheBoardThatIsNowHighlighted) {
+    const WayOfChoosingCase& row = GetParam();
+    startWith(
+        {board(0, "PCI-1713 I/O=E800H"), board(1, "PCI-1713 I/O=E900H"), board(2, "PCI-1713 I/O=EA00H")});
+    choose(row.from);
+    const qsizetype opensBefore = sim.traceOf("DRV_DeviceOpen").size();
+
+    ChoiceList& list = *controls().lstDevice;
+    if (row.keys.empty())
+        choose(1);
+    for (const Qt::Key key : row.keys)
+        QTest::keyClick(&list, key);
+
+    EXPECT_EQ(list.currentRow(), row.chosen);
+    EXPECT_EQ(list.selectedItems(), QList<QListWidgetItem*>{list.item(row.chosen)});
+    EXPECT_EQ(sim.traceOf("DRV_DeviceOpen").mid(opensBefore),
+              QStringList{QStringLiteral("DRV_DeviceOpen device=%1").arg(row.chosen)});
+    expectCompleteDirectChoice(32, measurableRanges());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WayOfChoosing,
+                         ::testing::Values(WayOfChoosingCase{"MouseClick", 0, {}, 1},
+                                           WayOfChoosingCase{"DownKey", 0, {Qt::Key_Down}, 1},
+                                           WayOfChoosingCase{"UpKey", 2, {Qt::Key_Up}, 1},
+                                           WayOfChoosingCase{"EndKey", 0, {Qt::Key_End}, 2},
+                                           WayOfChoosingCase{"HomeKey", 2, {Qt::Key_Home}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Successive choices ---
 
@@ -498,7 +454,7 @@ TEST_F(DeviceChoice, ABoardWithModulesAfterADirectChoiceEmptiesTheListsButLeaves
     EXPECT_EQ(c.lstVoltageRange->count(), 0);
     expectListsEnabled(true);
     EXPECT_TRUE(c.cmdRun->isEnabled());
-    EXPECT_EQ(itemsOf(c.lstModule), (QStringList{"ADAM-4017", "ADAM-4018"}));
+    EXPECT_EQ(itemsOf(*c.lstModule), (QStringList{"ADAM-4017", "ADAM-4018"}));
     EXPECT_EQ(form().moduleCount, 2);
     EXPECT_TRUE(form().deviceIsOpen);
     EXPECT_EQ(sim.traceOf("DRV_DeviceOpen").size(), 1);
