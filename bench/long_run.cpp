@@ -5,6 +5,7 @@
 //   kestrova_bench_long_run READINGS
 #include "measurement_session.h"
 #include "process_usage.h"
+#include "support/user_steps.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             nextCheckpoint += readings / 4;
         }
-        form->tmrRead_Timer();
+        kestrova::testing::readTimerTick(*form);
         if (++calls % 1000 == 0)
             QCoreApplication::processEvents();
     }

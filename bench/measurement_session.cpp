@@ -1,28 +1,25 @@
 #include "measurement_session.h"
 
 #include "main_window/main_form.h"
+#include "support/user_steps.h"
 #include "widgets/choice_list.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <cstdio>
 
 namespace kestrova::bench {
 namespace {
 
-Platform withResultOutput(Platform& platform, ResultOutput* resultOutput) {
-    return Platform{platform.messages, platform.processes,
-                    platform.files,    platform.libraries,
-                    platform.shell,    platform.profiles,
-                    platform.printers, resultOutput ? *resultOutput : platform.resultOutput,
-                    platform.regional, platform.programDirectory};
+testing::PlatformOverrides withResultOutput(ResultOutput* resultOutput) {
+    testing::PlatformOverrides overrides;
+    overrides.resultOutput = resultOutput;
+    return overrides;
 }
 
 } // namespace
 
-MeasurementSession::MeasurementSession(ResultOutput* resultOutput)
-    : platform_(withResultOutput(fake_.platform(), resultOutput)) {
+MeasurementSession::MeasurementSession(ResultOutput* resultOutput) : fake_(withResultOutput(resultOutput)) {
     // The stand-in's built-in devices, and no trace line written per call.
     qunsetenv("ADSAPI_SIM_CONFIG");
     qunsetenv("ADSAPI_SIM_TRACE");
@@ -31,19 +28,15 @@ MeasurementSession::MeasurementSession(ResultOutput* resultOutput)
 MeasurementSession::~MeasurementSession() = default;
 
 bool MeasurementSession::start(int frequency, long long amount, int decimals) {
-    application_ = std::make_unique<Application>(platform_);
+    application_ = std::make_unique<Application>(fake_.platform());
     application_->start();
     const MainForm::Controls& c = application_->mainForm().controls();
-    QListWidgetItem* board = c.lstDevice->count() > 0 ? c.lstDevice->item(0) : nullptr;
-    if (!board) {
+    if (c.lstDevice->count() == 0) {
         std::fputs("the driver lists no board\n", stderr);
         return false;
     }
-    QTest::mouseClick(c.lstDevice->viewport(), Qt::LeftButton, {},
-                      c.lstDevice->visualItemRect(board).center());
-    c.Text_frequency->setText(QString::number(frequency));
-    c.Text_amount->setText(QString::number(amount));
-    c.Text_comma->setText(QString::number(decimals));
+    testing::chooseItem(*c.lstDevice, 0);
+    testing::setFields(c, QString::number(frequency), QString::number(amount), QString::number(decimals));
     c.cmdRun->click();
     if (!runForm() || !runForm()->isVisible()) {
         std::fputs("the measurement window did not open\n", stderr);

@@ -25,11 +25,10 @@ public:
     // The readings counted so far, as the measurement window's counter shows them.
     long long counted();
     AppContext& context() { return application_->context(); }
-    QString programFile(const QString& name) const { return platform_.programFile(name); }
+    QString programFile(const QString& name) const { return fake_.programFile(name); }
 
 private:
     testing::FakePlatform fake_;
-    Platform platform_;
     std::unique_ptr<Application> application_;
 };
 

@@ -1,12 +1,13 @@
-// What one logged reading costs: the read-timer handler with the driver call through the loaded
-// stand-in, the formatting, the stop test, one line handed to the operating system and the
-// display; the same without the display; its parts; next to a bare write(2) of a line of the
-// same length to a file in the same folder.
+// What one logged reading costs: a tick of the measurement window's read timer, handled as the
+// program handles it, with the driver call through the loaded stand-in, the formatting, the stop
+// test, one line handed to the operating system and the display; two of its parts alone; next
+// to a bare write(2) of a line of the same length to a file in the same folder.
 #include "core/shared_state.h"
 #include "driver/adsapi.h"
 #include "measurement_session.h"
 #include "platform/number_text.h"
 #include "run_window/result_file.h"
+#include "support/user_steps.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,48 +26,13 @@ void loggedReading(benchmark::State& state) {
     kestrova::RunForm& form = *session->runForm();
     const long long before = session->counted();
     for (auto _ : state)
-        form.tmrRead_Timer();
+        kestrova::testing::readTimerTick(form);
     if (session->counted() - before != static_cast<long long>(state.iterations()))
         state.SkipWithError("a reading was not logged");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
-// What a logged reading costs without the display: the handler's steps on their own, with the
-// two line edits and the indicator left out (their repaint is the display, not the logging).
-// The driver call through the loaded library, the timer's count, the reading text, the stop
-// test, the line handed to the operating system and the counter's text.
-void loggedReadingWithoutDisplay(benchmark::State& state) {
-    kestrova::AppContext& context = session->context();
-    const kestrova::RegionalFormat& regional = context.platform.regional;
-    kestrova::ResultFile resultFile(context);
-    kestrova::adsapi::VoltageReadRequest request = context.state.voltageReadRequest;
-    const QString amount = QStringLiteral("1000000000000");
-    QString tag = QStringLiteral("0");
-    QString counted = QStringLiteral("0");
-    float reading = 0;
-    for (auto _ : state) {
-        request.voltage = context.driver.addressOf(reading);
-        if (context.driver.aiVoltageIn(context.state.activeDeviceHandle, &request) != 0) {
-            state.SkipWithError("the driver failed");
-            return;
-        }
-        tag = kestrova::numbers::generalFormat(kestrova::numbers::toDouble(tag, regional) + 100, regional);
-        const QString readingText =
-            kestrova::numbers::formatReading(reading, context.state.readingFormat, regional);
-        if (!(kestrova::numbers::toDouble(amount, regional) >
-              kestrova::numbers::toDouble(counted, regional))) {
-            state.SkipWithError("the stop test ended the measurement");
-            return;
-        }
-        resultFile.appendLine(static_cast<std::int64_t>(kestrova::numbers::toDouble(tag, regional)),
-                              readingText);
-        counted =
-            kestrova::numbers::generalFormat(kestrova::numbers::toDouble(counted, regional) + 1, regional);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
-
-// Part of the above alone: DRV_GetAddress and DRV_AIVoltageIn through the loaded library.
+// Part of a logged reading alone: DRV_GetAddress and DRV_AIVoltageIn through the loaded library.
 void driverReading(benchmark::State& state) {
     kestrova::AppContext& context = session->context();
     kestrova::adsapi::VoltageReadRequest request = context.state.voltageReadRequest;
@@ -77,7 +43,7 @@ void driverReading(benchmark::State& state) {
     }
 }
 
-// Part of the first alone: the reading text and the time field made, the line written into the
+// Part of a logged reading alone: the reading text and the time field made, the line written into the
 // measurement's open result file and handed to the operating system.
 void loggedLine(benchmark::State& state) {
     kestrova::AppContext& context = session->context();
@@ -107,7 +73,6 @@ void bareWriteLine(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(loggedReading);
-BENCHMARK(loggedReadingWithoutDisplay);
 BENCHMARK(driverReading);
 BENCHMARK(loggedLine);
 BENCHMARK(bareWriteLine);
@@ -122,7 +87,7 @@ int main(int argc, char** argv) {
     // A typical line of this measurement, for the bare write: the mean of the first thousand.
     const QString path = session->runForm()->resultFilePath();
     for (int i = 0; i < 1000; ++i)
-        session->runForm()->tmrRead_Timer();
+        kestrova::testing::readTimerTick(*session->runForm());
     lineLength = static_cast<std::size_t>(QFile(path).size() / 1000);
     benchmark::AddCustomContext("logged line length", std::to_string(lineLength) + " bytes with CR LF");
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #include "core/reports.h"
 #include "help_fixture.h"
 #include "help_window/printer_functions.h"
+#include "support/printing.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@ namespace kestrova {
 namespace {
 
 using testing::HelpFixture;
+using testing::PrintTo;
 
 const InstalledPrinter Lab{"Lab", "HP LaserJet", "ipp://lab"};
 const InstalledPrinter Office{"Office", "Brother HL", "usb://office"};
@@ -96,63 +98,67 @@ TEST_F(Printing, SetDefaultPrinterWritesDeviceDriverAndPortJoined) {
     EXPECT_TRUE(shown().empty());
 }
 
-TEST_F(Printing, TheDefaultAfterPrintingIsTheOneBefore) {
-    const struct {
-        const char* fault;
-        std::optional<InstalledPrinter> defaultAfterDialog;
-    } cases[] = {
-        {"a dialog that made another printer the default leaves it so", Office},
-        {"the default chosen again is not rewritten", Lab},
-        {"on this platform the dialog leaves the default alone", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        printers().installed = {Lab, Office};
-        printers().entry = entryOf(Lab);
-        printers().written.clear();
-        const QString path = confirmDialog(c.defaultAfterDialog);
-        QFile::remove(path);
-        print();
-        EXPECT_TRUE(QFileInfo(path).size() > 0) << "nothing was printed";
-        EXPECT_EQ(printers().entry, entryOf(Lab));
-        EXPECT_EQ(printers().written, QStringList{entryOf(Lab)});
+// The default printer noted before the dialog is written back after the printout; without a
+// default that names an installed printer, the one the dialog chose stays.
+struct RestoreCase {
+    const char* fault;
+    std::optional<QString> entryBefore;
+    std::optional<InstalledPrinter> defaultAfterDialog;
+    QStringList written;
+    QString entryAfter;
+    QString report;
+};
+
+class PrintingRestores : public Printing, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(PrintingRestores, TheDefaultItNoted) {
+    const RestoreCase& row = GetParam();
+    printers().installed = {Lab, Office};
+    printers().entry = row.entryBefore;
+    const QString path = confirmDialog(row.defaultAfterDialog);
+    print();
+    EXPECT_TRUE(QFileInfo(path).size() > 0) << "nothing was printed";
+    EXPECT_EQ(printers().written, row.written);
+    EXPECT_EQ(printers().entry, row.entryAfter);
+    if (row.report.isEmpty()) {
         EXPECT_TRUE(shown().empty());
+    } else {
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text, row.report);
     }
 }
 
-TEST_F(Printing, WithoutANotedDefaultTheChosenPrinterStaysTheDefault) {
-    const struct {
-        const char* fault;
-        std::optional<QString> entry;
-        QString report;
-    } cases[] = {
-        {"a missing entry restores something", std::nullopt, {}},
-        {"an entry naming the printer in other letter case restores it",
-         QStringLiteral("LAB,HP LaserJet,ipp://lab"),
-         {}},
-        {"an empty entry stops the printing", QString(),
-         Reports::failureText("GetDefaultPrinter", 9, "Subscript out of range", 11)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        shown().clear();
-        printers().installed = {Lab, Office};
-        printers().entry = c.entry;
-        printers().written.clear();
-        const QString path = confirmDialog(Office);
-        QFile::remove(path);
-        print();
-        EXPECT_TRUE(QFileInfo(path).size() > 0) << "nothing was printed";
-        EXPECT_TRUE(printers().written.isEmpty());
-        EXPECT_EQ(printers().entry, entryOf(Office));
-        if (c.report.isEmpty()) {
-            EXPECT_TRUE(shown().empty());
-        } else {
-            ASSERT_EQ(shown().size(), 1u);
-            EXPECT_EQ(shown()[0].text, c.report);
-        }
-    }
-}
+const RestoreCase restoreCases[] = {
+    {"a dialog that made another printer the default leaves it so",
+     entryOf(Lab),
+     Office,
+     {entryOf(Lab)},
+     entryOf(Lab),
+     {}},
+    {"the default chosen again is not rewritten", entryOf(Lab), Lab, {entryOf(Lab)}, entryOf(Lab), {}},
+    {"on this platform the dialog leaves the default alone",
+     entryOf(Lab),
+     std::nullopt,
+     {entryOf(Lab)},
+     entryOf(Lab),
+     {}},
+    {"a missing entry restores something", std::nullopt, Office, {}, entryOf(Office), {}},
+    {"an entry naming the printer in other letter case restores it",
+     QStringLiteral("LAB,HP LaserJet,ipp://lab"),
+     Office,
+     {},
+     entryOf(Office),
+     {}},
+    {"an empty entry stops the printing",
+     QString(),
+     Office,
+     {},
+     entryOf(Office),
+     Reports::failureText("GetDefaultPrinter", 9, "Subscript out of range", 11)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Defaults, PrintingRestores, ::testing::ValuesIn(restoreCases),
+                         [](const auto& info) { return testing::caseName(info.param.fault); });
 
 TEST_F(Printing, ACancelledDialogPrintsNothingAndShowsNothing) {
     printers().installed = {Lab, Office};

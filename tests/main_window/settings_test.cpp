@@ -1,5 +1,6 @@
 #include "main_window/ini_functions.h"
 #include "support/main_window_fixture.h"
+#include "support/printing.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@ namespace kestrova {
 namespace {
 
 using testing::MainWindowFixture;
+using testing::PrintTo;
 
 // Where the main window opens without settings: 2196 x 2160 twips at 96 dots per inch.
 const QPoint InitialPlace(146, 144);
@@ -63,24 +65,6 @@ TEST_F(SettingsFile, FirstRunKeepsTheInitialTextsAndClosingWritesTheFile) {
     EXPECT_TRUE(shown().empty());
 }
 
-TEST_F(SettingsFile, RestoresTheFieldsAndThePlaceEvenOffEveryScreen) {
-    store("[program_settings]\r\ntext_amount=120\r\nTEXT_COMMA=3\r\nText_Frequency=5\r\n"
-          "form_left=-30000\r\nFORM_TOP=90000\r\n");
-    startWithoutDevices();
-
-    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"120", "3", "5"}));
-    EXPECT_EQ(form().pos(), QPoint(-2000, 6000));
-    EXPECT_TRUE(shown().empty());
-}
-
-TEST_F(SettingsFile, LoadedTextsPassThroughTheFieldsNormalisation) {
-    store("[Program_Settings]\r\nText_amount=\r\nText_comma=0\r\nText_frequency=25\r\n"
-          "Form_Left=3000\r\nForm_Top=1500\r\n");
-    startWithoutDevices();
-
-    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"1", "1", "10"}));
-}
-
 TEST_F(SettingsFile, SavingChangesOnlyTheProgramsEntries) {
     const QByteArray before = "; lab PC 3\r\n[Other]\r\nText_amount=5\r\n\r\n[program_settings]\r\n"
                               "text_amount=5\r\nUnknown=\xC4\xE0\r\nText_comma=3\r\nText_frequency=2\r\n"
@@ -97,18 +81,7 @@ TEST_F(SettingsFile, SavingChangesOnlyTheProgramsEntries) {
     EXPECT_EQ(stored(), after);
 }
 
-TEST_F(SettingsFile, ARefusedSaveGoesUnnoticed) {
-    const QByteArray before = "[Program_Settings]\r\nText_amount=5\r\n";
-    store(before);
-    ASSERT_TRUE(QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner));
-    startWithoutDevices();
-
-    form().close();
-    EXPECT_EQ(stored(), before);
-    // Only the load's report about the missing place.
-    EXPECT_EQ(shownTexts(),
-              std::vector<std::string>{"Ошибка функции Settings №13, 'Type mismatch', строка 8"});
-}
+// A settings file that refuses the save is the file-system fault table's (tests/faults).
 
 TEST_F(SettingsFile, NoSaveWithoutAFileNameAfterAnEarlyStop) {
     sim.devices({}).failOn("DRV_DeviceGetList", 1, 7001).errorMessage(7001, "No devices");
@@ -144,50 +117,70 @@ TEST_F(SettingsFile, ReadIniGivesAtMost254CharactersAndTheEmptyTextForWhatIsMiss
     EXPECT_EQ(ReadIni(context, fake.programFile("Missing.ini"), "Program_Settings", "Text_amount"), "");
 }
 
-struct PlaceCase {
+struct LoadCase {
     const char* name;
     QChar decimalSeparator;
-    const char* place;
-    QPoint expected;
+    QByteArray file;
+    std::vector<std::string> fields; // amount, decimals, frequency
+    QPoint place;
     const char* report;
 };
 
-void PrintTo(const PlaceCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class SettingsPlace : public SettingsFile, public ::testing::WithParamInterface<PlaceCase> {};
+class SettingsLoad : public SettingsFile, public ::testing::WithParamInterface<LoadCase> {};
 
 // The fields are loaded before the place, so they arrive whatever happens to it.
-TEST_P(SettingsPlace, LoadsWhatItCanAndReportsTheRest) {
-    store(QByteArray("[Program_Settings]\r\nText_amount=120\r\nText_comma=3\r\nText_frequency=5\r\n") +
-          GetParam().place);
+TEST_P(SettingsLoad, LoadsWhatItCanAndReportsTheRest) {
+    store(GetParam().file);
     fake.platform().regional = RegionalFormat{GetParam().decimalSeparator};
     startWithoutDevices();
 
-    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"120", "3", "5"}));
-    EXPECT_EQ(form().pos(), GetParam().expected);
+    EXPECT_EQ(fieldTexts(), GetParam().fields);
+    EXPECT_EQ(form().pos(), GetParam().place);
     const std::string report = GetParam().report;
     EXPECT_EQ(shownTexts(), report.empty() ? std::vector<std::string>() : std::vector<std::string>{report});
 }
 
-const PlaceCase placeCases[] = {
-    {"WholeNumbersUnderPoint", u'.', "Form_Left=3000\r\nForm_Top=1500\r\n", {200, 100}, ""},
-    {"WholeNumbersUnderComma", u',', "Form_Left=3000\r\nForm_Top=1500\r\n", {200, 100}, ""},
-    {"FractionUnderItsOwnSeparator", u',', "Form_Left=3000,4\r\nForm_Top=-1500,4\r\n", {200, -100}, ""},
-    {"TextKeysOnly", u'.', "", InitialPlace, "Ошибка функции Settings №13, 'Type mismatch', строка 8"},
-    {"LeftEmptyLeavesTopUnread", u'.', "Form_Left=\r\nForm_Top=1500\r\n", InitialPlace,
+const QByteArray fields = "[Program_Settings]\r\nText_amount=120\r\nText_comma=3\r\nText_frequency=5\r\n";
+const std::vector<std::string> loaded = {"120", "3", "5"};
+
+const LoadCase loadCases[] = {
+    {"WholeNumbersUnderPoint", u'.', fields + "Form_Left=3000\r\nForm_Top=1500\r\n", loaded, {200, 100}, ""},
+    {"WholeNumbersUnderComma", u',', fields + "Form_Left=3000\r\nForm_Top=1500\r\n", loaded, {200, 100}, ""},
+    {"FractionUnderItsOwnSeparator",
+     u',',
+     fields + "Form_Left=3000,4\r\nForm_Top=-1500,4\r\n",
+     loaded,
+     {200, -100},
+     ""},
+    {"NamesInAnyLetterCaseAndAPlaceOffEveryScreen",
+     u'.',
+     "[program_settings]\r\ntext_amount=120\r\nTEXT_COMMA=3\r\nText_Frequency=5\r\n"
+     "form_left=-30000\r\nFORM_TOP=90000\r\n",
+     loaded,
+     {-2000, 6000},
+     ""},
+    {"TextsPassThroughTheFieldsNormalisation",
+     u'.',
+     "[Program_Settings]\r\nText_amount=\r\nText_comma=0\r\nText_frequency=25\r\n"
+     "Form_Left=3000\r\nForm_Top=1500\r\n",
+     {"1", "1", "10"},
+     {200, 100},
+     ""},
+    {"TextKeysOnly", u'.', fields, loaded, InitialPlace,
+     "Ошибка функции Settings №13, 'Type mismatch', строка 8"},
+    {"LeftEmptyLeavesTopUnread", u'.', fields + "Form_Left=\r\nForm_Top=1500\r\n", loaded, InitialPlace,
      "Ошибка функции Settings №13, 'Type mismatch', строка 8"},
     {"TopNotANumber",
      u'.',
-     "Form_Left=3000\r\nForm_Top=abc\r\n",
+     fields + "Form_Left=3000\r\nForm_Top=abc\r\n",
+     loaded,
      {200, InitialPlace.y()},
      "Ошибка функции Settings №13, 'Type mismatch', строка 9"},
-    {"PlaceNoWindowCanHave", u'.', "Form_Left=1E+30\r\nForm_Top=1500\r\n", InitialPlace,
+    {"PlaceNoWindowCanHave", u'.', fields + "Form_Left=1E+30\r\nForm_Top=1500\r\n", loaded, InitialPlace,
      "Ошибка функции Settings №6, 'Overflow', строка 8"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsPlace, ::testing::ValuesIn(placeCases),
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsLoad, ::testing::ValuesIn(loadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
