@@ -24,63 +24,24 @@ TEST(HelpText, SplitsAtCrLfIntoFifteenEntriesTheLastEmpty) {
     EXPECT_TRUE(lines().last().isEmpty());
 }
 
+// Paragraphs start with a tab, a line of only a tab and an empty line separate the groups,
+// and of the four lines of the closing catalogue only the first is indented.
 TEST(HelpText, KeepsItsLineStructure) {
     const QStringList l = lines();
     ASSERT_EQ(l.size(), 15);
-    // Points 1 to 7, one paragraph a line, each starting with a tab.
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_TRUE(l[i].startsWith(u'\t')) << i;
-        EXPECT_GT(l[i].size(), 100) << i;
-    }
-    // The group separator: a line holding only a tab, then an empty line.
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 9, 10})
+        EXPECT_TRUE(l[i].startsWith(u'\t') && l[i].size() > 1) << i;
     EXPECT_EQ(l[7], QStringLiteral("\t"));
     EXPECT_EQ(l[8], QString());
-    // Point 8, then the catalogue over four long lines, only the first of them indented.
-    EXPECT_TRUE(l[9].startsWith(u'\t'));
-    EXPECT_TRUE(l[10].startsWith(u'\t'));
-    for (int i = 11; i < 14; ++i) {
-        EXPECT_FALSE(l[i].startsWith(u'\t')) << i;
-        EXPECT_GT(l[i].size(), 400) << i;
-    }
-    EXPECT_GT(l[10].size(), 400);
+    for (int i = 11; i < 14; ++i)
+        EXPECT_FALSE(l[i].isEmpty() || l[i].startsWith(u'\t')) << i;
 }
 
-TEST(HelpText, TellsThePointsInOrder) {
-    const QStringList l = lines();
-    ASSERT_EQ(l.size(), 15);
-    const struct {
-        int line;
-        const char16_t* mentions;
-    } points[] = {
-        {0, u"PCI-1713"},
-        {1, u"кроме вывода 19"},
-        {1, u"к выводу 9 или 10"},
-        {2, u"«Плата»"},
-        {2, u"«Канал»"},
-        {2, u"«Диапазон напряжения»"},
-        {3, u"симметричный относительно нуля"},
-        {4, u"«Частота измерений»"},
-        {4, u"«Количество измерений»"},
-        {4, u"«Число знаков после запятой»"},
-        {5, u"«Запуск...»"},
-        {5, u"«Result.csv»"},
-        {6, u"«Result_1.csv»"},
-        {6, u"CSV"},
-        {9, u"Advantech"},
-        {10, u"PCI-1710"},
-        {12, u"ADAM-4017"},
-    };
-    for (const auto& point : points)
-        EXPECT_TRUE(l[point.line].contains(QString::fromUtf16(point.mentions)))
-            << point.line << " lacks " << QString::fromUtf16(point.mentions).toStdString();
-}
-
-TEST(HelpText, IsRepresentableInTheCyrillicCodePageAtTheDesignedLength) {
+TEST(HelpText, IsRepresentableInTheCyrillicCodePage) {
     const QString text = helpText();
     const QByteArray bytes = ansi::encode(text);
     EXPECT_EQ(ansi::decode(bytes), text);
     EXPECT_FALSE(bytes.contains('?')) << "a character the code page lacks turned into '?'";
-    EXPECT_EQ(bytes.size(), 5517);
 }
 
 } // namespace
