@@ -1,6 +1,7 @@
 #include "program_runs.h"
 #include "support/full_disk_redirect.h"
 #include "support/unwritable_path.h"
+#include "widgets/led_shape.h"
 
 #include <functional>
 #include <memory>
@@ -189,15 +190,22 @@ TEST_P(FileSystemFault, IsReportedAndNothingIsCountedThatIsNotInTheFile) {
     setFields("10", QString::number(Amount), "2");
     if (row.beforeMeasurement)
         row.beforeMeasurement(*this);
+    const std::size_t boxesBeforeRun = fake.messages.shown.size();
     controls().cmdRun->click();
     ASSERT_NE(runForm(), nullptr);
     const QString resultPath = runForm()->resultFilePath();
+    // Whether the file opened, as the run shows it; the reports below say whether that was right.
+    const bool fileOpened = fake.messages.shown.size() == boxesBeforeRun;
 
     for (int tick = 1; tick <= MostTicks && runForm(); ++tick) {
         this->tick();
         if (!runForm())
             break;
         EXPECT_EQ(counter(), bytesOf(resultPath).count("\r\n")) << "tick " << tick;
+        // The indicator turns once per counted reading, and not for one that was not counted.
+        EXPECT_EQ(runForm()->controls().shapLed->fillColor(),
+                  counter() % 2 ? RunForm::IndicatorGreen : RunForm::IndicatorRed)
+            << "tick " << tick;
         if (row.afterTick)
             row.afterTick(*this, tick);
     }
@@ -206,7 +214,6 @@ TEST_P(FileSystemFault, IsReportedAndNothingIsCountedThatIsNotInTheFile) {
     ASSERT_EQ(runForm(), nullptr);
     const QByteArray result = bytesOf(resultPath);
     EXPECT_TRUE(testing::allLinesWhole(result)) << result.toStdString();
-    const bool fileOpened = row.reports.first().contains("Form_Load") == false;
     EXPECT_EQ(result.count("\r\n"), fileOpened ? Amount : 0);
 
     const QByteArray settingsBefore = bytesOf(settingsPath());

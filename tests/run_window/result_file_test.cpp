@@ -2,8 +2,8 @@
 #include "platform/failure.h"
 #include "platform/posix_result_output.h"
 #include "platform/result_output.h"
-#include "support/full_disk_redirect.h"
 #include "support/measurement_fixture.h"
+#include "support/printing.h"
 
 #include <QTemporaryDir>
 #include <csignal>
@@ -15,6 +15,7 @@ namespace kestrova {
 namespace {
 
 using testing::MeasurementFixture;
+using testing::PrintTo;
 
 class ResultFileOfAMeasurement : public MeasurementFixture {
 protected:
@@ -37,10 +38,6 @@ struct NameCase {
     const char* chosen;
 };
 
-void PrintTo(const NameCase& row, std::ostream* out) {
-    *out << row.fault;
-}
-
 class NameSearch : public ResultFileOfAMeasurement, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(NameSearch, TakesTheFirstNameNoFileHolds) {
@@ -60,17 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"numbering starts at 1", {"Result.csv", "Result_1.csv"}, "Result_2.csv"},
                       NameCase{"a gap is filled", {"Result.csv", "Result_2.csv"}, "Result_1.csv"},
                       NameCase{"numbered files alone leave the plain name", {"Result_1.csv"}, "Result.csv"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return testing::caseName(info.param.fault); });
 
-TEST_F(ResultFileOfAMeasurement, FolderOfTheNameIsNoFileAndCannotBeCreated) {
-    ASSERT_TRUE(QDir(fake.programDirectory()).mkdir("Result.csv"));
-    startMeasurement();
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_TRUE(shown()[0].text.startsWith("Ошибка функции Form_Load №75, 'Path/File access error: "));
-    EXPECT_TRUE(shown()[0].text.endsWith("', строка 12")) << shown()[0].text.toStdString();
-    EXPECT_TRUE(runForm().isVisible()); // the measurement window opens all the same
-    EXPECT_EQ(runForm().resultFilePath(), resultPath("Result.csv"));
-}
+// A file that cannot be created, and lines that cannot be written, are the file-system fault
+// table's (tests/faults).
 
 TEST_F(ResultFileOfAMeasurement, LinksCountAsTheFilesTheyPointAtAndAreNeverFollowedToCreate) {
     // A link to an existing device holds the name; a dangling link is refused, its target not made.
@@ -84,47 +74,6 @@ TEST_F(ResultFileOfAMeasurement, LinksCountAsTheFilesTheyPointAtAndAreNeverFollo
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_TRUE(shown()[0].text.startsWith("Ошибка функции Form_Load №75")) << shown()[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(target));
-}
-
-TEST_F(ResultFileOfAMeasurement, ReadingsAfterAFailedOpenAreNotCountedAndExitStillNamesTheFile) {
-    startWithBoard();
-    // A folder that refuses new files even to root.
-    fake.platform().programDirectory = QStringLiteral("/sys");
-    setFields("10", "60", "2");
-    pressRun();
-    ASSERT_TRUE(runFormLoaded());
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text, "Ошибка функции Form_Load №75, 'Path/File access error: /sys/Result.csv: "
-                               "Permission denied', строка 12");
-    EXPECT_TRUE(runForm().isVisible());
-
-    tick(2);
-    EXPECT_EQ(shownTexts().mid(1),
-              QStringList(2, "Ошибка функции UpDateValue №52, 'Bad file name or number', строка 4"));
-    EXPECT_EQ(run().Text_amount->text(), "0");
-    EXPECT_EQ(run().txtVoltRead->text(), "1.25");
-    EXPECT_EQ(run().shapLed->fillColor(), QColor(255, 0, 0));
-
-    run().cmdExit->click();
-    EXPECT_EQ(shownTexts().last(), savedMessage("/sys/Result.csv"));
-    EXPECT_FALSE(runFormLoaded());
-    EXPECT_TRUE(form().isVisible());
-}
-
-TEST_F(ResultFileOfAMeasurement, LineThatCannotBeWrittenIsNotCountedAndTheNextReadingTriesAgain) {
-    startMeasurement();
-    tick();
-    testing::FullDiskRedirect full(resultPath("Result.csv"));
-    ASSERT_TRUE(full.found());
-    tick();
-    EXPECT_EQ(shownTexts(), QStringList{"Ошибка функции UpDateValue №61, 'Disk full', строка 4"});
-    EXPECT_EQ(run().Text_amount->text(), "1");
-    EXPECT_EQ(run().shapLed->fillColor(), QColor(0, 255, 0)); // as the first reading left it
-
-    full.restore();
-    tick();
-    EXPECT_EQ(resultLines(), (QList<QByteArray>{"0.1;1.25", "0.3;1.25"}));
-    EXPECT_EQ(run().Text_amount->text(), "2");
 }
 
 // An open result file whose data cannot be brought to the disk at the close.
@@ -159,10 +108,6 @@ struct LineCase {
     const char* line;
 };
 
-void PrintTo(const LineCase& row, std::ostream* out) {
-    *out << row.fault;
-}
-
 class ResultLine : public ResultFileOfAMeasurement, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(ResultLine, HoldsTimeSemicolonAndTheReadingText) {
@@ -189,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"negative value, point", u'.', "3", -0.5f, "1;-0.500\r\n1.1;-0.500\r\n"},
                       LineCase{"negative value, comma; field separator stays", u',', "3", -0.5f,
                                "1;-0,500\r\n1,1;-0,500\r\n"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return testing::caseName(info.param.fault); });
 
 // The output service itself.
 class PosixOutput : public ::testing::Test {
