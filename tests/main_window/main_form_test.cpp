@@ -1,4 +1,5 @@
 #include "support/main_window_fixture.h"
+#include "support/user_steps.h"
 #include "widgets/choice_list.h"
 
 #include <QLabel>
@@ -9,16 +10,10 @@
 namespace kestrova {
 namespace {
 
+using testing::itemsOf;
 using testing::MainWindowFixture;
 using testing::SimDevice;
 using testing::SimDriver;
-
-QStringList itemsOf(const QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
-}
 
 SimDevice namedDevice(std::int32_t number, const QByteArray& name, std::int16_t modules = 0) {
     SimDevice device = SimDriver::measurableBoard(number);
@@ -52,7 +47,7 @@ TEST_F(MainWindowStart, ListsEveryDeviceAndDisablesTheSelectionControls) {
                  namedDevice(2, "ADAM-4000 COM1", 2)});
     start();
 
-    EXPECT_EQ(itemsOf(controls().lstDevice),
+    EXPECT_EQ(itemsOf(*controls().lstDevice),
               (QStringList{"PCI-1713 I/O=E800H", "DEMO Board I/O=0H", "ADAM-4000 COM1"}));
     expectSelectionControlsEnabled(false);
     for (QWidget* control : std::initializer_list<QWidget*>{controls().lstDevice, controls().Text_frequency,
@@ -117,32 +112,8 @@ TEST_F(MainWindowStart, ANameOfFiftyBytesWithoutNulShowsWhole) {
     EXPECT_EQ(controls().lstDevice->item(1)->text(), QStringLiteral("Плата"));
 }
 
-struct ListErrorCase {
-    const char* operation;
-};
-
-class MainWindowDriverError : public MainWindowStart, public ::testing::WithParamInterface<ListErrorCase> {};
-
-TEST_P(MainWindowDriverError, ShowsTheDriverTextAndSkipsTheRestOfTheLoad) {
-    sim.devices({namedDevice(0, "PCI-1713")})
-        .failOn(GetParam().operation, 1, 7001)
-        .errorMessage(7001, "Driver says no");
-    start();
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text, "Driver says no");
-    EXPECT_EQ(shown()[0].title, "Error!!");
-    EXPECT_EQ(state().lastDriverError, 7001);
-    EXPECT_EQ(state().driverErrorText.size(), 80);
-    EXPECT_TRUE(state().driverErrorText.startsWith("Driver says no"));
-    EXPECT_EQ(controls().lstDevice->count(), 0);
-    expectSelectionControlsEnabled(true);
-    EXPECT_TRUE(state().settingsFilePath.isEmpty());
-}
-
-INSTANTIATE_TEST_SUITE_P(ListingCalls, MainWindowDriverError,
-                         ::testing::Values(ListErrorCase{"DRV_DeviceGetList"},
-                                           ListErrorCase{"DRV_DeviceGetNumOfList"}),
-                         [](const auto& info) { return std::string(info.param.operation); });
+// Driver errors while listing the devices, and at the exit, are the driver fault table's
+// (tests/faults).
 
 TEST(MainWindowWithoutDriver, ExplainsWhatToInstallAndDisablesTheStart) {
     QTemporaryDir emptyFolder;
@@ -198,19 +169,6 @@ TEST_F(MainWindowExit, ExitWithoutAnOpenDeviceMakesNoDriverCall) {
     const qsizetype callsAtStart = sim.trace().size();
     QTest::mouseClick(controls().cmdExit, Qt::LeftButton);
     EXPECT_EQ(sim.trace().size(), callsAtStart);
-    EXPECT_FALSE(form().isVisible());
-}
-
-TEST_F(MainWindowExit, AFailedCloseIsReportedAndTheWindowClosesAllTheSame) {
-    sim.devices({namedDevice(0, "PCI-1713")})
-        .failOn("DRV_DeviceClose", 1, 7002)
-        .errorMessage(7002, "Close failed");
-    start();
-    openDevice();
-    QTest::mouseClick(controls().cmdExit, Qt::LeftButton);
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, "Error!!");
-    EXPECT_EQ(shown()[0].text, "Close failed");
     EXPECT_FALSE(form().isVisible());
 }
 
