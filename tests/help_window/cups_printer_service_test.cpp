@@ -1,8 +1,10 @@
 #include "platform/cups_printer_service.h"
+#include "support/service_skip.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kestrova {
 namespace {
@@ -13,27 +15,33 @@ QString pdfQueue() {
 
 // The local CUPS server with the PDF printer of scripts/start-cups.sh. The user's default goes
 // to a private lpoptions file under a temporary HOME, and the machine's lpoptions is kept out of
-// reach through CUPS_SERVERROOT; libcups reads both at its first call, and every test is its
-// own process.
+// reach through CUPS_SERVERROOT. libcups reads both once, at its first call, so the folder is
+// set up once for the whole program, whether ctest runs each test in a process of its own or
+// the program runs them all.
 class CupsPrinters : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(settings.isValid());
-        qputenv("HOME", settings.path().toLocal8Bit());
-        qputenv("CUPS_SERVERROOT", settings.path().toLocal8Bit());
+    static void SetUpTestSuite() {
+        settings.emplace();
+        qputenv("HOME", settings->path().toLocal8Bit());
+        qputenv("CUPS_SERVERROOT", settings->path().toLocal8Bit());
         qunsetenv("LPDEST");
         qunsetenv("PRINTER");
+    }
+    static void TearDownTestSuite() { settings.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(settings->isValid());
         for (const InstalledPrinter& printer : cups.installedPrinters())
             if (printer.deviceName == pdfQueue())
                 queue = printer;
         if (queue.deviceName.isEmpty())
-            GTEST_SKIP() << "no CUPS server with the PDF printer " << pdfQueue().toStdString()
-                         << " answers; scripts/start-cups.sh sets one up when run as root";
+            SKIP_OR_FAIL_WITHOUT_SERVICE("no CUPS server with the PDF printer " + pdfQueue().toStdString() +
+                                         " answers; scripts/start-cups.sh sets one up when run as root");
     }
 
     QString defaultDevice() const { return cups.defaultPrinterEntry(",,,", 254).section(u',', 0, 0); }
 
-    QTemporaryDir settings;
+    static inline std::optional<QTemporaryDir> settings;
     CupsPrinterService cups;
     InstalledPrinter queue;
 };
@@ -48,7 +56,7 @@ TEST_F(CupsPrinters, MakesTheNamedPrinterTheUsersDefaultAndReadsItBack) {
     EXPECT_EQ(cups.defaultPrinterEntry(",,,", 254),
               queue.deviceName + u',' + queue.driverName + u',' + queue.port);
     EXPECT_EQ(cups.defaultPrinterEntry(",,,", 5), queue.deviceName.left(4)) << "the buffer is not respected";
-    EXPECT_TRUE(QFile::exists(settings.filePath(".cups/lpoptions")))
+    EXPECT_TRUE(QFile::exists(settings->filePath(".cups/lpoptions")))
         << "the choice was not kept in the user's own settings";
 }
 

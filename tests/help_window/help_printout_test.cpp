@@ -1,4 +1,5 @@
 #include "help_fixture.h"
+#include "support/service_skip.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -156,8 +157,8 @@ QString newPdfSince(const QDateTime& start) {
 
 TEST_F(HelpPrintout, PrintsTheHelpTextThroughACupsQueue) {
     if (!QPrinterInfo::availablePrinterNames().contains(pdfQueue()))
-        GTEST_SKIP() << "no CUPS server with the PDF printer " << pdfQueue().toStdString()
-                     << " answers; scripts/start-cups.sh sets one up when run as root";
+        SKIP_OR_FAIL_WITHOUT_SERVICE("no CUPS server with the PDF printer " + pdfQueue().toStdString() +
+                                     " answers; scripts/start-cups.sh sets one up when run as root");
     HelpForm* help = openHelpScrolledAndSelected();
     answerDialog([](QPrinter& printer) { printer.setPrinterName(pdfQueue()); });
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
