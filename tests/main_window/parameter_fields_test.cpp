@@ -1,4 +1,5 @@
 #include "support/main_window_fixture.h"
+#include "support/printing.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -6,15 +7,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// Readable texts in failure messages instead of byte dumps.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace kestrova {
 namespace {
 
 using testing::MainWindowFixture;
+using testing::PrintTo;
 
 enum class Field { Frequency, Amount, Decimals };
 
@@ -89,9 +86,6 @@ struct EdgeCase {
     QStringList writesWithPoint; // the texts the program writes back, in order
     QStringList writesWithComma;
 };
-void PrintTo(const EdgeCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 std::vector<EdgeCase> edgeCases() {
     std::vector<EdgeCase> cases;
@@ -161,9 +155,6 @@ struct TooLargeCase {
     QString input;
     QStringList reports;
 };
-void PrintTo(const TooLargeCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class ParameterFieldTooLarge : public ParameterFieldFixture,
                                public ::testing::WithParamInterface<std::tuple<TooLargeCase, QChar>> {};

@@ -1,5 +1,6 @@
 #include "platform/failure.h"
 #include "platform/number_text.h"
+#include "support/printing.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 using namespace kestrova;
 
 namespace {
+
+using kestrova::testing::PrintTo;
 
 // Expected outcome of a conversion: a value, or the number of the failure it throws.
 template <typename Value> struct Outcome {
@@ -101,10 +104,6 @@ struct Regional {
     const char* name;
     RegionalFormat format;
 };
-
-void PrintTo(const Regional& regional, std::ostream* out) {
-    *out << regional.name;
-}
 
 class NumberTextInLocale : public ::testing::TestWithParam<Regional> {
 protected:

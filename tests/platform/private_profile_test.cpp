@@ -1,4 +1,5 @@
 #include "platform/private_profile_file.h"
+#include "support/printing.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@ namespace {
 
 using namespace std::string_view_literals;
 using namespace Qt::StringLiterals;
+using testing::PrintTo;
 
 QByteArray bytesOf(std::string_view text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -75,9 +77,6 @@ struct ReadCase {
 };
 
 // Test listings name a row, not its bytes.
-void PrintTo(const ReadCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class PrivateProfileReadTest : public PrivateProfileTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -141,10 +140,6 @@ struct WriteCase {
     const char* value;
     std::string_view after;
 };
-
-void PrintTo(const WriteCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class PrivateProfileWriteTest : public PrivateProfileTest, public ::testing::WithParamInterface<WriteCase> {};
 
