@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         if (++calls % 1000 == 0)
             QCoreApplication::processEvents();
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kestrova::testing::deleteUnloaded();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const long rssAtEnd = kestrova::bench::residentKilobytes();
 

@@ -1,4 +1,5 @@
 #include "help_fixture.h"
+#include "support/user_steps.h"
 #include "widgets/choice_list.h"
 #include "widgets/link_label.h"
 
@@ -87,7 +88,7 @@ TEST_F(HelpWindow, NoControlOfTheMainWindowRespondsWhileItIsOpen) {
 TEST_F(HelpWindow, ClosingItEnablesAndFocusesTheMainWindowWhichRespondsAgain) {
     QPointer<HelpForm> help = openHelp();
     help->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::deleteUnloaded();
 
     EXPECT_TRUE(help.isNull()) << "the closed help window was kept";
     EXPECT_TRUE(form().isEnabled());
@@ -103,7 +104,7 @@ TEST_F(HelpWindow, OpensAfreshAtTheTopEachTime) {
     QPointer<HelpForm> first = openHelp();
     scrollToTheMiddleAndSelect(first);
     first->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::deleteUnloaded();
     ASSERT_TRUE(first.isNull());
 
     HelpForm* second = openHelp();
