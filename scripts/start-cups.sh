@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the local print server and gives it the PDF printer that the printing tests print on.
-# Needs root; without it, or without the packages, it says why and leaves the tests to skip.
+# Needs root; without it, or without the packages, it says why and leaves the tests to skip
+# (under CI=true they fail instead).
 set -uo pipefail
 queue=${KESTROVA_PDF_QUEUE:-Kestrova_PDF}
 
