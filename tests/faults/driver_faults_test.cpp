@@ -6,7 +6,6 @@
 namespace kestrova {
 namespace {
 
-using testing::deleteUnloaded;
 using testing::PrintTo;
 using testing::ProgramRuns;
 

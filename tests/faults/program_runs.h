@@ -80,6 +80,7 @@ protected:
     }
     void tick() { readTimerTick(*runForm()); }
     void singleReading() { runForm()->controls().cmdRead->click(); }
+    static void deleteUnloaded() { testing::deleteUnloaded(); }
 
     QStringList resultFiles() const {
         return QDir(fake.programDirectory()).entryList({"Result*.csv"}, QDir::Files, QDir::Name);

@@ -8,7 +8,6 @@
 namespace kestrova {
 namespace {
 
-using testing::deleteUnloaded;
 using testing::MeasurementFixture;
 using testing::PrintTo;
 using testing::SimDevice;

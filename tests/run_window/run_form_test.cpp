@@ -12,7 +12,6 @@
 namespace kestrova {
 namespace {
 
-using testing::deleteUnloaded;
 using testing::MeasurementFixture;
 using testing::PrintTo;
 using testing::ShownMessage;

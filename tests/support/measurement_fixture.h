@@ -64,6 +64,7 @@ protected:
         for (int i = 0; i < count; ++i)
             secondsTimerTick(runForm());
     }
+    static void deleteUnloaded() { testing::deleteUnloaded(); }
 
     QString resultPath(const QString& name) const { return fake.programFile(name); }
     QByteArray resultBytes(const QString& name = QStringLiteral("Result.csv")) const {
