@@ -1,0 +1,130 @@
+#include "driver_session.h"
+
+#include "device_scan.h"
+#include "error_codes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace adsapi_comedi {
+namespace {
+
+// Without a single listed device, a device file that refused us is the likely reason, and
+// the user learns it at start-up instead of seeing an empty list.
+abi::Result listDevices(std::vector<ListedDevice>& devices) {
+    DeviceScan scan = scanDevices();
+    if (scan.devices.empty() && scan.accessRefused)
+        return NoAccess;
+    devices = std::move(scan.devices);
+    return Success;
+}
+
+} // namespace
+
+abi::Result DriverSession::deviceGetList(abi::DeviceListEntry* list, std::int16_t maxEntries,
+                                         std::int16_t* entriesWritten) {
+    if (!list || !entriesWritten)
+        return NullAddress;
+    if (maxEntries < 1)
+        return InvalidEntryCount;
+    std::vector<ListedDevice> devices;
+    if (const abi::Result result = listDevices(devices))
+        return result;
+    const std::size_t count = std::min(devices.size(), static_cast<std::size_t>(maxEntries));
+    for (std::size_t i = 0; i < count; ++i) {
+        abi::DeviceListEntry entry{};
+        entry.deviceNumber = devices[i].number;
+        // Cut to the field; a name of exactly 50 bytes has no NUL, as the field allows.
+        const std::string& name = devices[i].name;
+        std::memcpy(entry.deviceName, name.data(), std::min(name.size(), sizeof entry.deviceName));
+        list[i] = entry;
+    }
+    *entriesWritten = static_cast<std::int16_t>(count);
+    return Success;
+}
+
+abi::Result DriverSession::deviceGetNumOfList(std::int16_t* deviceCount) {
+    if (!deviceCount)
+        return NullAddress;
+    std::vector<ListedDevice> devices;
+    if (const abi::Result result = listDevices(devices))
+        return result;
+    *deviceCount = static_cast<std::int16_t>(devices.size());
+    return Success;
+}
+
+abi::Result DriverSession::deviceGetSubList(std::int32_t, abi::DeviceListEntry*, std::int16_t,
+                                            std::int16_t*) {
+    return NoModules;
+}
+
+abi::Result DriverSession::deviceOpen(std::int32_t deviceNumber, abi::Handle* handle) {
+    if (!handle)
+        return NullAddress;
+    std::unique_ptr<OpenDevice> device;
+    if (const abi::Result result = OpenDevice::open(deviceNumber, device))
+        return result;
+    *handle = nextHandle_++;
+    open_.emplace(*handle, std::move(device));
+    return Success;
+}
+
+abi::Result DriverSession::deviceGetFeatures(abi::Handle handle, abi::FeatureRequest* request) {
+    OpenDevice* device = findOpen(handle);
+    if (!device)
+        return InvalidHandle;
+    if (!request || !request->buffer)
+        return NullAddress;
+    abi::FeatureBlock block;
+    if (const abi::Result result = device->features(block))
+        return result;
+    std::memcpy(request->buffer, &block, sizeof block);
+    return Success;
+}
+
+abi::Result DriverSession::aiGetConfig(abi::Handle handle, abi::AiConfigRequest* request) {
+    if (!findOpen(handle))
+        return InvalidHandle;
+    return request ? Success : NullAddress;
+}
+
+abi::Result DriverSession::aiConfig(abi::Handle handle, abi::ChannelGainSelection* selection) {
+    OpenDevice* device = findOpen(handle);
+    if (!device)
+        return InvalidHandle;
+    if (!selection)
+        return NullAddress;
+    return device->configure(selection->channel, selection->gainCode);
+}
+
+abi::Result DriverSession::aiVoltageIn(abi::Handle handle, abi::VoltageReadRequest* request) {
+    OpenDevice* device = findOpen(handle);
+    if (!device)
+        return InvalidHandle;
+    if (!request || !request->voltage)
+        return NullAddress;
+    return device->read(request->channel, request->gainCode, *request->voltage);
+}
+
+abi::Result DriverSession::deviceClose(abi::Handle* handle) {
+    if (!handle)
+        return NullAddress;
+    return open_.erase(*handle) ? Success : InvalidHandle;
+}
+
+abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
+    if (!message)
+        return NullAddress;
+    const std::string text = messageOf(code);
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(abi::ErrorMessageSize - 1));
+    std::memcpy(message, text.data(), length);
+    message[length] = '\0';
+    return Success;
+}
+
+OpenDevice* DriverSession::findOpen(abi::Handle handle) {
+    const auto found = open_.find(handle);
+    return found == open_.end() ? nullptr : found->second.get();
+}
+
+} // namespace adsapi_comedi

@@ -1,0 +1,59 @@
+#include "error_codes.h"
+
+#include <clocale>
+#include <comedilib.h>
+
+namespace adsapi_comedi {
+namespace {
+
+// comedi_strerror hands out strerror's text for system errors, which follows the thread's
+// locale: a Russian UTF-8 text would reach the program as broken Windows-1251.
+std::string comediText(int error) {
+    const locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t before = plain ? uselocale(plain) : static_cast<locale_t>(nullptr);
+    std::string text = comedi_strerror(error);
+    if (plain) {
+        uselocale(before);
+        freelocale(plain);
+    }
+    return text;
+}
+
+} // namespace
+
+std::int32_t lastComediFailure() {
+    return ComediError + comedi_errno();
+}
+
+std::string messageOf(std::int32_t code) {
+    switch (code) {
+    case Success:
+        return "The operation completed successfully";
+    case InvalidDeviceNumber:
+        return "Invalid device number (comedi devices are 0 to 15)";
+    case InvalidHandle:
+        return "Invalid device handle (not open or already closed)";
+    case InvalidGainCode:
+        return "Invalid gain code: not a range of this channel";
+    case NullAddress:
+        return "Null address passed to the driver";
+    case InvalidEntryCount:
+        return "Maximum entry count must be at least 1";
+    case NoModules:
+        return "Comedi devices have no modules";
+    case NoAnalogInput:
+        return "The device has no analog input";
+    case NoAccess:
+        return "No access to /dev/comedi*: join the group iocard or run as root";
+    case UnknownReference:
+        return "ADSAPI_COMEDI_AREF must be ground, common, differential or other";
+    case UnsupportedReference:
+        return "The analog input cannot use the reference set in ADSAPI_COMEDI_AREF";
+    default:
+        if (code > ComediError)
+            return comediText(code - ComediError);
+        return "Unknown error code " + std::to_string(code);
+    }
+}
+
+} // namespace adsapi_comedi

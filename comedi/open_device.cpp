@@ -1,0 +1,115 @@
+#include "open_device.h"
+
+#include "analog_reference.h"
+#include "device_scan.h"
+#include "error_codes.h"
+#include "range_label.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace adsapi_comedi {
+
+abi::Result OpenDevice::open(int number, std::unique_ptr<OpenDevice>& opened) {
+    if (number < 0 || number >= DeviceCount)
+        return InvalidDeviceNumber;
+    comedi_t* device = comedi_open(deviceFile(number).c_str());
+    if (!device)
+        return lastComediFailure();
+    const int subdevice = comedi_find_subdevice_by_type(device, COMEDI_SUBD_AI, 0);
+    if (subdevice < 0) {
+        comedi_close(device);
+        return NoAnalogInput;
+    }
+    opened.reset(new OpenDevice(device, static_cast<unsigned int>(subdevice)));
+    return Success;
+}
+
+OpenDevice::~OpenDevice() {
+    comedi_close(device_);
+}
+
+abi::Result OpenDevice::features(abi::FeatureBlock& block) const {
+    const int channels = comedi_get_n_channels(device_, subdevice_);
+    const int ranges = comedi_get_n_ranges(device_, subdevice_, 0);
+    if (channels < 0 || ranges < 0)
+        return lastComediFailure();
+    block = abi::FeatureBlock{};
+    block.channelCountA = static_cast<std::int16_t>(std::min(channels, 0x7FFF));
+    block.gainCount = static_cast<std::int16_t>(std::min(ranges, abi::GainListSize));
+    for (int i = 0; i < block.gainCount; ++i) {
+        const comedi_range* range = comedi_get_range(device_, subdevice_, 0, static_cast<unsigned int>(i));
+        if (!range)
+            return lastComediFailure();
+        abi::GainEntry& entry = block.gainList[i];
+        entry.gainCode = static_cast<std::int16_t>(i);
+        const std::string label = rangeLabel(*range);
+        std::memcpy(entry.label, label.data(), label.size());
+    }
+    return Success;
+}
+
+abi::Result OpenDevice::configure(std::int16_t channel, std::int16_t gainCode) {
+    // A negative channel becomes a huge one, which comedilib refuses with its own text.
+    const auto chan = static_cast<unsigned int>(channel);
+    const int ranges = comedi_get_n_ranges(device_, subdevice_, chan);
+    if (ranges < 0)
+        return lastComediFailure();
+    if (gainCode < 0 || gainCode >= ranges)
+        return InvalidGainCode;
+    const std::optional<unsigned int> reference = analogReference(std::getenv(ReferenceVariable));
+    if (!reference)
+        return UnknownReference;
+    // The flags come from the kernel at each call: a device that went away is reported here,
+    // at the start of a measurement, not only at its first reading.
+    const int flags = comedi_get_subdevice_flags(device_, subdevice_);
+    if (flags < 0)
+        return lastComediFailure();
+    if (!referenceSupported(*reference, flags))
+        return UnsupportedReference;
+    const auto range = static_cast<unsigned int>(gainCode);
+    const comedi_range* span = comedi_get_range(device_, subdevice_, chan, range);
+    const lsampl_t maxdata = comedi_get_maxdata(device_, subdevice_, chan);
+    if (!span || maxdata == 0)
+        return lastComediFailure();
+    setup_.emplace(Setup{channel, gainCode, *reference,
+                         SampleConverter(*span, maxdata, calibration(chan, range, flags))});
+    return Success;
+}
+
+std::optional<comedi_polynomial_t> OpenDevice::calibration(unsigned int channel, unsigned int range,
+                                                           int flags) const {
+    comedi_polynomial_t polynomial{};
+    if ((flags & SDF_SOFT_CALIBRATED) == 0) {
+        if (comedi_get_hardcal_converter(device_, subdevice_, channel, range, COMEDI_TO_PHYSICAL,
+                                         &polynomial) < 0)
+            return std::nullopt;
+        return polynomial;
+    }
+    // A soft-calibrated board has its calibration in the file that comedi_soft_calibrate wrote.
+    char* path = comedi_get_default_calibration_path(device_);
+    comedi_calibration_t* parsed = path ? comedi_parse_calibration_file(path) : nullptr;
+    std::free(path);
+    if (!parsed)
+        return std::nullopt;
+    const bool found = comedi_get_softcal_converter(subdevice_, channel, range, COMEDI_TO_PHYSICAL, parsed,
+                                                    &polynomial) == 0;
+    comedi_cleanup_calibration(parsed);
+    return found ? std::optional(polynomial) : std::nullopt;
+}
+
+abi::Result OpenDevice::read(std::int16_t channel, std::int16_t gainCode, float& value) {
+    if (!setup_ || setup_->channel != channel || setup_->gainCode != gainCode) {
+        if (const abi::Result result = configure(channel, gainCode))
+            return result;
+    }
+    lsampl_t sample = 0;
+    if (comedi_data_read(device_, subdevice_, static_cast<unsigned int>(channel),
+                         static_cast<unsigned int>(gainCode), setup_->reference, &sample) < 0)
+        return lastComediFailure();
+    value = static_cast<float>(setup_->converter.value(sample));
+    return Success;
+}
+
+} // namespace adsapi_comedi

@@ -1,0 +1,50 @@
+#pragma once
+
+// One opened comedi device and the first analog input subdevice on it. Readings use the
+// setup of the last configuration; range, maxdata and calibration are looked up only when
+// the channel or gain code changes.
+
+#include "adsapi_symbols.h"
+#include "sample_converter.h"
+
+#include <comedilib.h>
+#include <memory>
+#include <optional>
+
+namespace adsapi_comedi {
+
+namespace abi = kestrova::adsapi;
+
+class OpenDevice {
+public:
+    // The device with that number, or the code of the reason it cannot be used.
+    static abi::Result open(int number, std::unique_ptr<OpenDevice>& opened);
+    ~OpenDevice();
+    OpenDevice(const OpenDevice&) = delete;
+    OpenDevice& operator=(const OpenDevice&) = delete;
+
+    abi::Result features(abi::FeatureBlock& block) const;
+    // Checks the channel, the gain code and the analog reference, and keeps them with the
+    // channel's range, maxdata and calibration for the readings.
+    abi::Result configure(std::int16_t channel, std::int16_t gainCode);
+    // One sample of the request's own channel and gain code, configured anew if they changed.
+    abi::Result read(std::int16_t channel, std::int16_t gainCode, float& value);
+
+private:
+    struct Setup {
+        std::int16_t channel;
+        std::int16_t gainCode;
+        unsigned int reference;
+        SampleConverter converter;
+    };
+
+    OpenDevice(comedi_t* device, unsigned int subdevice) : device_(device), subdevice_(subdevice) {}
+
+    std::optional<comedi_polynomial_t> calibration(unsigned int channel, unsigned int range, int flags) const;
+
+    comedi_t* device_;
+    unsigned int subdevice_;
+    std::optional<Setup> setup_;
+};
+
+} // namespace adsapi_comedi
