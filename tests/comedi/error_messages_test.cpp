@@ -1,0 +1,61 @@
+#include "driver_session.h"
+#include "error_codes.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace adsapi_comedi {
+namespace {
+
+// The codes whose texts the program may show: the library's own, comedi's for system errors
+// and for its own error numbers, and codes the library never gives.
+std::vector<std::int32_t> everyKindOfCode() {
+    std::vector<std::int32_t> codes{Success,     InvalidDeviceNumber, InvalidHandle,       InvalidGainCode,
+                                    NullAddress, InvalidEntryCount,   NoModules,           NoAnalogInput,
+                                    NoAccess,    UnknownReference,    UnsupportedReference};
+    for (int error = 1; error < 134; ++error)
+        codes.push_back(ComediError + error);
+    for (int error = 0x1000; error <= 0x1008; ++error)
+        codes.push_back(ComediError + error);
+    for (const std::int32_t unknown :
+         {-1, 1, 103, 9999, std::int32_t{ComediError}, 0x7FFFFFFF, -0x7FFFFFFF - 1})
+        codes.push_back(unknown);
+    return codes;
+}
+
+TEST(ErrorMessages, AreAsciiAndNulTerminatedWithinEightyBytesAndWriteNothingBeyond) {
+    DriverSession session;
+    for (const std::int32_t code : everyKindOfCode()) {
+        std::array<char, 100> buffer;
+        buffer.fill('\x7F');
+        ASSERT_EQ(session.getErrorMessage(code, buffer.data()), Success);
+        const void* end = std::memchr(buffer.data(), '\0', 80);
+        ASSERT_NE(end, nullptr) << "no NUL within 80 bytes for code " << code;
+        const std::size_t length = static_cast<const char*>(end) - buffer.data();
+        EXPECT_GT(length, 0u) << code;
+        for (std::size_t i = 0; i < length; ++i)
+            EXPECT_TRUE(buffer[i] >= 0x20 && buffer[i] < 0x7F) << "code " << code << " byte " << i;
+        for (std::size_t i = length + 1; i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], '\x7F') << "code " << code << " wrote past its NUL at " << i;
+    }
+}
+
+TEST(ErrorMessages, AComediCodeReadsAsComediOwnText) {
+    EXPECT_EQ(messageOf(ComediError + ENODEV), comedi_strerror(ENODEV));
+    EXPECT_EQ(messageOf(ComediError + ENODEV), "No such device");
+    EXPECT_EQ(messageOf(ComediError + EACCES), "Permission denied");
+    // comedilib's own error numbers start at 0x1000; 0x1004 is its channel check.
+    EXPECT_EQ(messageOf(ComediError + 0x1004), "Invalid channel");
+    EXPECT_EQ(messageOf(103), "Unknown error code 103");
+    EXPECT_EQ(messageOf(ComediError), "Unknown error code 10000");
+}
+
+TEST(ErrorMessages, ANullBufferIsRefused) {
+    DriverSession session;
+    EXPECT_EQ(session.getErrorMessage(InvalidHandle, nullptr), NullAddress);
+}
+
+} // namespace
+} // namespace adsapi_comedi
