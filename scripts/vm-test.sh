@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Proves the comedi driver library on a real comedi device: boots Debian's own kernel in qemu
+# with comedi's test driver, shares the host's root with it read-only, and runs inside the
+# test programs that need the device (or, with --bench, the reading benchmark). Fails on any
+# failure inside; skips, in one line, only where qemu cannot run at all (not under CI=true).
+#   scripts/vm-test.sh [--bench] [build folder, default build/debug]
+# The kernel package and the initramfs are kept in $KESTROVA_VM_CACHE (default
+# ~/.cache/kestrova-vm), so a repeat run fetches and builds nothing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=test
+if [[ ${1:-} == --bench ]]; then
+    mode=bench
+    shift
+fi
+dir=$(cd "${1:-$root/build/debug}" && pwd)
+cache=${KESTROVA_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kestrova-vm}
+limit=${KESTROVA_VM_SECONDS:-100}
+started=$SECONDS
+say() { echo "vm-test: $*"; }
+fail() {
+    say "$*" >&2
+    exit 1
+}
+
+if ! qemu-system-x86_64 -version >/dev/null 2>&1; then
+    [[ ${CI:-} == true ]] && fail "qemu-system-x86_64 cannot run, and CI must run this step"
+    say "skipped: qemu-system-x86_64 cannot run on this machine"
+    exit 0
+fi
+case $mode in
+test) needed=(comedi_device_test comedi_program_test) ;;
+bench) needed=(kestrova_bench_comedi_read) ;;
+esac
+for program in "${needed[@]}"; do
+    [[ -x $dir/bin/$program ]] || fail "$dir/bin/$program is missing: build with comedilib (libcomedi-dev) installed"
+done
+mkdir -p "$cache"
+
+# The kernel: the package that linux-image-amd64 names, fetched once.
+package=$(apt-cache depends linux-image-amd64 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[0-9].*\)$/\1/p' | head -n 1)
+if [[ -z $package ]]; then
+    # No package lists (apt-get update never ran): a kernel fetched earlier serves as well.
+    package=$(find "$cache" -maxdepth 1 -name 'linux-image-*' -type d -printf '%f\n' | sort -V | tail -n 1)
+    [[ -n $package ]] || fail "apt-cache does not know linux-image-amd64: run apt-get update"
+fi
+kernel=$cache/$package
+# Each module the VM needs, with its parameters; modprobe works out what they need first.
+# Legacy minors give /dev/comedi0 to 3 without a driver; noauto keeps comedi_test from
+# attaching a device of its own.
+modules=(9p 9pnet_virtio virtio_pci comedi_test)
+declare -A parameters=([comedi]=comedi_num_legacy_minors=4 [comedi_test]=noauto=1)
+if [[ ! -f $kernel/load ]]; then
+    say "fetching $package"
+    work=$(mktemp -d "$cache/fetch.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    (cd "$work" && apt-get download "$package") >"$work/apt.log" 2>&1 || {
+        cat "$work/apt.log" >&2
+        fail "apt-get download $package failed"
+    }
+    dpkg-deb -x "$work"/*.deb "$work/tree"
+    version=${package#linux-image-}
+    depmod -b "$work/tree" "$version"
+    mkdir -p "$work/kernel/modules"
+    cp "$work/tree/boot/vmlinuz-$version" "$work/kernel/vmlinuz"
+    for module in "${modules[@]}"; do
+        modprobe -d "$work/tree" -S "$version" --show-depends "$module"
+    done | awk '$1 == "insmod" && !seen[$2]++ { print $2 }' | while read -r file; do
+        cp "$file" "$work/kernel/modules/"
+        name=$(basename "$file" .ko)
+        echo "$name.ko ${parameters[$name]:-}"
+    done >"$work/kernel/load"
+    rm -rf "$kernel"
+    mv "$work/kernel" "$kernel"
+    rm -rf "$work"
+    trap - EXIT
+fi
+
+# The initramfs: busybox, the modules and the init script; rebuilt only when one changes.
+key=$(cat "$root/scripts/vm/init" /bin/busybox "$kernel/load" | sha256sum | cut -c1-16)
+initramfs=$cache/initramfs-$package-$key.cpio.gz
+if [[ ! -f $initramfs ]]; then
+    say "building the initramfs"
+    work=$(mktemp -d "$cache/initramfs.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work"/{bin,dev,proc,sys,host,results}
+    cp /bin/busybox "$work/bin/"
+    cp "$root/scripts/vm/init" "$work/init"
+    cp -r "$kernel/modules" "$work/modules"
+    cp "$kernel/load" "$work/modules/load"
+    (cd "$work" && find . | busybox cpio -o -H newc 2>/dev/null | gzip -1) >"$work.gz"
+    rm -f "$cache"/initramfs-*.cpio.gz
+    mv "$work.gz" "$initramfs"
+    rm -rf "$work"
+    trap - EXIT
+fi
+
+# The job runs inside the VM; its output and exit code come back through this folder.
+results=$dir/vm-test
+rm -rf "$results"
+mkdir -p "$results"
+printf 'exec /bin/bash %q %q %q >/tmp/results/guest.log 2>&1\n' "$root/scripts/vm/guest.sh" "$mode" "$dir/bin" \
+    >"$results/job.sh"
+# TCG, not KVM: nested KVM hung at boot on the machines this was tried on.
+timeout "$limit" qemu-system-x86_64 -accel tcg -smp 2 -m 1024 -display none -no-reboot -nic none \
+    -serial "file:$results/console.log" -monitor none \
+    -kernel "$kernel/vmlinuz" -initrd "$initramfs" -append "console=ttyS0 quiet panic=-1" \
+    -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
+    -virtfs "local,path=$results,mount_tag=results,security_model=none" || true
+
+[[ -f $results/guest.log ]] && cat "$results/guest.log"
+if [[ ! -f $results/exit-code ]]; then
+    tail -n 30 "$results/console.log" >&2 || true
+    fail "the VM did not finish within $limit s"
+fi
+code=$(cat "$results/exit-code")
+[[ $code == 0 ]] || fail "the $mode step inside the VM failed (exit code $code)"
+say "passed on a comedi_test device in $((SECONDS - started)) s (kernel $package)"

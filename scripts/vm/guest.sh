@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs inside the virtual machine, in the host's root: attaches comedi's test driver to
+# /dev/comedi0 and runs the test programs that need a comedi device (or, with "bench", the
+# reading benchmark). Its output and exit code go back to the host.
+#   guest.sh test|bench BIN_FOLDER
+set -uo pipefail
+mode=$1
+bin=$2
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen HOME=/tmp TMPDIR=/tmp XDG_RUNTIME_DIR=/tmp/runtime
+mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+
+# 1 MHz amplitude and 100 kHz period for its waveforms; the tests read the instruction path,
+# which returns what the analog output of the same number was last set to.
+comedi_config /dev/comedi0 comedi_test 1000000,100000 || exit 1
+
+if [[ $mode == bench ]]; then
+    exec "$bin/kestrova_bench_comedi_read" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi
+status=0
+for program in comedi_device_test comedi_program_test; do
+    "$bin/$program" --gtest_brief=1 || status=1
+done
+exit $status

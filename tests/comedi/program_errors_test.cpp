@@ -1,0 +1,150 @@
+#include "comedi_program.h"
+#include "support/printing.h"
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+namespace kestrova::testing {
+namespace {
+
+using testing::PrintTo;
+
+// What the program holds right after the "Error!!" box.
+struct Snapshot {
+    int channels = 0;
+    int ranges = 0;
+    bool cmdRun = false;
+    bool deviceIsOpen = false;
+    bool mainVisible = true;
+    int counter = -1; // -1: no measurement window
+    int lines = -1;   // lines in the open measurement's file; -1: no measurement window
+    int resultFiles = 0;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+void PrintTo(const Snapshot& s, std::ostream* out) {
+    *out << "{channels " << s.channels << ", ranges " << s.ranges << ", cmdRun " << s.cmdRun
+         << ", DeviceIsOpen " << s.deviceIsOpen << ", main visible " << s.mainVisible << ", counter "
+         << s.counter << ", lines " << s.lines << ", result files " << s.resultFiles << "}";
+}
+
+class ProgramError;
+
+struct ErrorCase {
+    const char* fault;
+    // The user's steps up to the one that the driver refuses, which comes last.
+    std::function<void(ProgramError&)> steps;
+    adsapi::Result code;
+    const char* text; // comedi's own
+    Snapshot after;
+};
+
+class ProgramError : public ComediProgram, public ::testing::WithParamInterface<ErrorCase> {
+public:
+    void startMeasurement() {
+        chooseBoard(1);
+        setFields(controls(), "10", "5", "3");
+        controls().cmdRun->click();
+        ASSERT_NE(runForm(), nullptr);
+    }
+
+    Snapshot snapshot() {
+        const auto& c = controls();
+        RunForm* window = runForm();
+        const int lines =
+            window
+                ? static_cast<int>(resultBytes(QFileInfo(window->resultFilePath()).fileName()).count("\r\n"))
+                : -1;
+        return {static_cast<int>(c.lstChannel->count()),
+                static_cast<int>(c.lstVoltageRange->count()),
+                c.cmdRun->isEnabled(),
+                form().deviceIsOpen,
+                form().isVisible(),
+                counter(),
+                lines,
+                static_cast<int>(resultFiles().size())};
+    }
+
+    // Re-attaches /dev/comedi0 when the test is over, for the tests after it.
+    std::optional<DetachedForTheScope> detachedBoard;
+};
+
+const ErrorCase errorCases[] = {
+    {"a device without its driver when it is chosen",
+     [](ProgramError& t) {
+         // Listed at start, then its driver goes: the open must say so.
+         TestBoard::attach(1);
+         t.start();
+         TestBoard::detach(1);
+         ASSERT_EQ(t.controls().lstDevice->count(), 2);
+         chooseItem(*t.controls().lstDevice, 1);
+     },
+     10000 + ENODEV,
+     "No such device",
+     {}},
+    {"a channel the board lacks at the start",
+     [](ProgramError& t) {
+         t.start();
+         t.chooseBoard(1);
+         t.controls().lstChannel->addItem(QStringLiteral("Chan# 8"));
+         chooseItem(*t.controls().lstChannel, 8);
+         setFields(t.controls(), "10", "5", "3");
+         t.controls().cmdRun->click();
+     },
+     10000 + 0x1004,
+     "Invalid channel",
+     {.channels = 9, .ranges = 2, .cmdRun = true, .deviceIsOpen = true}},
+    {"the driver detached in the middle of a measurement",
+     [](ProgramError& t) {
+         TestBoard::setOutput(1, 2.5);
+         t.start();
+         t.startMeasurement();
+         t.tick();
+         t.tick();
+         t.detachedBoard.emplace(0);
+         t.tick();
+     },
+     10000 + ENODEV,
+     "No such device",
+     {.channels = 8,
+      .ranges = 2,
+      .cmdRun = true,
+      .deviceIsOpen = true,
+      .mainVisible = false,
+      .counter = 2,
+      .lines = 2,
+      .resultFiles = 1}},
+};
+
+// The real driver's failure reaches the user as comedi's text in the "Error!!" box; the step
+// stops there and nothing is counted that was not written.
+TEST_P(ProgramError, ShowsComediTextAndCountsOnlyWhatWasWritten) {
+    const ErrorCase& row = GetParam();
+    row.steps(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(texts("Error!!"), QStringList{QString::fromLatin1(row.text)});
+    EXPECT_EQ(state().lastDriverError, row.code);
+    EXPECT_EQ(snapshot(), row.after);
+
+    // A measurement still open goes on failing at each reading, counting nothing, until the
+    // user leaves it; its file holds exactly the lines counted.
+    if (RunForm* window = runForm()) {
+        tick();
+        EXPECT_EQ(texts("Error!!").size(), 2);
+        EXPECT_EQ(counter(), row.after.counter);
+        const QString file = QFileInfo(window->resultFilePath()).fileName();
+        window->controls().cmdExit->click();
+        ASSERT_EQ(runForm(), nullptr);
+        EXPECT_EQ(resultBytes(file).count("\r\n"), row.after.counter);
+        EXPECT_EQ(resultBytes(file), "0.1;2.500\r\n0.2;2.500\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealDriver, ProgramError, ::testing::ValuesIn(errorCases),
+                         [](const auto& info) { return caseName(info.param.fault); });
+
+} // namespace
+} // namespace kestrova::testing
