@@ -10,6 +10,10 @@ packages=(
     xvfb xauth poppler-utils
     fonts-liberation fonts-dejavu-core
     cups printer-driver-cups-pdf
+    # The driver library over comedi (libcomedi0 brings comedi_config), and the virtual machine
+    # that proves it on a real comedi device: qemu, a static busybox for its initramfs, and
+    # kmod's depmod and modprobe to order the kernel modules it loads.
+    libcomedi-dev libcomedi0 qemu-system-x86 busybox-static kmod
     # libclang-rt-14-dev holds libFuzzer (-fsanitize=fuzzer) and its FuzzedDataProvider.h.
     clang-14 libclang-rt-14-dev clang-tidy-14 clang-format
 )

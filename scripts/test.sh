@@ -11,6 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" Debug
 cmake --build "$root/build/debug" --target format-check
 ctest --test-dir "$root/build/debug" --output-on-failure -j "$(nproc)"
+"$root/scripts/vm-test.sh" "$root/build/debug"
 "$root/scripts/sanitize.sh"
 "$root/scripts/fuzz.sh" 60
 "$root/scripts/tidy.sh" "$root/build/debug"
