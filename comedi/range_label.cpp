@@ -17,7 +17,8 @@ constexpr std::int64_t Millionths = 1000000;
 std::string number(double value) {
     const std::int64_t whole = std::llround(value * static_cast<double>(Millionths));
     const std::int64_t magnitude = std::llabs(whole);
-    std::string text = (whole < 0 ? "-" : "") + std::to_string(magnitude / Millionths);
+    std::string text = whole < 0 ? "-" : "";
+    text += std::to_string(magnitude / Millionths);
     std::int64_t fraction = magnitude % Millionths;
     if (fraction == 0)
         return text;
@@ -54,7 +55,7 @@ bool same(double a, double b) {
 std::string rangeLabel(const comedi_range& range) {
     std::string ends;
     if (range.max > 0 && same(range.min, -range.max))
-        ends = PlusMinus + number(range.max);
+        ends = std::string(1, PlusMinus).append(number(range.max));
     else if (range.min >= 0)
         ends = number(range.min) + '-' + number(range.max);
     else
