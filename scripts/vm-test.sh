@@ -115,4 +115,4 @@ if [[ ! -f $results/exit-code ]]; then
 fi
 code=$(cat "$results/exit-code")
 [[ $code == 0 ]] || fail "the $mode step inside the VM failed (exit code $code)"
-say "passed on a comedi_test device in $((SECONDS - started)) s (kernel $package)"
+say "$mode step passed on a comedi_test device in $((SECONDS - started)) s (kernel $package)"

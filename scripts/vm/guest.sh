@@ -14,7 +14,7 @@ mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 comedi_config /dev/comedi0 comedi_test 1000000,100000 || exit 1
 
 if [[ $mode == bench ]]; then
-    exec "$bin/kestrova_bench_comedi_read" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    exec "$bin/kestrova_bench_comedi_read" --benchmark_repetitions=20 --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 fi
 status=0
 for program in comedi_device_test comedi_program_test; do
