@@ -213,7 +213,7 @@ TEST_F(VanishedDevice, GivesComediTextAtTheNextCallAndNoHang) {
     ASSERT_EQ(configure(handle, 1, 0), 0);
     ASSERT_FLOAT_EQ(read(handle, 1, 0), static_cast<float>(TestBoard::readBack(2.5)));
     {
-        DetachedForTheScope gone(0);
+        const DetachedForTheScope gone(0);
         float reading = 123.0f;
         for (int attempt = 0; attempt < 3; ++attempt) {
             const adsapi::Result result = read(handle, 1, 0, reading);
@@ -239,7 +239,7 @@ TEST_F(VanishedDevice, ReadsAgainOnTheSameHandleOnceTheDriverIsBack) {
     adsapi::Handle handle = open();
     ASSERT_EQ(configure(handle, 1, 0), 0);
     {
-        DetachedForTheScope gone(0);
+        const DetachedForTheScope gone(0);
         float reading = 0;
         EXPECT_EQ(read(handle, 1, 0, reading), ComediError + ENODEV);
     }

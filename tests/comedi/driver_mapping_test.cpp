@@ -18,14 +18,13 @@ using Readings = ComediDriver;
 // /dev/comedi0 and 2 have comedi_test attached, 1 and 3 have no driver, 4 to 15 do not exist:
 // only the attached ones are listed, each under its minor number, not its position.
 TEST_F(DeviceList, HasOneEntryPerAttachedDeviceNumberedByItsMinor) {
-    TestBoard::attach(2);
+    const AttachedForTheScope second(2);
     adsapi::DeviceListEntry table[256];
     std::memset(table, 0x55, sizeof table);
     std::int16_t written = -1;
     ASSERT_EQ(api.deviceGetList(table, 255, &written), 0);
     std::int16_t count = -1;
     ASSERT_EQ(api.deviceGetNumOfList(&count), 0);
-    TestBoard::detach(2);
 
     EXPECT_EQ(count, 2);
     EXPECT_EQ(written, 2);
@@ -41,13 +40,11 @@ TEST_F(DeviceList, HasOneEntryPerAttachedDeviceNumberedByItsMinor) {
 }
 
 TEST_F(DeviceList, WritesNoMoreEntriesThanAskedFor) {
-    TestBoard::attach(2);
+    const AttachedForTheScope second(2);
     adsapi::DeviceListEntry table[2];
     std::memset(table, 0x55, sizeof table);
     std::int16_t written = -1;
-    const adsapi::Result result = api.deviceGetList(table, 1, &written);
-    TestBoard::detach(2);
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(api.deviceGetList(table, 1, &written), 0);
     EXPECT_EQ(written, 1);
     EXPECT_EQ(table[0].deviceNumber, 0);
     EXPECT_EQ(table[1].deviceNumber, 0x55555555);
@@ -56,7 +53,7 @@ TEST_F(DeviceList, WritesNoMoreEntriesThanAskedFor) {
 TEST_F(DeviceList, ADetachedDeviceIsNoLongerListed) {
     std::int16_t count = -1;
     {
-        DetachedForTheScope gone(0);
+        const DetachedForTheScope gone(0);
         ASSERT_EQ(api.deviceGetNumOfList(&count), 0);
         EXPECT_EQ(count, 0);
     }

@@ -76,9 +76,10 @@ const ErrorCase errorCases[] = {
     {"a device without its driver when it is chosen",
      [](ProgramError& t) {
          // Listed at start, then its driver goes: the open must say so.
-         TestBoard::attach(1);
-         t.start();
-         TestBoard::detach(1);
+         {
+             const AttachedForTheScope listed(1);
+             t.start();
+         }
          ASSERT_EQ(t.controls().lstDevice->count(), 2);
          chooseItem(*t.controls().lstDevice, 1);
      },

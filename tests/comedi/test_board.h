@@ -40,4 +40,16 @@ private:
     int number_;
 };
 
+// Attaches comedi_test to a device without a driver for the scope, and detaches it after.
+class AttachedForTheScope {
+public:
+    explicit AttachedForTheScope(int number) : number_(number) { TestBoard::attach(number_); }
+    ~AttachedForTheScope() { TestBoard::detach(number_); }
+    AttachedForTheScope(const AttachedForTheScope&) = delete;
+    AttachedForTheScope& operator=(const AttachedForTheScope&) = delete;
+
+private:
+    int number_;
+};
+
 } // namespace kestrova::testing
