@@ -70,7 +70,8 @@ if [[ ! -f $kernel/load ]]; then
         name=$(basename "$file" .ko)
         echo "$name.ko ${parameters[$name]:-}"
     done >"$work/kernel/load"
-    rm -rf "$kernel"
+    # A kernel that linux-image-amd64 no longer names is not needed again.
+    rm -rf "$cache"/linux-image-*
     mv "$work/kernel" "$kernel"
     rm -rf "$work"
     trap - EXIT
@@ -102,16 +103,18 @@ mkdir -p "$results"
 printf 'exec /bin/bash %q %q %q >/tmp/results/guest.log 2>&1\n' "$root/scripts/vm/guest.sh" "$mode" "$dir/bin" \
     >"$results/job.sh"
 # TCG, not KVM: nested KVM hung at boot on the machines this was tried on.
+qemu=0
 timeout "$limit" qemu-system-x86_64 -accel tcg -smp 2 -m 1024 -display none -no-reboot -nic none \
     -serial "file:$results/console.log" -monitor none \
     -kernel "$kernel/vmlinuz" -initrd "$initramfs" -append "console=ttyS0 quiet panic=-1" \
     -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
-    -virtfs "local,path=$results,mount_tag=results,security_model=none" || true
+    -virtfs "local,path=$results,mount_tag=results,security_model=none" 2>"$results/qemu.log" || qemu=$?
 
 [[ -f $results/guest.log ]] && cat "$results/guest.log"
 if [[ ! -f $results/exit-code ]]; then
-    tail -n 30 "$results/console.log" >&2 || true
-    fail "the VM did not finish within $limit s"
+    tail -n 30 "$results/console.log" "$results/qemu.log" >&2 || true
+    ((qemu == 124)) && fail "the VM did not finish within $limit s"
+    fail "the VM stopped before its job was done (qemu exit code $qemu)"
 fi
 code=$(cat "$results/exit-code")
 [[ $code == 0 ]] || fail "the $mode step inside the VM failed (exit code $code)"
