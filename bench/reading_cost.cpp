@@ -47,7 +47,7 @@ void driverReading(benchmark::State& state) {
 // measurement's open result file and handed to the operating system.
 void loggedLine(benchmark::State& state) {
     kestrova::AppContext& context = session->context();
-    kestrova::ResultFile resultFile(context);
+    kestrova::ResultFile& resultFile = session->runForm()->resultFile();
     std::int64_t milliseconds = 0;
     for (auto _ : state) {
         milliseconds += 100;

@@ -6,6 +6,8 @@
 #include "shared_state.h"
 #include "trap.h"
 
+#include <new>
+
 namespace kestrova {
 
 QString Reports::failureText(const QString& procedure, std::int32_t number, const QString& description,
@@ -19,21 +21,17 @@ void Reports::failureReport(const QString& procedure, std::int32_t number, const
     messages_.showMessage(failureText(procedure, number, description, line), ApplicationTitle);
 }
 
-bool Reports::driverErrorReported(Trap& trap, int testLine) {
-    trap.at(testLine);
-    if (state_.lastDriverError == 0)
-        return false;
-
-    trap.at(testLine + 1);
+QString Reports::fetchDriverErrorText() {
     QByteArray buffer = ansi::encode(state_.driverErrorText);
     buffer.resize(adsapi::ErrorMessageSize, '\0');
     driver_.getErrorMessage(state_.lastDriverError, buffer.data());
     state_.driverErrorText = ansi::decode(buffer);
-
     // The text keeps all 80 characters; the user sees the message up to its terminating NUL.
-    trap.at(testLine + 2);
-    messages_.showMessage(ansi::decodeField(buffer.constData(), buffer.size()), DriverErrorTitle);
-    return true;
+    return ansi::decodeField(buffer.constData(), buffer.size());
+}
+
+void Reports::showDriverError(const QString& text) {
+    messages_.showMessage(text, DriverErrorTitle);
 }
 
 void Reports::message(const QString& text) {
@@ -48,7 +46,7 @@ void showFailureReport(Reports& reports, const Trap& trap, const Failure& failur
 Failure failureFrom(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error))
         return Failure::outOfMemory();
-    return {Failure::internalError().number(), QString::fromLocal8Bit(error.what())};
+    return {Failure::InternalError, QString::fromLocal8Bit(error.what())};
 }
 
 } // namespace kestrova

@@ -7,7 +7,6 @@ namespace kestrova {
 
 class AdsApi;
 class MessageBoxService;
-class Trap;
 struct SharedState;
 
 // The two kinds of message box through which every procedure reports trouble, and the plain
@@ -25,10 +24,11 @@ public:
 
     void failureReport(const QString& procedure, std::int32_t number, const QString& description, int line);
 
-    // After a driver call stored its result in LastDriverError: tests it on `testLine`; when it
-    // is not 0, fetches the driver's text on the next line and shows it on the one after, then
-    // returns true so the caller stops.
-    bool driverErrorReported(Trap& trap, int testLine);
+    // DriverErrorReport for a non-zero LastDriverError, in its two steps, which the calling
+    // procedure numbers as two lines of its own: the driver's text for the error is fetched
+    // and stored as DriverErrorText, then shown in the "Error!!" box.
+    QString fetchDriverErrorText();
+    void showDriverError(const QString& text);
 
     void message(const QString& text);
 

@@ -2,11 +2,9 @@
 
 #include "adsapi_symbols.h"
 #include "driver_records.h"
-#include "platform/result_output.h"
 
 #include <QString>
 #include <array>
-#include <memory>
 
 namespace kestrova {
 
@@ -24,8 +22,6 @@ struct SharedState {
     adsapi::ChannelGainSelection channelGainSelection{};
     adsapi::VoltageReadRequest voltageReadRequest{};
     QString readingFormat;
-    // Empty while no result file is open.
-    std::unique_ptr<OutputFile> resultFileHandle;
     QString settingsFilePath;
 };
 

@@ -2,8 +2,9 @@
 
 #include "platform/failure.h"
 
-#include <QString>
-#include <new>
+#include <concepts>
+#include <exception>
+#include <optional>
 #include <utility>
 
 namespace kestrova {
@@ -25,8 +26,21 @@ private:
     int line_ = 1;
 };
 
+// The one FailureReport of a procedure: its name, the failure and the trap's current line.
 void showFailureReport(Reports& reports, const Trap& trap, const Failure& failure);
 Failure failureFrom(const std::exception& error);
+
+// Runs `body(trap)`; the failure that ended it, if one did.
+template <typename Body> std::optional<Failure> failureIn(Trap& trap, Body&& body) {
+    try {
+        std::forward<Body>(body)(trap);
+    } catch (const Failure& failure) {
+        return failure;
+    } catch (const std::exception& error) {
+        return failureFrom(error);
+    }
+    return std::nullopt;
+}
 
 // Runs a procedure body under its trap. An unexpected failure ends the body; `special` sees it
 // first and returns true when it has dealt with it, otherwise it is shown as one FailureReport.
@@ -34,20 +48,26 @@ Failure failureFrom(const std::exception& error);
 template <typename Body, typename Special>
 void trapped(Reports& reports, const char* procedure, Body&& body, Special&& special) {
     Trap trap(procedure);
-    try {
-        std::forward<Body>(body)(trap);
-    } catch (const Failure& failure) {
-        if (!special(failure, trap))
-            showFailureReport(reports, trap, failure);
-    } catch (const std::exception& error) {
-        const Failure failure = failureFrom(error);
-        if (!special(failure, trap))
-            showFailureReport(reports, trap, failure);
-    }
+    const std::optional<Failure> failure = failureIn(trap, std::forward<Body>(body));
+    if (failure && !std::forward<Special>(special)(*failure))
+        showFailureReport(reports, trap, *failure);
 }
 
-template <typename Body> void trapped(Reports& reports, const char* procedure, Body&& body) {
-    trapped(reports, procedure, std::forward<Body>(body), [](const Failure&, const Trap&) { return false; });
+template <typename Body>
+requires std::invocable<Body, Trap&>
+void trapped(Reports& reports, const char* procedure, Body&& body) {
+    trapped(reports, procedure, std::forward<Body>(body), [](const Failure&) { return false; });
+}
+
+// A procedure that returns a value, as `trapped<bool>(...)`: `body(trap, result)` stores into
+// `result`, which starts as Result{} (false, 0, empty text). After a failure the procedure
+// returns what `result` held then.
+template <typename Result, typename Body>
+requires std::invocable<Body, Trap&, Result&> Result trapped(Reports& reports, const char* procedure,
+                                                             Body&& body) {
+    Result result{};
+    trapped(reports, procedure, [&](Trap& trap) { std::forward<Body>(body)(trap, result); });
+    return result;
 }
 
 } // namespace kestrova

@@ -7,10 +7,6 @@
 namespace kestrova {
 namespace {
 
-Failure printerError() {
-    return {482, QStringLiteral("Printer error")};
-}
-
 // A tab advances to the next multiple of eight average characters, as on a text terminal.
 constexpr int CharactersPerTab = 8;
 
@@ -18,7 +14,7 @@ constexpr int CharactersPerTab = 8;
 
 void LinePrinter::beginDocument() {
     if (!painter_.begin(&printer_))
-        throw printerError();
+        throw Failure::printerError();
     // The painter's origin is the top left of the printable area.
     printableArea_ = QRectF(QPointF(0, 0), printer_.pageRect(QPrinter::DevicePixel).size());
     painter_.setClipRect(printableArea_);
@@ -34,7 +30,7 @@ void LinePrinter::print(const QString& line) {
     // Lines past the bottom go on to a new page.
     if (top_ > 0 && top_ + lineHeight > printableArea_.height()) {
         if (!printer_.newPage())
-            throw printerError();
+            throw Failure::printerError();
         top_ = 0;
     }
     painter_.drawText(QRectF(0, top_, printableArea_.width(), lineHeight), line, layout_);
@@ -43,9 +39,9 @@ void LinePrinter::print(const QString& line) {
 
 void LinePrinter::endDocument() {
     if (painter_.isActive() && !painter_.end())
-        throw printerError();
+        throw Failure::printerError();
     if (printer_.printerState() == QPrinter::Error)
-        throw printerError();
+        throw Failure::printerError();
 }
 
 } // namespace kestrova

@@ -18,35 +18,34 @@ constexpr int EntryBufferSize = 254;
 } // namespace
 
 std::optional<InstalledPrinter> GetDefaultPrinter(AppContext& context) {
-    std::optional<InstalledPrinter> result;
     PrinterService& printers = context.platform.printers;
-    trapped(context.reports, "GetDefaultPrinter", [&](Trap& t) {
-        t.at(7);
-        QString entry = printers.defaultPrinterEntry(MissingEntry, EntryBufferSize);
-        t.at(8);
-        if (const qsizetype end = entry.indexOf(QChar(u'\0')); end >= 0)
-            entry.truncate(end);
-        t.at(9);
-        // An empty text splits into no parts at all, so an empty entry has no device name.
-        const QStringList parts = entry.isEmpty() ? QStringList{} : entry.split(u',');
-        t.at(10);
-        std::optional<InstalledPrinter> match;
-        for (const InstalledPrinter& printer : printers.installedPrinters()) {
-            t.at(11);
-            if (parts.isEmpty())
-                throw Failure::subscriptOutOfRange();
-            if (printer.deviceName == parts.first()) {
-                t.at(12);
-                match = printer;
-                t.at(13);
-                break;
+    return trapped<std::optional<InstalledPrinter>>(
+        context.reports, "GetDefaultPrinter", [&](Trap& t, std::optional<InstalledPrinter>& result) {
+            t.at(7);
+            QString entry = printers.defaultPrinterEntry(MissingEntry, EntryBufferSize);
+            t.at(8);
+            if (const qsizetype end = entry.indexOf(QChar(u'\0')); end >= 0)
+                entry.truncate(end);
+            t.at(9);
+            // An empty text splits into no parts at all, so an empty entry has no device name.
+            const QStringList parts = entry.isEmpty() ? QStringList{} : entry.split(u',');
+            t.at(10);
+            std::optional<InstalledPrinter> match;
+            for (const InstalledPrinter& printer : printers.installedPrinters()) {
+                t.at(11);
+                if (parts.isEmpty())
+                    throw Failure::subscriptOutOfRange();
+                if (printer.deviceName == parts.first()) {
+                    t.at(12);
+                    match = printer;
+                    t.at(13);
+                    break;
+                }
+                t.at(14);
             }
-            t.at(14);
-        }
-        t.at(20);
-        result = match;
-    });
-    return result;
+            t.at(20);
+            result = match;
+        });
 }
 
 void SetDefaultPrinter(AppContext& context, const QString& deviceName, const QString& driverName,
@@ -62,7 +61,7 @@ void SetDefaultPrinter(AppContext& context, const QString& deviceName, const QSt
 }
 
 void Print_To_Paper(AppContext& context, PrintDialog& dialog, const QStringList& lines) {
-    const auto cancelled = [](const Failure& failure, const Trap&) {
+    const auto cancelled = [](const Failure& failure) {
         return failure.number() == Failure::Cancelled;
     };
     trapped(

@@ -46,8 +46,7 @@ template <typename Table> const auto& entryOf(const Table& table, int index) {
 } // namespace
 
 bool DeviceSelection::TestStr(const QString& text, const QString& pattern) {
-    bool result = false;
-    trapped(context_.reports, "TestStr", [&](Trap& t) {
+    return trapped<bool>(context_.reports, "TestStr", [&](Trap& t, bool& result) {
         t.at(4);
         result = false;
         t.at(5);
@@ -70,7 +69,6 @@ bool DeviceSelection::TestStr(const QString& text, const QString& pattern) {
             result = true;
         }
     });
-    return result;
 }
 
 void DeviceSelection::lstDevice_Click() {
@@ -127,8 +125,14 @@ void DeviceSelection::lstDevice_Click() {
             std::int16_t entriesWritten = 0;
             state.lastDriverError =
                 driver.deviceGetSubList(deviceNumber, firstModule, form_.moduleCount, &entriesWritten);
-            if (reports.driverErrorReported(t, 34))
+            t.at(34);
+            if (state.lastDriverError != 0) {
+                t.at(35);
+                const QString message = reports.fetchDriverErrorText();
+                t.at(36);
+                reports.showDriverError(message);
                 return;
+            }
             for (int i = 0; i < form_.moduleCount; ++i) {
                 t.at(42);
                 const QString itemText = records::itemText(state.moduleTable[static_cast<std::size_t>(i)]);
@@ -149,8 +153,14 @@ void DeviceSelection::lstDevice_Click() {
         t.at(51);
         // A device opened before stays open; only the handle opened last is closed at exit.
         state.lastDriverError = driver.deviceOpen(deviceNumber, driver.addressOf(state.activeDeviceHandle));
-        if (reports.driverErrorReported(t, 52))
+        t.at(52);
+        if (state.lastDriverError != 0) {
+            t.at(53);
+            const QString message = reports.fetchDriverErrorText();
+            t.at(54);
+            reports.showDriverError(message);
             return;
+        }
         t.at(57);
         form_.deviceIsOpen = true;
 
@@ -159,16 +169,28 @@ void DeviceSelection::lstDevice_Click() {
         t.at(60);
         state.lastDriverError =
             driver.deviceGetFeatures(state.activeDeviceHandle, driver.addressOf(state.featureRequest));
-        if (reports.driverErrorReported(t, 61))
+        t.at(61);
+        if (state.lastDriverError != 0) {
+            t.at(62);
+            const QString message = reports.fetchDriverErrorText();
+            t.at(63);
+            reports.showDriverError(message);
             return;
+        }
 
         t.at(66);
         state.aiConfigRequest.buffer = driver.addressOf(form_.aiConfigBlock);
         t.at(67);
         state.lastDriverError =
             driver.aiGetConfig(state.activeDeviceHandle, driver.addressOf(state.aiConfigRequest));
-        if (reports.driverErrorReported(t, 68))
+        t.at(68);
+        if (state.lastDriverError != 0) {
+            t.at(69);
+            const QString message = reports.fetchDriverErrorText();
+            t.at(70);
+            reports.showDriverError(message);
             return;
+        }
 
         t.at(75);
         const adsapi::FeatureBlock& features = state.featureBlock;

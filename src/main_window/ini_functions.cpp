@@ -44,15 +44,13 @@ QString twipsTextOf(int pixels, const Twips& scale, const RegionalFormat& region
 } // namespace
 
 QString ReadIni(AppContext& context, const QString& fileName, const QString& section, const QString& key) {
-    QString result;
-    trapped(context.reports, "ReadIni", [&](Trap& t) {
+    return trapped<QString>(context.reports, "ReadIni", [&](Trap& t, QString& result) {
         t.at(3);
         const QString buffer =
             context.platform.profiles.getString(section, key, QString(), fileName, ValueBufferSize);
         t.at(4);
         result = buffer;
     });
-    return result;
 }
 
 void WriteIni(AppContext& context, const QString& fileName, const QString& section, const QString& key,

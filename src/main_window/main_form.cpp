@@ -147,7 +147,7 @@ void MainForm::Form_Load() {
     AdsApi& driver = context_.driver;
     Reports& reports = context_.reports;
 
-    const auto missingLibrary = [&](const Failure& failure, const Trap&) {
+    const auto missingLibrary = [&](const Failure& failure) {
         if (failure.number() != Failure::FileNotFound)
             return false;
         reports.message(failure.description() + MissingDriverAdvice);
@@ -165,14 +165,26 @@ void MainForm::Form_Load() {
             t.at(9);
             std::int16_t entriesWritten = 0;
             state.lastDriverError = driver.deviceGetList(firstEntry, MaxListedDevices, &entriesWritten);
-            if (reports.driverErrorReported(t, 10))
+            t.at(10);
+            if (state.lastDriverError != 0) {
+                t.at(11);
+                const QString message = reports.fetchDriverErrorText();
+                t.at(12);
+                reports.showDriverError(message);
                 return;
+            }
 
             t.at(15);
             std::int16_t deviceCount = 0;
             state.lastDriverError = driver.deviceGetNumOfList(&deviceCount);
-            if (reports.driverErrorReported(t, 16))
+            t.at(16);
+            if (state.lastDriverError != 0) {
+                t.at(17);
+                const QString message = reports.fetchDriverErrorText();
+                t.at(18);
+                reports.showDriverError(message);
                 return;
+            }
 
             for (int i = 0; i < deviceCount; ++i) {
                 t.at(24);
@@ -208,7 +220,14 @@ void MainForm::cmdExit_Click() {
         if (deviceIsOpen) {
             t.at(3);
             state.lastDriverError = context_.driver.deviceClose(&state.activeDeviceHandle);
-            context_.reports.driverErrorReported(t, 4);
+            t.at(4);
+            if (state.lastDriverError != 0) {
+                t.at(5);
+                const QString message = context_.reports.fetchDriverErrorText();
+                t.at(6);
+                // The window closes all the same.
+                context_.reports.showDriverError(message);
+            }
         }
         t.at(9);
         close();

@@ -57,7 +57,7 @@ void MeasurementStart::cmdRun_Click() {
     // The measurement window handles no tick until this start has shown it or failed.
     std::optional<RunForm::TickHold> holdTicks;
 
-    const auto nothingChosen = [&](const Failure& failure, const Trap&) {
+    const auto nothingChosen = [&](const Failure& failure) {
         if (failure.number() != Failure::SubscriptOutOfRange)
             return false;
         reports.message(NothingChosenMessage);
@@ -81,8 +81,14 @@ void MeasurementStart::cmdRun_Click() {
             t.at(14);
             state.lastDriverError =
                 context_.driver.aiConfig(state.activeDeviceHandle, &state.channelGainSelection);
-            if (reports.driverErrorReported(t, 15))
+            t.at(15);
+            if (state.lastDriverError != 0) {
+                t.at(16);
+                const QString message = reports.fetchDriverErrorText();
+                t.at(17);
+                reports.showDriverError(message);
                 return;
+            }
 
             t.at(20);
             RunForm& runForm = loadedRunForm();

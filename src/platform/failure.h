@@ -10,6 +10,20 @@ namespace kestrova {
 // one of these into a failure report; the numbers 9, 53 and 32755 are also tested by callers.
 class Failure : public std::exception {
 public:
+    static constexpr std::int32_t Overflow = 6;
+    static constexpr std::int32_t OutOfMemory = 7;
+    static constexpr std::int32_t SubscriptOutOfRange = 9;
+    static constexpr std::int32_t TypeMismatch = 13;
+    static constexpr std::int32_t InternalError = 51;
+    static constexpr std::int32_t BadFileNameOrNumber = 52;
+    static constexpr std::int32_t FileNotFound = 53;
+    static constexpr std::int32_t DiskFull = 61;
+    static constexpr std::int32_t PathFileAccessError = 75;
+    static constexpr std::int32_t InvalidPropertyValue = 380;
+    static constexpr std::int32_t MissingDllEntryPoint = 453;
+    static constexpr std::int32_t PrinterError = 482;
+    static constexpr std::int32_t Cancelled = 32755;
+
     Failure(std::int32_t number, QString description)
         : number_(number), description_(std::move(description)) {}
 
@@ -17,27 +31,32 @@ public:
     const QString& description() const { return description_; }
     const char* what() const noexcept override { return "kestrova::Failure"; }
 
-    static Failure overflow() { return {6, QStringLiteral("Overflow")}; }
-    static Failure outOfMemory() { return {7, QStringLiteral("Out of memory")}; }
-    static Failure subscriptOutOfRange() { return {9, QStringLiteral("Subscript out of range")}; }
-    static Failure typeMismatch() { return {13, QStringLiteral("Type mismatch")}; }
-    static Failure internalError() { return {51, QStringLiteral("Internal error")}; }
+    static Failure overflow() { return {Overflow, QStringLiteral("Overflow")}; }
+    static Failure outOfMemory() { return {OutOfMemory, QStringLiteral("Out of memory")}; }
+    static Failure subscriptOutOfRange() {
+        return {SubscriptOutOfRange, QStringLiteral("Subscript out of range")};
+    }
+    static Failure typeMismatch() { return {TypeMismatch, QStringLiteral("Type mismatch")}; }
+    static Failure internalError() { return {InternalError, QStringLiteral("Internal error")}; }
+    // Writing through a file number that was never opened, as after a failed open.
+    static Failure badFileNameOrNumber() {
+        return {BadFileNameOrNumber, QStringLiteral("Bad file name or number")};
+    }
     static Failure fileNotFound(const QString& what) {
-        return {53, QStringLiteral("File not found: ") + what};
+        return {FileNotFound, QStringLiteral("File not found: ") + what};
     }
-    static Failure diskFull() { return {61, QStringLiteral("Disk full")}; }
+    static Failure diskFull() { return {DiskFull, QStringLiteral("Disk full")}; }
     static Failure pathFileAccessError(const QString& detail) {
-        return {75, QStringLiteral("Path/File access error: ") + detail};
+        return {PathFileAccessError, QStringLiteral("Path/File access error: ") + detail};
     }
-    static Failure invalidPropertyValue() { return {380, QStringLiteral("Invalid property value")}; }
+    static Failure invalidPropertyValue() {
+        return {InvalidPropertyValue, QStringLiteral("Invalid property value")};
+    }
     static Failure missingDllEntryPoint(const QString& operation) {
-        return {453, QStringLiteral("Specified DLL function not found: ") + operation};
+        return {MissingDllEntryPoint, QStringLiteral("Specified DLL function not found: ") + operation};
     }
-    static Failure cancelled() { return {32755, QStringLiteral("Cancel was selected.")}; }
-
-    static constexpr std::int32_t SubscriptOutOfRange = 9;
-    static constexpr std::int32_t FileNotFound = 53;
-    static constexpr std::int32_t Cancelled = 32755;
+    static Failure printerError() { return {PrinterError, QStringLiteral("Printer error")}; }
+    static Failure cancelled() { return {Cancelled, QStringLiteral("Cancel was selected.")}; }
 
 private:
     std::int32_t number_;

@@ -1,32 +1,58 @@
 #pragma once
 
+#include "platform/failure.h"
+
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace kestrova {
 
-class Trap;
-struct AppContext;
+class OutputFile;
+struct Platform;
 
 // The result file of one measurement: the first free name of "Result.csv", "Result_1.csv",
 // "Result_2.csv", ... in the program directory, one line "time;value" per logged reading.
+// It holds ResultFilePath and the open file (ResultFileHandle); the measurement window's
+// procedures call its steps on their own numbered lines.
 class ResultFile {
 public:
-    explicit ResultFile(AppContext& context) : context_(context) {}
+    static inline const QString FirstName = QStringLiteral("Result.csv");
 
-    // The steps of the measurement window's load, lines 4 to 12 of its trap.
-    void open(Trap& trap);
-    // One logged reading: its count in milliseconds and its reading text.
+    explicit ResultFile(Platform& platform);
+    ~ResultFile();
+    ResultFile(const ResultFile&) = delete;
+    ResultFile& operator=(const ResultFile&) = delete;
+
+    // "Result_" + counter + ".csv".
+    static QString numberedName(std::int32_t counter);
+    // Whether the name search must pass this name by.
+    bool nameTaken(const QString& name) const;
+    // ResultFilePath := the program directory + name.
+    void setName(const QString& name);
+    // Creates the file at ResultFilePath as a new, empty one. Throws Failure.
+    void create();
+
+    // One logged reading: its count in milliseconds and its reading text. Throws Failure.
     void appendLine(std::int64_t milliseconds, const QString& readingText);
-    // The finish sequence's lines 6 and 7: the saved-file message, then the close.
-    void reportAndClose(Trap& trap);
+
+    // "Измерения сохранены в файле " + path + ".".
+    QString savedMessage() const;
+    // Closes the file, if one is open, and lets go of it even when the close fails; the
+    // failure is handed back, since the finish sequence goes on after reporting it.
+    std::optional<Failure> close();
 
     // ResultFilePath: the full path, set at load.
     const QString& path() const { return path_; }
+    bool isOpen() const { return file_ != nullptr; }
+    // Test seam: puts a substitute in place of the open file.
+    void replaceFileForTest(std::unique_ptr<OutputFile> file);
 
 private:
-    AppContext& context_;
+    Platform& platform_;
     QString path_;
+    std::unique_ptr<OutputFile> file_;
 };
 
 } // namespace kestrova

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace kestrova {
 namespace {
@@ -56,7 +58,7 @@ RunForm::TickHold::~TickHold() {
 }
 
 RunForm::RunForm(AppContext& context, MainForm& mainForm)
-    : context_(context), mainForm_(mainForm), twips_(logicalDpiX()), resultFile_(context) {
+    : context_(context), mainForm_(mainForm), twips_(logicalDpiX()), resultFile_(context.platform) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Run_form"));
     setWindowTitle(QStringLiteral("Считывание напряжения"));
@@ -164,7 +166,25 @@ void RunForm::Form_Load() {
     procedure("Form_Load", [&](Trap& t) {
         t.at(3);
         hscrlFreq_Change();
-        resultFile_.open(t);
+        t.at(4);
+        std::int32_t counter = 1;
+        t.at(5);
+        QString candidate = ResultFile::FirstName;
+        t.at(6);
+        while (resultFile_.nameTaken(candidate)) {
+            t.at(7);
+            candidate = ResultFile::numberedName(counter);
+            t.at(8);
+            if (counter == std::numeric_limits<std::int32_t>::max())
+                throw Failure::overflow();
+            ++counter;
+            t.at(6);
+        }
+        t.at(10);
+        resultFile_.setName(candidate);
+        // Line 11 takes a free file number; here the file's descriptor comes with its creation.
+        t.at(12);
+        resultFile_.create();
     });
 }
 
@@ -193,30 +213,32 @@ void RunForm::Timer_seconds_Timer() {
     });
 }
 
-bool RunForm::readVoltage(Trap& t, float& reading, int firstLine) {
-    SharedState& state = context_.state;
-    AdsApi& driver = context_.driver;
-    adsapi::VoltageReadRequest& request = state.voltageReadRequest;
-    t.at(firstLine);
-    request.channel = state.channelGainSelection.channel;
-    t.at(firstLine + 1);
-    request.gainCode = state.channelGainSelection.gainCode;
-    t.at(firstLine + 2);
-    request.triggerMode = 0;
-    t.at(firstLine + 3);
-    request.voltage = driver.addressOf(reading);
-    t.at(firstLine + 4);
-    state.lastDriverError = driver.aiVoltageIn(state.activeDeviceHandle, &request);
-    return !context_.reports.driverErrorReported(t, firstLine + 5);
-}
-
 void RunForm::tmrRead_Timer() {
     if (ticksHeld())
         return;
     procedure("tmrRead_Timer", [&](Trap& t) {
+        SharedState& state = context_.state;
+        AdsApi& driver = context_.driver;
+        adsapi::VoltageReadRequest& request = state.voltageReadRequest;
         float reading = 0;
-        if (!readVoltage(t, reading, 3))
+        t.at(3);
+        request.channel = state.channelGainSelection.channel;
+        t.at(4);
+        request.gainCode = state.channelGainSelection.gainCode;
+        t.at(5);
+        request.triggerMode = 0;
+        t.at(6);
+        request.voltage = driver.addressOf(reading);
+        t.at(7);
+        state.lastDriverError = driver.aiVoltageIn(state.activeDeviceHandle, &request);
+        t.at(8);
+        if (state.lastDriverError != 0) {
+            t.at(9);
+            const QString message = context_.reports.fetchDriverErrorText();
+            t.at(10);
+            context_.reports.showDriverError(message);
             return;
+        }
         IntervalTimer& timer = *controls_.tmrRead;
         t.at(13);
         timer.setTag(text(number(timer.tag()) + timer.interval()));
@@ -228,9 +250,28 @@ void RunForm::tmrRead_Timer() {
 
 void RunForm::cmdRead_Click() {
     procedure("cmdRead_Click", [&](Trap& t) {
+        SharedState& state = context_.state;
+        AdsApi& driver = context_.driver;
+        adsapi::VoltageReadRequest& request = state.voltageReadRequest;
         float reading = 0;
-        if (!readVoltage(t, reading, 4))
+        t.at(4);
+        request.channel = state.channelGainSelection.channel;
+        t.at(5);
+        request.gainCode = state.channelGainSelection.gainCode;
+        t.at(6);
+        request.triggerMode = 0;
+        t.at(7);
+        request.voltage = driver.addressOf(reading);
+        t.at(8);
+        state.lastDriverError = driver.aiVoltageIn(state.activeDeviceHandle, &request);
+        t.at(9);
+        if (state.lastDriverError != 0) {
+            t.at(10);
+            const QString message = context_.reports.fetchDriverErrorText();
+            t.at(11);
+            context_.reports.showDriverError(message);
             return;
+        }
         t.at(14);
         std::int16_t single = 1;
         UpDateValue(reading, single);
@@ -292,7 +333,14 @@ void RunForm::cmdExit_Click() {
         c.Timer_seconds->setTag(QStringLiteral("0"));
         t.at(5);
         c.tmrRead->setTag(QStringLiteral("0"));
-        resultFile_.reportAndClose(t);
+        t.at(6);
+        context_.reports.message(resultFile_.savedMessage());
+        t.at(7);
+        // The file is let go even if the close reports trouble, so nothing is written to it
+        // again. A failed sync is reported and the finish goes on: stopping here would strand
+        // the user in a window whose timers are already off, with the main window hidden.
+        if (const std::optional<Failure> failure = resultFile_.close())
+            showFailureReport(context_.reports, t, *failure);
         t.at(8);
         mainForm_.show();
         t.at(9);

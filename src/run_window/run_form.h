@@ -19,7 +19,6 @@ namespace kestrova {
 class IntervalTimer;
 class LedShape;
 class MainForm;
-class Trap;
 
 // Run_form, the measurement window: timed and single readings, shown in large type, counted
 // and logged to the result file, until the requested number is reached or the user leaves.
@@ -67,6 +66,7 @@ public:
     const Controls& controls() const { return controls_; }
     // Test seam: the file this measurement writes, for tests and benchmarks.
     const QString& resultFilePath() const { return resultFile_.path(); }
+    ResultFile& resultFile() { return resultFile_; }
     // False from the moment the window unloads.
     bool isLoaded() const { return loaded_; }
 
@@ -95,8 +95,6 @@ private:
     template <typename Body> void procedure(const char* name, Body&& body);
     bool ticksHeld() const { return running_ > 0; }
 
-    // One reading into the local `reading`; false when the driver failed and it was reported.
-    bool readVoltage(Trap& trap, float& reading, int firstLine);
     void toggleIndicator();
     double number(const QString& text) const;
     QString text(double number) const;

@@ -72,12 +72,30 @@ TEST_F(TrapTest, ASpecialCaseThatHandlesTheFailureShowsNoReport) {
             t.at(5);
             throw Failure::cancelled();
         },
-        [&](const Failure& f, const Trap&) {
+        [&](const Failure& f) {
             seenNumber = f.number();
             return f.number() == Failure::Cancelled;
         });
     EXPECT_EQ(seenNumber, 32755);
     EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+TEST_F(TrapTest, AValueProcedureReturnsWhatItHeldWhenTheFailureStruck) {
+    const auto procedure = [&](bool storeFirst) {
+        return trapped<QString>(reports, "ReadIni", [&](Trap& t, QString& result) {
+            t.at(3);
+            if (storeFirst)
+                result = QStringLiteral("stored");
+            t.at(4);
+            throw Failure::diskFull();
+        });
+    };
+    EXPECT_EQ(procedure(true), QStringLiteral("stored"));
+    EXPECT_EQ(procedure(false), QString()); // its initial value
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text,
+              QStringLiteral("Ошибка функции ReadIni №61, 'Disk full', строка 4"));
+    EXPECT_EQ(trapped<int>(reports, "TestStr", [](Trap&, int& result) { result = 5; }), 5);
 }
 
 TEST_F(TrapTest, OtherExceptionsAreReportedToo) {

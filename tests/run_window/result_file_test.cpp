@@ -87,7 +87,7 @@ public:
 
 TEST_F(ResultFileOfAMeasurement, ASyncThatFailsAtTheFinishIsReportedAndTheMainWindowStillReturns) {
     startMeasurement();
-    state().resultFileHandle = std::make_unique<UnsyncableFile>();
+    runForm().resultFile().replaceFileForTest(std::make_unique<UnsyncableFile>());
     run().cmdExit->click();
 
     EXPECT_EQ(
@@ -97,7 +97,6 @@ TEST_F(ResultFileOfAMeasurement, ASyncThatFailsAtTheFinishIsReportedAndTheMainWi
                      "error', строка 7"}));
     EXPECT_FALSE(runFormLoaded());
     EXPECT_TRUE(form().isVisible());
-    EXPECT_EQ(state().resultFileHandle, nullptr);
 }
 
 struct LineCase {

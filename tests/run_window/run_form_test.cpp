@@ -16,6 +16,17 @@ using testing::MeasurementFixture;
 using testing::PrintTo;
 using testing::ShownMessage;
 
+// Whether this process still holds the file open.
+bool openInThisProcess(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& descriptor :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(descriptors.filePath(descriptor)) == target)
+            return true;
+    return false;
+}
+
 constexpr std::int32_t ReadFailure = 31001;
 
 QString captionOf(const QWidget* control) {
@@ -324,14 +335,14 @@ TEST_F(MeasurementWindow, ExitStopsBothTimersBeforeTheMessageAndKeepsTheDeviceOp
         EXPECT_FALSE(run().Timer_seconds->isEnabled());
         EXPECT_EQ(run().Timer_seconds->tag(), "0");
         EXPECT_EQ(run().tmrRead->tag(), "0");
-        EXPECT_NE(state().resultFileHandle, nullptr);
+        EXPECT_TRUE(openInThisProcess(resultPath("Result.csv")));
         EXPECT_FALSE(form().isVisible());
     };
     EXPECT_EQ(resultLines(), QList<QByteArray>{"0.333;1.25"}); // in the file while it is still open
     run().cmdExit->click();
     EXPECT_EQ(shownTexts(), QStringList{savedMessage(resultPath("Result.csv"))});
     EXPECT_EQ(shown()[0].title, "Kestrova");
-    EXPECT_EQ(state().resultFileHandle, nullptr);
+    EXPECT_FALSE(openInThisProcess(resultPath("Result.csv")));
     EXPECT_EQ(form().focusWidget(), controls().cmdExit);
     EXPECT_TRUE(sim.traceOf("DRV_DeviceClose").isEmpty()); // the device stays open
     expectFinished();
