@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <type_traits>
 
 namespace kestrova::numbers {
 
@@ -134,38 +133,9 @@ Scan<std::int32_t> scanRadix(QStringView text, qsizetype pos) {
     return {static_cast<std::int32_t>(static_cast<std::uint32_t>(value)), pos};
 }
 
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Up to 15 digits scaled by at most 22 powers of ten: both operands are exact, so the one
-// rounded multiplication or division gives the nearest double, as from_chars does, without
-// writing the number out again.
-std::optional<double> exactlyScaled(const DecimalParts& parts) {
-    if (parts.integerDigits.size() + parts.fractionDigits.size() > DoubleDigits)
-        return std::nullopt;
-    const std::int64_t power = parts.exponent - static_cast<std::int64_t>(parts.fractionDigits.size());
-    const auto maxPower = static_cast<std::int64_t>(ExactPowersOfTen.size()) - 1;
-    if (power < -maxPower || power > maxPower)
-        return std::nullopt;
-    std::uint64_t mantissa = 0;
-    for (const QChar c : parts.integerDigits)
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c.unicode() - u'0');
-    for (const QChar c : parts.fractionDigits)
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c.unicode() - u'0');
-    const auto digits = static_cast<double>(mantissa);
-    return power >= 0 ? digits * ExactPowersOfTen[static_cast<std::size_t>(power)]
-                      : digits / ExactPowersOfTen[static_cast<std::size_t>(-power)];
-}
-
 // Exact conversion of the written digits; beyond the type's range is an overflow, below its
 // smallest value a zero of the number's sign.
 template <typename Real> Real toReal(const DecimalParts& parts) {
-    if constexpr (std::is_same_v<Real, double>) {
-        if (const std::optional<double> value = exactlyScaled(parts))
-            return parts.negative ? -*value : *value;
-    }
     const std::string integerDigits = asciiDigits(parts.integerDigits);
     const std::string fractionDigits = asciiDigits(parts.fractionDigits);
     const std::string written = integerDigits + '.' + fractionDigits + 'e' + std::to_string(parts.exponent);
@@ -277,9 +247,17 @@ QString exponentLayout(const SignificantDigits& parts, QChar decimalSeparator) {
     return text;
 }
 
+// 10^count for a digit count of the general format: 1e15 or 1e7, both exact in a double.
+double powerOfTen(int count) {
+    double power = 1;
+    for (int i = 0; i < count; ++i)
+        power *= 10;
+    return power;
+}
+
 template <typename Real> QString generalLayout(Real value, int count, QChar decimalSeparator) {
     // A whole number of fewer digits than the count prints as it is (negative zero as "0").
-    if (value == std::trunc(value) && std::fabs(value) < ExactPowersOfTen.at(static_cast<std::size_t>(count)))
+    if (value == std::trunc(value) && std::fabs(value) < powerOfTen(count))
         return QString::number(static_cast<qint64>(value));
     const SignificantDigits parts = significantDigits(value, count);
     if (parts.power >= count || parts.power < -4)
@@ -308,80 +286,6 @@ void incrementDigits(std::string& digits) {
         *at = '0';
     }
     digits.insert(digits.begin(), '1');
-}
-
-// Text built in place and made a QString once: the reading path makes a few per reading.
-class ShortText {
-public:
-    void append(QChar c) { characters_.at(size_++) = c; }
-    void appendLatin1(std::string_view text) {
-        for (const char c : text)
-            append(QLatin1Char(c));
-    }
-    QString toString() const { return QString(characters_.data(), static_cast<qsizetype>(size_)); }
-
-private:
-    std::array<QChar, 64> characters_{};
-    std::size_t size_ = 0;
-};
-
-// The decimal digits of a whole number, at least `width` of them with leading zeros.
-std::string_view wholeDigits(unsigned __int128 number, std::size_t width, std::array<char, 48>& buffer) {
-    auto begin = buffer.end();
-    // 128-bit division is a library call: only the digits above 64 bits pay for it.
-    while (number > std::numeric_limits<std::uint64_t>::max()) {
-        *--begin = static_cast<char>('0' + static_cast<int>(number % 10));
-        number /= 10;
-    }
-    auto rest = static_cast<std::uint64_t>(number);
-    do {
-        *--begin = static_cast<char>('0' + static_cast<int>(rest % 10));
-        rest /= 10;
-    } while (rest != 0 || static_cast<std::size_t>(buffer.end() - begin) < width);
-    return {begin, buffer.end()};
-}
-
-// floor(magnitude * 10^places) exactly, for a finite magnitude >= 0 and places <= 10, when it
-// fits 128 bits: magnitude = mantissa * 2^exponent, and mantissa * 10^places stays below 2^87.
-std::optional<unsigned __int128> scaledDown(double magnitude, int places) {
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);
-    constexpr int MantissaBits = std::numeric_limits<double>::digits;
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, MantissaBits));
-    exponent -= MantissaBits;
-    const unsigned __int128 scaled =
-        static_cast<unsigned __int128>(mantissa) *
-        static_cast<std::uint64_t>(ExactPowersOfTen.at(static_cast<std::size_t>(places)));
-    constexpr int RoomLeft = 128 - 87;
-    if (exponent >= 0)
-        return exponent < RoomLeft ? std::optional(scaled << exponent) : std::nullopt;
-    return -exponent < 128 ? scaled >> -exponent : 0;
-}
-
-template <typename Whole> Whole roundedLastDigitAway(Whole number) {
-    return number / 10 + (number % 10 >= 5 ? 1 : 0);
-}
-
-// formatReading for the values the card yields: the truncated digits one place past the last
-// decimal come from exact integer arithmetic instead of the full expansion.
-std::optional<QString> formatReadingExactly(double value, int decimals, QChar decimalSeparator) {
-    const std::optional<unsigned __int128> scaled = scaledDown(std::fabs(value), decimals + 1);
-    if (!scaled)
-        return std::nullopt;
-    // An exact half goes away from zero, as readings are rounded by hand.
-    const unsigned __int128 rounded = *scaled <= std::numeric_limits<std::uint64_t>::max()
-                                          ? roundedLastDigitAway(static_cast<std::uint64_t>(*scaled))
-                                          : roundedLastDigitAway(*scaled);
-    std::array<char, 48> buffer{};
-    const std::string_view digits = wholeDigits(rounded, static_cast<std::size_t>(decimals) + 1, buffer);
-    const std::size_t integerCount = digits.size() - static_cast<std::size_t>(decimals);
-    ShortText text;
-    if (value < 0)
-        text.append(u'-');
-    text.appendLatin1(digits.substr(0, integerCount));
-    text.append(decimalSeparator);
-    text.appendLatin1(digits.substr(integerCount));
-    return text.toString();
 }
 
 } // namespace
@@ -430,8 +334,6 @@ QString formatReading(double value, QStringView readingFormat, const RegionalFor
     const int decimals = readingDecimals(readingFormat);
     if (!std::isfinite(value))
         throw Failure::overflow();
-    if (std::optional<QString> text = formatReadingExactly(value, decimals, format.decimalSeparator))
-        return *std::move(text);
     // A finite double has at most 309 integer and 1074 fractional digits, so this expansion is
     // exact and the rounding below sees the true value, not one already rounded.
     constexpr int IntegerDigits = 309;
@@ -444,40 +346,22 @@ QString formatReading(double value, QStringView readingFormat, const RegionalFor
     const std::string_view exact(buffer.data(), result.ptr);
     const auto pointAt = exact.find('.');
     std::string digits(exact.substr(0, pointAt));
-    digits += exact.substr(pointAt + 1, decimals);
+    digits += exact.substr(pointAt + 1, static_cast<std::size_t>(decimals));
     // An exact half goes away from zero, as readings are rounded by hand.
-    if (exact[pointAt + 1 + decimals] >= '5')
+    if (exact[pointAt + 1 + static_cast<std::size_t>(decimals)] >= '5')
         incrementDigits(digits);
-    const qsizetype roundedIntegerCount = static_cast<qsizetype>(digits.size()) - decimals;
+    const qsizetype integerCount = static_cast<qsizetype>(digits.size()) - decimals;
 
     QString text;
     if (value < 0)
         text += u'-';
-    text += QString::fromLatin1(digits.data(), roundedIntegerCount);
+    text += QString::fromLatin1(digits.data(), integerCount);
     text += format.decimalSeparator;
-    text += QString::fromLatin1(digits.data() + roundedIntegerCount, decimals);
+    text += QString::fromLatin1(digits.data() + integerCount, decimals);
     return text;
 }
 
 QString formatSeconds(std::int64_t milliseconds, const RegionalFormat& format) {
-    // Below 10^15 the 15 significant digits hold the exact quotient: it is written from the
-    // whole milliseconds, with the same text as the general path gives.
-    constexpr std::int64_t ExactLimit = 1'000'000'000'000'000;
-    if (milliseconds > -ExactLimit && milliseconds < ExactLimit) {
-        const auto magnitude = static_cast<std::uint64_t>(milliseconds < 0 ? -milliseconds : milliseconds);
-        std::array<char, 48> buffer{};
-        ShortText text;
-        if (milliseconds < 0)
-            text.append(u'-');
-        text.appendLatin1(wholeDigits(magnitude / 1000, 1, buffer));
-        if (const std::uint64_t thousandths = magnitude % 1000; thousandths != 0) {
-            std::string_view fraction = wholeDigits(thousandths, 3, buffer);
-            fraction.remove_suffix(fraction.size() - 1 - fraction.find_last_not_of('0'));
-            text.append(format.decimalSeparator);
-            text.appendLatin1(fraction);
-        }
-        return text.toString();
-    }
     const double seconds = static_cast<double>(milliseconds) / 1000.0;
     return plainLayout(significantDigits(seconds, DoubleDigits), format.decimalSeparator);
 }
