@@ -1,25 +1,57 @@
 #include "choice_list.h"
 
 #include <QMouseEvent>
+#include <utility>
 
 namespace kestrova {
 
 ChoiceList::ChoiceList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    connect(this, &QListWidget::itemSelectionChanged, this, &ChoiceList::selectionChangedByUser);
+}
+
+template <typename Handler> bool ChoiceList::byUser(Handler&& handler) {
+    changed_ = false;
+    userInput_ = true;
+    std::forward<Handler>(handler)();
+    userInput_ = false;
+    return changed_;
+}
+
+void ChoiceList::selectionChangedByUser() {
+    if (!userInput_ || selectedItems().isEmpty())
+        return;
+    changed_ = true;
+    emit chosen();
 }
 
 void ChoiceList::mousePressEvent(QMouseEvent* event) {
-    QListWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+    const bool changed = byUser([&] { QListWidget::mousePressEvent(event); });
+    // A click on the item already chosen is a choice too.
+    const QListWidgetItem* item = itemAt(event->position().toPoint());
+    if (!changed && event->button() == Qt::LeftButton && item && item->isSelected())
         emit chosen();
 }
 
+void ChoiceList::mouseMoveEvent(QMouseEvent* event) {
+    byUser([&] { QListWidget::mouseMoveEvent(event); });
+}
+
+void ChoiceList::mouseReleaseEvent(QMouseEvent* event) {
+    byUser([&] { QListWidget::mouseReleaseEvent(event); });
+}
+
 void ChoiceList::keyPressEvent(QKeyEvent* event) {
-    const int before = currentRow();
-    QListWidget::keyPressEvent(event);
-    if (currentRow() != before && currentRow() >= 0)
-        emit chosen();
+    byUser([&] { QListWidget::keyPressEvent(event); });
+}
+
+QItemSelectionModel::SelectionFlags ChoiceList::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
 }
 
 } // namespace kestrova

@@ -4,9 +4,11 @@
 
 namespace kestrova {
 
-// A single-selection, unsorted list that reports the user's choice of an item once per
-// mouse press on an item or keyboard move, also when the item was already chosen.
-// Selecting an item from code reports nothing.
+// A single-selection, unsorted list that reports the user's choice of an item: once for every
+// change of the chosen item that the user makes, whatever the way (any mouse button, a drag,
+// the arrow keys, Space, Home/End, Page Up/Down), and once for a left press on the item
+// already chosen. Selecting an item from code reports nothing. Once an item is chosen the
+// user cannot leave the list without one: Ctrl+click and Ctrl+Space do not deselect.
 class ChoiceList : public QListWidget {
     Q_OBJECT
 public:
@@ -17,7 +19,19 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
+private:
+    // Runs one of the base class's input handlers; true when it changed the chosen item.
+    template <typename Handler> bool byUser(Handler&& handler);
+    void selectionChangedByUser();
+
+    bool userInput_ = false;
+    bool changed_ = false;
 };
 
 } // namespace kestrova
