@@ -1,6 +1,7 @@
 #include "window_style.h"
 
 #include "choice_list.h"
+#include "command_button.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,9 +60,7 @@ QLineEdit* ControlFactory::field(const char* name, QLabel* caption, const QStrin
 
 QPushButton* ControlFactory::button(const char* name, const QString& caption, int left, int top, int width,
                                     int height) {
-    auto* button = place(new QPushButton(caption), name, left, top, width, height);
-    button->setAutoDefault(false);
-    return button;
+    return place(new CommandButton(caption), name, left, top, width, height);
 }
 
 } // namespace kestrova

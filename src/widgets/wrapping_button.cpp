@@ -5,9 +5,7 @@
 
 namespace kestrova {
 
-WrappingButton::WrappingButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
-    setAutoDefault(false);
-}
+WrappingButton::WrappingButton(const QString& caption, QWidget* parent) : CommandButton(caption, parent) {}
 
 void WrappingButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QPushButton>
+#include "command_button.h"
 
 namespace kestrova {
 
 // A push button whose caption breaks between words when it is wider than the button, as the
 // designs' command buttons do: "Единичное считывание" takes two lines.
-class WrappingButton : public QPushButton {
+class WrappingButton : public CommandButton {
     Q_OBJECT
 public:
     explicit WrappingButton(const QString& caption, QWidget* parent = nullptr);
