@@ -331,6 +331,8 @@ double toDouble(QStringView text, const RegionalFormat& format) {
 }
 
 QString formatReading(double value, QStringView readingFormat, const RegionalFormat& format) {
+    if (readingFormat.isEmpty())
+        return generalLayout(value, SingleDigits, format.decimalSeparator);
     const int decimals = readingDecimals(readingFormat);
     if (!std::isfinite(value))
         throw Failure::overflow();

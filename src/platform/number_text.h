@@ -44,7 +44,9 @@ double toDouble(QStringView text, const RegionalFormat& format);
 // Formats with a reading format "###0." followed by D zeros (D = 0..9): "-" when the value is
 // below zero (also when it rounds to zero, so -0.0001 with D = 2 is "-0.00"), at least one
 // integer digit, the locale's separator, exactly D decimals. The exact value is rounded, an
-// exact half away from zero. Another format text is an invalid property value (380).
+// exact half away from zero. An empty format, as before a first start has built one, is the
+// general number format of a single-precision value, which readings are (as
+// generalFormatSingle). Another format text is an invalid property value (380).
 QString formatReading(double value, QStringView readingFormat, const RegionalFormat& format);
 
 // The result file's time field: milliseconds / 1000 as a plain decimal number, the fraction

@@ -333,8 +333,7 @@ TEST_P(NumberTextInLocale, FormatReadingGivesExactlyTheChosenDecimals) {
     }
 }
 
-// Readings below 2^93 are rounded in whole-number arithmetic, larger ones from the full
-// expansion: both sides of that border keep every integer digit of the exact value.
+// The exact value is rounded, so even a huge value keeps every integer digit it has.
 TEST_P(NumberTextInLocale, FormatReadingOfHugeValuesKeepsEveryIntegerDigit) {
     const struct {
         const char* fault;
@@ -358,10 +357,31 @@ TEST_P(NumberTextInLocale, FormatReadingOfHugeValuesKeepsEveryIntegerDigit) {
     }
 }
 
+// Before a first start has built the reading format it is empty: the general number format of
+// a single then shows the reading.
+TEST_P(NumberTextInLocale, FormatReadingWithAnEmptyFormatIsTheGeneralFormatOfASingle) {
+    const struct {
+        const char* fault;
+        float value;
+        const char16_t* expected;
+    } rows[] = {
+        {"a reading", 1.25f, u"1.25"},
+        {"the float's own digits, not the double's", 0.1f, u"0.1"},
+        {"seven significant digits", -2.718281828f, u"-2.718282"},
+        {"a whole number", 3.0f, u"3"},
+        {"exponent form from 1E+07", 1.5e7f, u"1.5E+07"},
+        {"exponent form below 1E-04", 0.00005f, u"5E-05"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        EXPECT_EQ(numbers::formatReading(row.value, u"", format()), local(row.expected));
+    }
+}
+
 TEST(NumberTextReading, MalformedFormatIsAnInvalidPropertyValue) {
     const RegionalFormat point{u'.'};
     for (const char16_t* readingFormat :
-         {u"", u"###0", u"0.00", u"###0.0000000000", u"###0.00#", u"###0,00", u"###0.00 "}) {
+         {u"###0", u"0.00", u"###0.0000000000", u"###0.00#", u"###0,00", u"###0.00 "}) {
         SCOPED_TRACE(QString::fromUtf16(readingFormat).toStdString());
         EXPECT_EQ(failureNumberOf([&] { numbers::formatReading(1.0, readingFormat, point); }),
                   InvalidPropertyValue);
