@@ -236,9 +236,15 @@ void RunForm::tmrRead_Timer() {
             t.at(9);
             const QString message = context_.reports.fetchDriverErrorText();
             t.at(10);
-            context_.reports.showDriverError(message);
+            // A driver that keeps failing with the same code shows its box once: a new box after
+            // every tick would leave the user no moment to reach "Выход".
+            if (state.lastDriverError != silencedTimedError_) {
+                silencedTimedError_ = state.lastDriverError;
+                context_.reports.showDriverError(message);
+            }
             return;
         }
+        silencedTimedError_ = 0;
         IntervalTimer& timer = *controls_.tmrRead;
         t.at(13);
         timer.setTag(text(number(timer.tag()) + timer.interval()));
@@ -272,6 +278,7 @@ void RunForm::cmdRead_Click() {
             context_.reports.showDriverError(message);
             return;
         }
+        silencedTimedError_ = 0;
         t.at(14);
         std::int16_t single = 1;
         UpDateValue(reading, single);

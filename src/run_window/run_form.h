@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adsapi_symbols.h"
 #include "core/app_context.h"
 #include "result_file.h"
 #include "widgets/twips.h"
@@ -105,6 +106,9 @@ private:
     Controls controls_{};
     ResultFile resultFile_;
     int running_ = 0;
+    // The code of the timed reading's driver failure whose box was shown last, while readings
+    // keep failing with it; 0 after a reading that succeeded.
+    adsapi::Result silencedTimedError_ = 0;
     bool loaded_ = true;
     bool unloading_ = false;
 };
