@@ -12,6 +12,7 @@ public:
         file_->writeLine(text);
         times_.push_back(StampedResultOutput::Clock::now());
     }
+    bool isLinked() const override { return file_->isLinked(); }
     void close() override { file_->close(); }
 
 private:

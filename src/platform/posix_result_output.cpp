@@ -50,6 +50,12 @@ public:
         size_ += written;
     }
 
+    bool isLinked() const override {
+        struct stat status {};
+        // A file whose state cannot be read is taken to be where it was.
+        return ::fstat(descriptor_, &status) != 0 || status.st_nlink > 0;
+    }
+
     void close() override {
         const int descriptor = std::exchange(descriptor_, -1);
         // A descriptor that cannot be synced (a device) has nothing of its own to bring to disk.

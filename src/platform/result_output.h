@@ -14,6 +14,9 @@ public:
     // Appends the text in the ANSI code page and CR LF. A line that cannot be written whole
     // throws Failure and leaves the file as it was before the line.
     virtual void writeLine(const QString& text) = 0;
+    // False once the file's last name was removed, with its folder perhaps: what it holds is
+    // then lost at the close.
+    virtual bool isLinked() const = 0;
     // Brings the file to the disk and closes it; throws Failure when that may not have
     // succeeded. The file is closed either way.
     virtual void close() = 0;

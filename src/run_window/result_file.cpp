@@ -18,7 +18,7 @@ QString ResultFile::numberedName(std::int32_t counter) {
 }
 
 bool ResultFile::nameTaken(const QString& name) const {
-    return platform_.files.fileExists(platform_.programFile(name));
+    return platform_.files.holdsNonFolder(platform_.programFile(name));
 }
 
 void ResultFile::setName(const QString& name) {
@@ -37,6 +37,10 @@ void ResultFile::appendLine(std::int64_t milliseconds, const QString& readingTex
 
 QString ResultFile::savedMessage() const {
     return QStringLiteral("Измерения сохранены в файле ") + QDir::toNativeSeparators(path_) + u'.';
+}
+
+bool ResultFile::wasRemoved() const {
+    return file_ && !file_->isLinked();
 }
 
 std::optional<Failure> ResultFile::close() {

@@ -27,7 +27,8 @@ public:
 
     // "Result_" + counter + ".csv".
     static QString numberedName(std::int32_t counter);
-    // Whether the name search must pass this name by.
+    // Whether the name search must pass this name by: anything but a folder holds it, so a
+    // dangling link, a socket or a FIFO does not stop every measurement in that folder.
     bool nameTaken(const QString& name) const;
     // ResultFilePath := the program directory + name.
     void setName(const QString& name);
@@ -39,6 +40,8 @@ public:
 
     // "Измерения сохранены в файле " + path + ".".
     QString savedMessage() const;
+    // The open file's name was removed meanwhile, so nothing of it will remain.
+    bool wasRemoved() const;
     // Closes the file, if one is open, and lets go of it even when the close fails; the
     // failure is handed back, since the finish sequence goes on after reporting it.
     std::optional<Failure> close();

@@ -341,7 +341,11 @@ void RunForm::cmdExit_Click() {
         t.at(5);
         c.tmrRead->setTag(QStringLiteral("0"));
         t.at(6);
-        context_.reports.message(resultFile_.savedMessage());
+        // A file removed meanwhile is not said to be saved. The finish goes on, as below.
+        if (resultFile_.wasRemoved())
+            showFailureReport(context_.reports, t, Failure::fileNotFound(resultFile_.path()));
+        else
+            context_.reports.message(resultFile_.savedMessage());
         t.at(7);
         // The file is let go even if the close reports trouble, so nothing is written to it
         // again. A failed sync is reported and the finish goes on: stopping here would strand

@@ -7,8 +7,13 @@
 
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kestrova {
@@ -62,24 +67,109 @@ INSTANTIATE_TEST_SUITE_P(
 // A file that cannot be created, and lines that cannot be written, are the file-system fault
 // table's (tests/faults).
 
-TEST_F(ResultFileOfAMeasurement, LinksCountAsTheFilesTheyPointAtAndAreNeverFollowedToCreate) {
-    // A link to an existing device holds the name; a dangling link is refused, its target not made.
-    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(resultPath("Result.csv")).constData()), 0);
-    const QString target = fake.programDirectory() + "/elsewhere.csv";
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
-                        QFile::encodeName(resultPath("Result_1.csv")).constData()),
-              0);
-    startMeasurement();
-    EXPECT_EQ(runForm().resultFilePath(), resultPath("Result_1.csv"));
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_TRUE(shown()[0].text.startsWith("Ошибка функции Form_Load №75")) << shown()[0].text.toStdString();
-    EXPECT_FALSE(QFile::exists(target));
+// What holds the name of a result file besides a file. Each returns true when it made one.
+struct HeldNameCase {
+    const char* fault;
+    std::function<bool(const QByteArray& path, const QString& folder)> make;
+};
+
+bool linkTo(const QString& target, const QByteArray& path) {
+    return ::symlink(QFile::encodeName(target).constData(), path.constData()) == 0;
 }
+
+bool unixSocketAt(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return bound;
+}
+
+class HeldName : public ResultFileOfAMeasurement, public ::testing::WithParamInterface<HeldNameCase> {};
+
+// Anything but a folder takes the name, and the search moves on; nothing is followed or made.
+TEST_P(HeldName, IsPassedByAndLeftAlone) {
+    const QByteArray held = QFile::encodeName(resultPath("Result.csv"));
+    ASSERT_TRUE(GetParam().make(held, fake.programDirectory()));
+    struct stat before {};
+    ASSERT_EQ(::lstat(held.constData(), &before), 0);
+
+    startMeasurement();
+    EXPECT_TRUE(shown().empty()) << shownTexts().join(" | ").toStdString();
+    EXPECT_EQ(runForm().resultFilePath(), resultPath("Result_1.csv"));
+    tick();
+    EXPECT_EQ(resultLines("Result_1.csv"), QList<QByteArray>{"0.1;1.25"});
+
+    struct stat after {};
+    ASSERT_EQ(::lstat(held.constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_FALSE(QFile::exists(fake.programDirectory() + "/elsewhere.csv")); // a link's target is not made
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, HeldName,
+                         ::testing::Values(HeldNameCase{"a dangling link",
+                                                        [](const QByteArray& path, const QString& folder) {
+                                                            return linkTo(folder + "/elsewhere.csv", path);
+                                                        }},
+                                           HeldNameCase{"a link to a device",
+                                                        [](const QByteArray& path, const QString&) {
+                                                            return linkTo("/dev/full", path);
+                                                        }},
+                                           HeldNameCase{"a link to a folder",
+                                                        [](const QByteArray& path, const QString& folder) {
+                                                            return linkTo(folder, path);
+                                                        }},
+                                           HeldNameCase{"a socket",
+                                                        [](const QByteArray& path, const QString&) {
+                                                            return unixSocketAt(path);
+                                                        }},
+                                           HeldNameCase{"a FIFO",
+                                                        [](const QByteArray& path, const QString&) {
+                                                            return ::mkfifo(path.constData(), 0600) == 0;
+                                                        }}),
+                         [](const auto& info) { return testing::caseName(info.param.fault); });
+
+struct RemovedCase {
+    const char* fault;
+    bool wholeFolder;
+};
+
+class RemovedDuringTheMeasurement : public ResultFileOfAMeasurement,
+                                    public ::testing::WithParamInterface<RemovedCase> {};
+
+// A file whose name is gone is lost at the close: the finish says so instead of "saved".
+TEST_P(RemovedDuringTheMeasurement, IsReportedAtTheFinishAndNotSaidToBeSaved) {
+    startMeasurement();
+    tick();
+    const QString path = resultPath("Result.csv");
+    if (GetParam().wholeFolder)
+        ASSERT_TRUE(QDir(fake.programDirectory()).removeRecursively());
+    else
+        ASSERT_TRUE(QFile::remove(path));
+
+    run().cmdExit->click();
+    EXPECT_EQ(shownTexts(),
+              QStringList{"Ошибка функции cmdExit_Click №53, 'File not found: " + path + "', строка 6"});
+    EXPECT_EQ(shown()[0].title, "Kestrova");
+    EXPECT_FALSE(runFormLoaded()); // the finish goes on
+    EXPECT_TRUE(form().isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, RemovedDuringTheMeasurement,
+                         ::testing::Values(RemovedCase{"the file removed", false},
+                                           RemovedCase{"the program folder removed with it", true}),
+                         [](const auto& info) { return testing::caseName(info.param.fault); });
 
 // An open result file whose data cannot be brought to the disk at the close.
 class UnsyncableFile final : public OutputFile {
 public:
     void writeLine(const QString&) override {}
+    bool isLinked() const override { return true; }
     void close() override {
         throw Failure::pathFileAccessError(QStringLiteral("Result.csv: Input/output error"));
     }
