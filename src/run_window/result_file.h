@@ -48,7 +48,6 @@ public:
 
     // ResultFilePath: the full path, set at load.
     const QString& path() const { return path_; }
-    bool isOpen() const { return file_ != nullptr; }
     // Test seam: puts a substitute in place of the open file.
     void replaceFileForTest(std::unique_ptr<OutputFile> file);
 
