@@ -77,8 +77,9 @@ TEST_P(FailingReadings, ShowTheBoxOnceWhileTheSameCodeRepeats) {
     // DriverErrorText holds the last failure's text all the same.
     const auto lastFailure =
         std::find_if(attempts.rbegin(), attempts.rend(), [](const Attempt& a) { return a.result != 0; });
-    if (lastFailure != attempts.rend())
+    if (lastFailure != attempts.rend()) {
         EXPECT_TRUE(state().driverErrorText.startsWith(QString::fromLatin1(messageOf(lastFailure->result))));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, FailingReadings,
