@@ -1,7 +1,9 @@
 // Every way of choosing a board in the device list runs the choice, and the row that stays
-// highlighted is the board that is open. The three single-selection lists cannot be left
+// highlighted is the board that is open. A plain click and the arrow, Home and End keys from a
+// chosen item are device_selection_test's. The three single-selection lists cannot be left
 // without a chosen item.
 #include "support/main_window_fixture.h"
+#include "support/printing.h"
 #include "widgets/choice_list.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@ namespace kestrova {
 namespace {
 
 using testing::MainWindowFixture;
+using testing::PrintTo;
 using testing::SimDevice;
 using testing::SimDriver;
 
@@ -47,7 +50,7 @@ void key(ChoiceList& list, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(&list, key, modifiers);
 }
 
-class DeviceChoice : public MainWindowFixture {
+class BoardChoice : public MainWindowFixture {
 protected:
     void SetUp() override {
         std::vector<SimDevice> boards;
@@ -80,20 +83,16 @@ protected:
 constexpr int AnotherPage = -1;
 
 struct ChoiceWay {
-    const char* way;
+    const char* name;
     std::function<void(ChoiceList&)> act;
     // Every board opened, in order; the last one is the one that must stay highlighted.
     // AnotherPage: the row a page away, which depends on the list's height.
     std::vector<int> opened;
 };
 
-void PrintTo(const ChoiceWay& way, std::ostream* out) {
-    *out << way.way;
-}
+class BoardChoiceWay : public BoardChoice, public ::testing::WithParamInterface<ChoiceWay> {};
 
-class DeviceChoiceWay : public DeviceChoice, public ::testing::WithParamInterface<ChoiceWay> {};
-
-TEST_P(DeviceChoiceWay, RunsTheChoiceForEveryChangeAndTheHighlightedRowIsTheOpenBoard) {
+TEST_P(BoardChoiceWay, RunsTheChoiceForEveryChangeAndTheHighlightedRowIsTheOpenBoard) {
     ChoiceList& list = *controls().lstDevice;
     GetParam().act(list);
 
@@ -113,9 +112,8 @@ TEST_P(DeviceChoiceWay, RunsTheChoiceForEveryChangeAndTheHighlightedRowIsTheOpen
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, DeviceChoiceWay,
-    ::testing::Values(ChoiceWay{"a left click", [](ChoiceList& l) { click(l, 2); }, {2}},
-                      ChoiceWay{"a left click on the chosen item again",
+    Ways, BoardChoiceWay,
+    ::testing::Values(ChoiceWay{"a left click on the chosen item again",
                                 [](ChoiceList& l) {
                                     click(l, 2);
                                     click(l, 2);
@@ -127,24 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceWay{"a middle click", [](ChoiceList& l) { click(l, 3, Qt::MiddleButton); }, {3}},
                       ChoiceWay{"Space at start", [](ChoiceList& l) { key(l, Qt::Key_Space); }, {0}},
                       ChoiceWay{"Down at start", [](ChoiceList& l) { key(l, Qt::Key_Down); }, {1}},
-                      ChoiceWay{"Down after a click",
-                                [](ChoiceList& l) {
-                                    click(l, 1);
-                                    key(l, Qt::Key_Down);
-                                },
-                                {1, 2}},
-                      ChoiceWay{"Up after a click",
-                                [](ChoiceList& l) {
-                                    click(l, 1);
-                                    key(l, Qt::Key_Up);
-                                },
-                                {1, 0}},
-                      ChoiceWay{"End, then Home",
-                                [](ChoiceList& l) {
-                                    key(l, Qt::Key_End);
-                                    key(l, Qt::Key_Home);
-                                },
-                                {4, 0}},
                       ChoiceWay{"Page Down", [](ChoiceList& l) { key(l, Qt::Key_PageDown); }, {AnotherPage}},
                       ChoiceWay{"Page Up after End",
                                 [](ChoiceList& l) {
@@ -169,10 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     click(l, 3);
                                     key(l, Qt::Key_Space, Qt::ControlModifier);
                                 },
-                                {3}}));
+                                {3}}),
+    [](const auto& info) { return testing::caseName(info.param.name); });
 
 // The channel and voltage-range lists have no choice handling, but keep their chosen item.
-TEST_F(DeviceChoice, TheChannelAndRangeListsCannotBeLeftWithoutAChosenItem) {
+TEST_F(BoardChoice, TheChannelAndRangeListsCannotBeLeftWithoutAChosenItem) {
     click(*controls().lstDevice, 0);
     for (ChoiceList* list : {controls().lstChannel, controls().lstVoltageRange}) {
         ASSERT_EQ(selectedRows(*list), std::vector<int>{0}) << list->objectName().toStdString();

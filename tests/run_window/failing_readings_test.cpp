@@ -1,6 +1,7 @@
 // A driver that keeps failing: timed readings show the box of a failure once while the same
 // code repeats, so the user can still reach "Выход"; a single reading always shows its box.
 #include "support/measurement_fixture.h"
+#include "support/printing.h"
 
 #include <algorithm>
 
@@ -8,6 +9,7 @@ namespace kestrova {
 namespace {
 
 using testing::MeasurementFixture;
+using testing::PrintTo;
 
 constexpr std::int32_t Busy = 7201;
 constexpr std::int32_t Lost = 7202;
@@ -25,10 +27,6 @@ struct FailingCase {
     // The codes of the "Error!!" boxes, in order.
     std::vector<std::int32_t> boxes;
 };
-
-void PrintTo(const FailingCase& row, std::ostream* out) {
-    *out << row.fault;
-}
 
 constexpr Attempt timed(std::int32_t result = 0) {
     return {Reading::Timed, result};
@@ -99,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, FailingReadings,
                                            FailingCase{"a successful single reading re-arms the box",
                                                        {timed(Busy), single(), timed(Busy)},
                                                        {Busy, Busy}}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return testing::caseName(info.param.fault); });
 
 } // namespace
 } // namespace kestrova

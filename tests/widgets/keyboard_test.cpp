@@ -3,6 +3,7 @@
 #include "help_window/help_form.h"
 #include "help_window/help_launcher.h"
 #include "support/measurement_fixture.h"
+#include "support/printing.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@ namespace kestrova {
 namespace {
 
 using testing::MeasurementFixture;
+using testing::PrintTo;
 
 class Keyboard : public MeasurementFixture {
 protected:
@@ -50,15 +52,11 @@ TEST_F(Keyboard, TabReachesTheFrequencyScrollBar) {
 }
 
 struct ScrollKey {
-    const char* key;
+    const char* name;
     Qt::Key code;
     int from;
     int to;
 };
-
-void PrintTo(const ScrollKey& row, std::ostream* out) {
-    *out << row.key << " from " << row.from;
-}
 
 class FrequencyKey : public Keyboard, public ::testing::WithParamInterface<ScrollKey> {};
 
@@ -79,12 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, FrequencyKey,
     ::testing::Values(ScrollKey{"Left", Qt::Key_Left, 5, 4}, ScrollKey{"Up", Qt::Key_Up, 5, 4},
                       ScrollKey{"Right", Qt::Key_Right, 5, 6}, ScrollKey{"Down", Qt::Key_Down, 5, 6},
-                      ScrollKey{"Page Up", Qt::Key_PageUp, 10, 0},
-                      ScrollKey{"Page Down", Qt::Key_PageDown, 0, 10},
+                      ScrollKey{"Page Up from 10", Qt::Key_PageUp, 10, 0},
+                      ScrollKey{"Page Down from 0", Qt::Key_PageDown, 0, 10},
                       ScrollKey{"Page Up stops at 0", Qt::Key_PageUp, 5, 0},
                       ScrollKey{"Home", Qt::Key_Home, 7, 0}, ScrollKey{"End", Qt::Key_End, 3, 10},
                       ScrollKey{"Left at 0", Qt::Key_Left, 0, 0},
-                      ScrollKey{"Right at 10", Qt::Key_Right, 10, 10}));
+                      ScrollKey{"Right at 10", Qt::Key_Right, 10, 10}),
+    [](const auto& info) { return testing::caseName(info.param.name); });
 
 TEST_F(Keyboard, EnterOnTheFocusedSingleReadingButtonTakesAReading) {
     startMeasurement();
