@@ -130,11 +130,12 @@ TEST_P(ProgramError, ShowsComediTextAndCountsOnlyWhatWasWritten) {
     EXPECT_EQ(state().lastDriverError, row.code);
     EXPECT_EQ(snapshot(), row.after);
 
-    // A measurement still open goes on failing at each reading, counting nothing, until the
-    // user leaves it; its file holds exactly the lines counted.
+    // A measurement still open goes on failing at each reading, counting nothing and showing
+    // no second box for the same error, until the user leaves it; its file holds exactly the
+    // lines counted.
     if (RunForm* window = runForm()) {
         tick();
-        EXPECT_EQ(texts("Error!!").size(), 2);
+        EXPECT_EQ(texts("Error!!").size(), 1);
         EXPECT_EQ(counter(), row.after.counter);
         const QString file = QFileInfo(window->resultFilePath()).fileName();
         window->controls().cmdExit->click();
