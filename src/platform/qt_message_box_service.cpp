@@ -6,7 +6,10 @@
 namespace kestrova {
 
 void QtMessageBoxService::showMessage(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, title, QString(), QMessageBox::Ok, QApplication::activeWindow());
+    // Driver texts and paths are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     box.exec();
 }
 
