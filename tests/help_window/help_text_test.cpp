@@ -64,6 +64,9 @@ TEST(HelpText, TellsThePointsInOrder) {
         {4, u"«Число знаков после запятой»"},
         {5, u"«Запуск...»"},
         {5, u"«Result.csv»"},
+        // The scroll bar pauses and a click on the reading resumes; "Выход" only ends.
+        {5, u"Ползунок частоты на отметке 0 приостанавливает измерения"},
+        {5, u"щелчок по показанию возобновляет их, а кнопка «Выход» их прерывает."},
         {6, u"«Result_1.csv»"},
         {6, u"CSV"},
         {9, u"Advantech"},
