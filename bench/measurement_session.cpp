@@ -12,11 +12,15 @@ namespace kestrova::bench {
 namespace {
 
 Platform withResultOutput(Platform& platform, ResultOutput* resultOutput) {
-    return Platform{platform.messages, platform.processes,
-                    platform.files,    platform.libraries,
-                    platform.shell,    platform.profiles,
-                    platform.printers, resultOutput ? *resultOutput : platform.resultOutput,
-                    platform.regional, platform.programDirectory};
+    return Platform{platform.messages,
+                    platform.files,
+                    platform.libraries,
+                    platform.shell,
+                    platform.profiles,
+                    platform.printers,
+                    resultOutput ? *resultOutput : platform.resultOutput,
+                    platform.regional,
+                    platform.programDirectory};
 }
 
 } // namespace

@@ -6,7 +6,6 @@ namespace kestrova {
 
 NativePlatform::NativePlatform()
     : libraries_(QCoreApplication::applicationDirPath()), platform_{messages_,
-                                                                    processes_,
                                                                     files_,
                                                                     libraries_,
                                                                     shell_,

@@ -7,7 +7,6 @@
 #include "posix_result_output.h"
 #include "private_profile_file.h"
 #include "qt_message_box_service.h"
-#include "qt_process_service.h"
 #include "qt_shell_service.h"
 
 namespace kestrova {
@@ -21,7 +20,6 @@ public:
 
 private:
     QtMessageBoxService messages_;
-    QtProcessService processes_;
     NativeFileSystem files_;
     PosixLibraryLoader libraries_;
     QtShellService shell_;

@@ -12,7 +12,6 @@ class LibraryLoader;
 class MessageBoxService;
 class PrinterService;
 class PrivateProfile;
-class ProcessService;
 class ResultOutput;
 class ShellService;
 
@@ -20,7 +19,6 @@ class ShellService;
 // substitutes; NativePlatform fills it with the real ones.
 struct Platform {
     MessageBoxService& messages;
-    ProcessService& processes;
     FileSystem& files;
     LibraryLoader& libraries;
     ShellService& shell;

@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
     messages.onShow = [](const ShownMessage& message) {
         std::fprintf(stderr, "box: %s\n", message.text.toLocal8Bit().constData());
     };
-    RecordingProcessService processes;
     NativeFileSystem files;
     PosixLibraryLoader libraries(QStringLiteral(KESTROVA_DRIVER_DIR));
     RecordingShellService shell;
@@ -47,7 +46,6 @@ int main(int argc, char** argv) {
     FakePrinterService printers;
     PosixResultOutput resultOutput;
     Platform platform{messages,
-                      processes,
                       files,
                       libraries,
                       shell,

@@ -223,30 +223,14 @@ TEST_F(MainWindowExit, TheCloseBoxLeavesTheDeviceOpen) {
     EXPECT_FALSE(form().isVisible());
 }
 
-class MainWindowInitialise : public MainWindowStart {};
-
-TEST_F(MainWindowInitialise, RegistersTheControlLibraryAsOneArgumentWithoutAShell) {
-    QTemporaryDir parent;
-    const QString folderWithBlank = parent.filePath("Lab Tools");
-    fake.platform().programDirectory = folderWithBlank;
+// The first run stands where the design puts the client area, whatever the frame around it.
+TEST_F(MainWindowStart, FirstRunPlacesTheClientAreaAtTheDesignedPlace) {
     sim.devices({});
     start();
-
-    ASSERT_EQ(fake.processes.started.size(), 1u);
-    const testing::StartedProcess& started = fake.processes.started[0];
-    EXPECT_EQ(started.program, "regsvr32");
-    EXPECT_EQ(started.arguments, (QStringList{"/s", folderWithBlank + "/ComCTL32.ocx"}));
-    EXPECT_EQ(started.mode, ProcessService::WindowMode::MinimisedActive);
-}
-
-TEST_F(MainWindowInitialise, ACommandThatCannotStartIsReportedAndTheLoadFollows) {
-    fake.processes.failure = Failure::fileNotFound("regsvr32");
-    sim.devices({namedDevice(0, "PCI-1713")});
-    start();
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text,
-              QStringLiteral("Ошибка функции Form_Initialize №53, 'File not found: regsvr32', строка 5"));
-    EXPECT_EQ(controls().lstDevice->count(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    const QPoint designed(form().twips().toPixels(2196), form().twips().toPixels(2160));
+    EXPECT_EQ(form().geometry().topLeft(), designed);
+    EXPECT_NE(form().frameGeometry().topLeft(), designed) << "the test platform draws no frame";
 }
 
 } // namespace

@@ -8,22 +8,20 @@ void RecordingMessageBoxService::showMessage(const QString& text, const QString&
         onShow(shown.back());
 }
 
-bool RecordingProcessService::startDetached(const QString& program, const QStringList& arguments,
-                                            WindowMode mode) {
-    if (failure)
-        throw *failure;
-    started.push_back({program, arguments, mode});
-    return true;
-}
-
 bool RecordingShellService::open(const QString& address) {
     opened.push_back(address);
     return true;
 }
 
 FakePlatform::FakePlatform(QString driverDirectory)
-    : libraries_(std::move(driverDirectory)),
-      platform_{messages, processes, files,        libraries_,           shell,
-                profiles, printers,  resultOutput, RegionalFormat{u'.'}, programDirectory_.path()} {}
+    : libraries_(std::move(driverDirectory)), platform_{messages,
+                                                        files,
+                                                        libraries_,
+                                                        shell,
+                                                        profiles,
+                                                        printers,
+                                                        resultOutput,
+                                                        RegionalFormat{u'.'},
+                                                        programDirectory_.path()} {}
 
 } // namespace kestrova::testing
