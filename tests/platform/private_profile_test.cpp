@@ -112,6 +112,9 @@ const ReadCase readCases[] = {
     {"LfLineEnds", "[S]\nk=v\n", "S", "k", "v"},
     {"LoneCrLineEnds", "[S]\rk=v\r", "S", "k", "v"},
     {"NoFinalLineEnd", "[S]\r\nk=v", "S", "k", "v"},
+    // A UTF-8 byte-order mark before the first header
+    {"ByteOrderMarkSkipped", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "v"},
+    {"ByteOrderMarkOnlyAtTheStart", "[T]\r\n\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "<d>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrivateProfileReadTest, ::testing::ValuesIn(readCases),
@@ -185,6 +188,11 @@ const WriteCase writeCases[] = {
     {"NoFinalLineEndOnNewKey", "[S]\r\nk=1", "S", "j", "2", "[S]\r\nk=1\r\nj=2"},
     {"NoFinalLineEndOnNewKeyAfterHeader", "[S]", "S", "j", "2", "[S]\r\nj=2"},
     {"NoFinalLineEndOnNewSection", "[A]\na=1", "S", "k", "v", "[A]\na=1\n[S]\nk=v"},
+    // A UTF-8 byte-order mark stays, and the section after it is the one written
+    {"ByteOrderMarkKeptOnReplace", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2", "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+    {"ByteOrderMarkKeptOnNewKey", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "j", "2",
+     "\xEF\xBB\xBF[S]\r\nk=1\r\nj=2\r\n"},
+    {"ByteOrderMarkAloneGetsTheSection", "\xEF\xBB\xBF", "S", "k", "v", "\xEF\xBB\xBF[S]\r\nk=v\r\n"},
     // Bytes the program does not understand
     {"BinaryBytesElsewhereKept", "\0\xFF\x01garbage\r\n[S]\r\nk=1\r\n\xFE\0\xFD"sv, "S", "k", "22",
      "\0\xFF\x01garbage\r\n[S]\r\nk=22\r\n\xFE\0\xFD"sv},
