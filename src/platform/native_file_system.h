@@ -7,6 +7,7 @@ namespace kestrova {
 class NativeFileSystem final : public FileSystem {
 public:
     bool fileExists(const QString& path) const override;
+    Linking linking(const QString& path) const override;
 };
 
 } // namespace kestrova
