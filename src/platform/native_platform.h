@@ -17,8 +17,11 @@ public:
     NativePlatform();
 
     Platform& platform() { return platform_; }
+    // The real boxes, which an unattended end of the program stops from waiting.
+    QtMessageBoxService& messageBoxes() { return messages_; }
 
 private:
+    QString programDirectory_;
     QtMessageBoxService messages_;
     NativeFileSystem files_;
     PosixLibraryLoader libraries_;

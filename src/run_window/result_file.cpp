@@ -5,6 +5,7 @@
 #include "core/shared_state.h"
 #include "core/trap.h"
 #include "platform/failure.h"
+#include "platform/file_names.h"
 #include "platform/file_system.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
@@ -65,7 +66,7 @@ void ResultFile::appendLine(std::int64_t milliseconds, const QString& readingTex
 void ResultFile::reportAndClose(Trap& t) {
     t.at(6);
     context_.reports.message(QStringLiteral("Измерения сохранены в файле ") +
-                             QDir::toNativeSeparators(path_) + u'.');
+                             file_names::readable(QDir::toNativeSeparators(path_)) + u'.');
     t.at(7);
     // Closing a file that never opened does nothing. The handle is let go even if the close
     // reports trouble, so nothing is written to that file again. A failed sync is reported,

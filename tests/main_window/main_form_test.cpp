@@ -223,6 +223,29 @@ TEST_F(MainWindowExit, TheCloseBoxLeavesTheDeviceOpen) {
     EXPECT_FALSE(form().isVisible());
 }
 
+QStringList entriesOf(const QDir& folder) {
+    return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// No folder is guessed for the program's files when its own cannot be found: not the root,
+// not the current directory.
+TEST_F(MainWindowStart, WithoutAProgramDirectoryItSaysSoOnceAndTouchesNoFile) {
+    fake.platform().programDirectory.clear();
+    const QStringList rootBefore = entriesOf(QDir::root());
+    const QStringList currentBefore = entriesOf(QDir::current());
+    sim.devices({namedDevice(0, "PCI-1713")});
+    start();
+
+    EXPECT_EQ(controls().lstDevice->count(), 1);
+    EXPECT_TRUE(state().settingsFilePath.isEmpty());
+    form().close();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Ошибка функции Form_Load №76, 'Path not found: the program's "
+                                              "folder, for Settings.ini', строка 35"));
+    EXPECT_EQ(entriesOf(QDir::root()), rootBefore);
+    EXPECT_EQ(entriesOf(QDir::current()), currentBefore);
+}
+
 // The first run stands where the design puts the client area, whatever the frame around it.
 TEST_F(MainWindowStart, FirstRunPlacesTheClientAreaAtTheDesignedPlace) {
     sim.devices({});
