@@ -130,7 +130,7 @@ TEST_P(ProgramFolder, IsWhereTheProgramKeepsItsFilesAndLoadsItsDriver) {
     if (row.driverInTheFolder) {
         ASSERT_TRUE(waitUntil([&] { return !sim.traceOf("DRV_DeviceGetNumOfList").isEmpty(); }))
             << errors().toStdString();
-        EXPECT_EQ(mappedDriver(child.pid()), folder + "/libadsapi32.so");
+        EXPECT_EQ(mappedDriver(child.pid()).toStdString(), (folder + "/libadsapi32.so").toStdString());
     }
     ASSERT_TRUE(child.signal(SIGTERM));
     const std::optional<int> status = child.waitForEnd();
