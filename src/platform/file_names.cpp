@@ -90,6 +90,10 @@ QByteArray encode(QStringView name) {
     return bytes;
 }
 
+QString fileUrl(QStringView path) {
+    return QStringLiteral("file://") + QString::fromLatin1(encode(path).toPercentEncoding("/"));
+}
+
 QString readable(QStringView name) {
     QString text = name.toString();
     for (qsizetype at = 0; at < name.size(); ++at)

@@ -14,6 +14,9 @@ namespace kestrova::file_names {
 QString decode(QByteArrayView bytes);
 QByteArray encode(QStringView name);
 
+// The file: address of an absolute path, its bytes percent-encoded, as a browser takes it.
+QString fileUrl(QStringView path);
+
 // A name for the user's eyes: the kept bytes as the ANSI code page's characters, where such
 // names come from.
 QString readable(QStringView name);

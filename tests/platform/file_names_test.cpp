@@ -60,6 +60,15 @@ const NameCase nameCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FileNames, ::testing::ValuesIn(nameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The address a browser opens: the name's own bytes, whatever their encoding.
+TEST(FileNames, MakeFileAddressesOfTheBytes) {
+    EXPECT_EQ(file_names::fileUrl(file_names::decode("/tmp/\xC8\xE7\xEC/Kestrova.html")),
+              "file:///tmp/%C8%E7%EC/Kestrova.html");
+    EXPECT_EQ(file_names::fileUrl(u"/home/lab/Изм 1/Kestrova.html"),
+              "file:///home/lab/%D0%98%D0%B7%D0%BC%201/Kestrova.html");
+    EXPECT_EQ(file_names::fileUrl(u"/a#b?c%d"), "file:///a%23b%3Fc%25d");
+}
+
 TEST(FileNames, DecodeValidUtf8AsQtDoes) {
     const QByteArray utf8 = "/home/lab/Измерения 2013/Ёж";
     EXPECT_EQ(file_names::decode(utf8), QString::fromUtf8(utf8));

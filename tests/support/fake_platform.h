@@ -1,7 +1,6 @@
 #pragma once
 
 #include "fake_printer_service.h"
-#include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/message_box_service.h"
 #include "platform/native_file_system.h"
@@ -14,7 +13,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace kestrova::testing {
