@@ -9,6 +9,11 @@
 #include <QTimer>
 
 namespace kestrova {
+namespace {
+
+constexpr int RetryMilliseconds = 10;
+
+} // namespace
 
 UnattendedEnd::UnattendedEnd(Application& program, QtMessageBoxService& boxes)
     : program_(program), boxes_(boxes) {
@@ -31,7 +36,8 @@ void UnattendedEnd::begin() {
 // those have ended, from the program's own event loop, as a close box's click would.
 void UnattendedEnd::closeWindowsFromTheOutermostLoop() {
     if (QThread::currentThread()->loopLevel() != 1) {
-        QTimer::singleShot(0, this, &UnattendedEnd::closeWindowsFromTheOutermostLoop);
+        // Not at once again: a nested loop that outlives this would spin on it.
+        QTimer::singleShot(RetryMilliseconds, this, &UnattendedEnd::closeWindowsFromTheOutermostLoop);
         return;
     }
     program_.closeWindows();
