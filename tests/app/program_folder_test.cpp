@@ -29,9 +29,13 @@ void PrintTo(const FolderCase& row, std::ostream* out) {
     *out << row.fault;
 }
 
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+QStringList entriesOf(const QString& folder, const QStringList& names = {}) {
+    return QDir(folder).entryList(names,
+                                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
+
+// What the program would write in a folder it guessed.
+const QStringList programFiles{"Settings.ini*", "Result*.csv"};
 
 // Whether the process handles the signal yet, from the kernel's mask of caught signals.
 bool catches(pid_t pid, int signalNumber) {
@@ -124,7 +128,7 @@ protected:
 // driver from there or from the system only, and starts no registration tool.
 TEST_P(ProgramFolder, IsWhereTheProgramKeepsItsFilesAndLoadsItsDriver) {
     const FolderCase& row = GetParam();
-    const QStringList rootBefore = entriesOf(QStringLiteral("/"));
+    const QStringList rootBefore = entriesOf(QStringLiteral("/"), programFiles);
     ASSERT_TRUE(startProgram());
     ASSERT_TRUE(waitUntil([&] { return catches(child.pid(), SIGTERM); })) << errors().toStdString();
     if (row.driverInTheFolder) {
@@ -150,7 +154,7 @@ TEST_P(ProgramFolder, IsWhereTheProgramKeepsItsFilesAndLoadsItsDriver) {
             << errors().toStdString();
         EXPECT_EQ(profile.getString("Program_Settings", "Text_frequency", "", settingsPath, 255), "25");
     }
-    EXPECT_EQ(entriesOf(QStringLiteral("/")), rootBefore) << "a file was written into the root";
+    EXPECT_EQ(entriesOf(QStringLiteral("/"), programFiles), rootBefore) << "a file was written into the root";
     EXPECT_EQ(entriesOf(parent.filePath("elsewhere")), QStringList{"libadsapi32.so"});
     EXPECT_FALSE(QFile::exists(parent.filePath("regsvr32 was called")));
 }

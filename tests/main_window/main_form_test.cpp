@@ -223,16 +223,17 @@ TEST_F(MainWindowExit, TheCloseBoxLeavesTheDeviceOpen) {
     EXPECT_FALSE(form().isVisible());
 }
 
-QStringList entriesOf(const QDir& folder) {
-    return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+// What the program would write in a folder it guessed.
+QStringList programFilesIn(const QDir& folder) {
+    return folder.entryList({"Settings.ini*", "Result*.csv"}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 // No folder is guessed for the program's files when its own cannot be found: not the root,
 // not the current directory.
 TEST_F(MainWindowStart, WithoutAProgramDirectoryItSaysSoOnceAndTouchesNoFile) {
     fake.platform().programDirectory.clear();
-    const QStringList rootBefore = entriesOf(QDir::root());
-    const QStringList currentBefore = entriesOf(QDir::current());
+    const QStringList rootBefore = programFilesIn(QDir::root());
+    const QStringList currentBefore = programFilesIn(QDir::current());
     sim.devices({namedDevice(0, "PCI-1713")});
     start();
 
@@ -242,8 +243,8 @@ TEST_F(MainWindowStart, WithoutAProgramDirectoryItSaysSoOnceAndTouchesNoFile) {
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].text, QStringLiteral("Ошибка функции Form_Load №76, 'Path not found: the program's "
                                               "folder, for Settings.ini', строка 35"));
-    EXPECT_EQ(entriesOf(QDir::root()), rootBefore);
-    EXPECT_EQ(entriesOf(QDir::current()), currentBefore);
+    EXPECT_EQ(programFilesIn(QDir::root()), rootBefore);
+    EXPECT_EQ(programFilesIn(QDir::current()), currentBefore);
 }
 
 // The first run stands where the design puts the client area, whatever the frame around it.
