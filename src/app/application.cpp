@@ -1,7 +1,9 @@
 #include "application.h"
 
+#include "help_window/help_form.h"
 #include "main_window/main_form.h"
 #include "platform/platform.h"
+#include "run_window/run_form.h"
 #include "widgets/choice_list.h"
 
 namespace kestrova {
@@ -17,6 +19,16 @@ void Application::start() {
     mainForm_->Form_Load();
     mainForm_->show();
     mainForm_->controls().lstDevice->setFocus();
+}
+
+void Application::closeWindows() {
+    if (!mainForm_)
+        return;
+    if (RunForm* measurement = mainForm_->measurementStart().runForm())
+        measurement->close();
+    if (HelpForm* help = mainForm_->helpLauncher().helpForm())
+        help->close();
+    mainForm_->close();
 }
 
 } // namespace kestrova

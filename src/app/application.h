@@ -19,8 +19,11 @@ public:
     explicit Application(Platform& platform);
     ~Application();
 
-    // Creates the main window (its initialise step), loads it and shows it.
+    // Creates the main window, loads it and shows it.
     void start();
+    // Closes the windows as their close boxes would: the measurement window, the help window,
+    // then the main window, which saves the settings as it unloads.
+    void closeWindows();
 
     MainForm& mainForm() { return *mainForm_; }
     SharedState& state() { return state_; }

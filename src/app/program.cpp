@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "platform/native_platform.h"
+#include "unattended_end.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,6 +22,8 @@ int runProgram() {
 
     NativePlatform platform;
     Application program(platform.platform());
+    // Before anything is shown: a signal that comes while the window loads is taken up then.
+    UnattendedEnd unattendedEnd(program, platform.messageBoxes());
     program.start();
     return QApplication::exec();
 }

@@ -2,10 +2,9 @@
 
 #include "core/app_context.h"
 #include "core/trap.h"
+#include "platform/file_names.h"
 #include "platform/platform.h"
 #include "platform/shell_service.h"
-
-#include <QUrl>
 
 namespace kestrova {
 namespace {
@@ -39,7 +38,7 @@ void ReferenceLinks::Label_Advantech_Click() {
 
 void ReferenceLinks::Label_tovrin_Click() {
     // The author's page is the program's own, installed next to it.
-    open("Label_tovrin_Click", QUrl::fromLocalFile(context_.platform.programFile(AuthorPageFile)).toString());
+    open("Label_tovrin_Click", file_names::fileUrl(context_.platform.programFile(AuthorPageFile)));
 }
 
 void ReferenceLinks::Label_driver_Click() {

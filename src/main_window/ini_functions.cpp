@@ -5,6 +5,7 @@
 #include "core/trap.h"
 #include "main_form.h"
 #include "platform/failure.h"
+#include "platform/file_names.h"
 #include "platform/file_system.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
@@ -35,6 +36,21 @@ int pixelsOf(float twips, const Twips& scale) {
     if (!(std::abs(pixels) <= QWIDGETSIZE_MAX))
         throw Failure::overflow();
     return scale.toPixels(twips);
+}
+
+// A save replaces the file, so a link in its place is refused rather than written through or
+// left behind on the old content. Said once here, not by each of the five writes.
+void refuseLinks(const FileSystem& files, const QString& path) {
+    switch (files.linking(path)) {
+    case FileSystem::Linking::None:
+        return;
+    case FileSystem::Linking::SymbolicLink:
+        throw Failure::pathFileAccessError(file_names::readable(path) +
+                                           QStringLiteral(" is a symbolic link; it is not written through"));
+    case FileSystem::Linking::HardLinks:
+        throw Failure::pathFileAccessError(file_names::readable(path) +
+                                           QStringLiteral(" has other hard links; it is not replaced"));
+    }
 }
 
 QString twipsTextOf(int pixels, const Twips& scale, const RegionalFormat& regional) {
@@ -88,6 +104,7 @@ void Settings(AppContext& context, std::int16_t direction, MainForm& form) {
         t.at(11);
         // A load stopped before it named the file leaves no name, and the save guesses none.
         if (direction == Save && !path.isEmpty()) {
+            refuseLinks(context.platform.files, path);
             t.at(12);
             WriteIni(context, path, SettingsSection, AmountKey, fields.Text_amount->text());
             t.at(13);

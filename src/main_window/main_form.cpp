@@ -7,7 +7,6 @@
 #include "driver/record_texts.h"
 #include "ini_functions.h"
 #include "platform/platform.h"
-#include "platform/process_service.h"
 #include "widgets/choice_list.h"
 #include "widgets/link_label.h"
 #include "widgets/window_style.h"
@@ -24,11 +23,6 @@ const QString MissingDriverAdvice = QStringLiteral(
     ". Для корректной работы программы и платы АЦП требуется: установить Advantech Device Manager, вставить "
     "плату PCI-1713 в ПК, установить драйвер PCI-1713. В Windows 7 и поздних версиях работа невозможна.");
 
-// The control library that each start registers silently with the system's registration tool.
-const QString RegistrationTool = QStringLiteral("regsvr32");
-const QString RegistrationSilentSwitch = QStringLiteral("/s");
-const QString RegisteredControlLibrary = QStringLiteral("ComCTL32.ocx");
-
 constexpr std::int16_t MaxListedDevices = 255;
 
 } // namespace
@@ -41,9 +35,12 @@ MainForm::MainForm(AppContext& context)
     setObjectName(QStringLiteral("Main_form"));
     createControls();
     applyFixedDialogFrame(*this, twips_.toPixels(6492), twips_.toPixels(5316));
-    move(twips_.toPixels(2196), twips_.toPixels(2160));
+    // The designed place is the client area's; a saved place, restored by the load, is the
+    // frame's (move), as it was saved.
+    setGeometry(QRect(QPoint(twips_.toPixels(2196), twips_.toPixels(2160)), size()));
     connectHandlers();
-    Form_Initialize();
+    // The initialise step prepares the common controls and registers a control library with
+    // the system's registration tool; neither has a counterpart on this platform.
 }
 
 MainForm::~MainForm() = default;
@@ -127,19 +124,6 @@ void MainForm::connectHandlers() {
     connect(c.Label_code, &LinkLabel::clicked, this, [&links] { links.Label_code_Click(); });
     connect(c.Label_manual, &LinkLabel::clicked, this, [&links] { links.Label_manual_Click(); });
     connect(c.Label_other, &LinkLabel::clicked, this, [&links] { links.Label_other_Click(); });
-}
-
-void MainForm::Form_Initialize() {
-    trapped(context_.reports, "Form_Initialize", [&](Trap& t) {
-        // Line 3 initialises the system's common controls; Qt's widgets need no such step.
-        t.at(4);
-        const QStringList arguments{RegistrationSilentSwitch,
-                                    context_.platform.programFile(RegisteredControlLibrary)};
-        t.at(5);
-        // Neither waited for nor looked at: nothing in the program depends on the registration.
-        context_.platform.processes.startDetached(RegistrationTool, arguments,
-                                                  ProcessService::WindowMode::MinimisedActive);
-    });
 }
 
 void MainForm::Form_Load() {

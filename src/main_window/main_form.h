@@ -56,7 +56,6 @@ public:
         LinkLabel* Label_other;
     };
 
-    // Creating the window runs its initialise step.
     explicit MainForm(AppContext& context);
     ~MainForm() override;
 
@@ -85,7 +84,6 @@ protected:
 private:
     void createControls();
     void connectHandlers();
-    void Form_Initialize();
     void Form_Unload();
 
     AppContext& context_;

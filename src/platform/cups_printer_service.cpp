@@ -62,6 +62,10 @@ bool CupsPrinterService::writeDefaultPrinterEntry(const QString& entry) {
             chosen = &dest;
     if (!chosen)
         return false;
+    // Writing would rewrite the user's lpoptions, or as root the machine's, and pin a default
+    // that the user never chose; a default that already is one needs nothing.
+    if (chosen->is_default)
+        return true;
     for (cups_dest_t& dest : dests)
         dest.is_default = &dest == chosen;
     return cupsSetDests2(CUPS_HTTP_DEFAULT, dests.count(), dests.list()) == 0;

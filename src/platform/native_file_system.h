@@ -8,6 +8,7 @@ class NativeFileSystem final : public FileSystem {
 public:
     bool fileExists(const QString& path) const override;
     bool holdsNonFolder(const QString& path) const override;
+    Linking linking(const QString& path) const override;
 };
 
 } // namespace kestrova

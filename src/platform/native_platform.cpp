@@ -1,19 +1,15 @@
 #include "native_platform.h"
 
-#include <QCoreApplication>
+#include "program_directory.h"
 
 namespace kestrova {
 
 NativePlatform::NativePlatform()
-    : libraries_(QCoreApplication::applicationDirPath()), platform_{messages_,
-                                                                    processes_,
-                                                                    files_,
-                                                                    libraries_,
-                                                                    shell_,
-                                                                    profiles_,
-                                                                    printers_,
-                                                                    resultOutput_,
-                                                                    RegionalFormat::fromSystemLocale(),
-                                                                    QCoreApplication::applicationDirPath()} {}
+    : programDirectory_(programDirectory()),
+      libraries_(programDirectory_), platform_{messages_,        files_,
+                                               libraries_,       shell_,
+                                               profiles_,        printers_,
+                                               resultOutput_,    RegionalFormat::fromSystemLocale(),
+                                               programDirectory_} {}
 
 } // namespace kestrova

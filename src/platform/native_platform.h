@@ -7,7 +7,6 @@
 #include "posix_result_output.h"
 #include "private_profile_file.h"
 #include "qt_message_box_service.h"
-#include "qt_process_service.h"
 #include "qt_shell_service.h"
 
 namespace kestrova {
@@ -18,10 +17,12 @@ public:
     NativePlatform();
 
     Platform& platform() { return platform_; }
+    // The real boxes, which an unattended end of the program stops from waiting.
+    QtMessageBoxService& messageBoxes() { return messages_; }
 
 private:
+    QString programDirectory_;
     QtMessageBoxService messages_;
-    QtProcessService processes_;
     NativeFileSystem files_;
     PosixLibraryLoader libraries_;
     QtShellService shell_;

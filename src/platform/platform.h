@@ -1,5 +1,6 @@
 #pragma once
 
+#include "failure.h"
 #include "regional_format.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@ class LibraryLoader;
 class MessageBoxService;
 class PrinterService;
 class PrivateProfile;
-class ProcessService;
 class ResultOutput;
 class ShellService;
 
@@ -20,7 +20,6 @@ class ShellService;
 // substitutes; NativePlatform fills it with the real ones.
 struct Platform {
     MessageBoxService& messages;
-    ProcessService& processes;
     FileSystem& files;
     LibraryLoader& libraries;
     ShellService& shell;
@@ -28,12 +27,18 @@ struct Platform {
     PrinterService& printers;
     ResultOutput& resultOutput;
     RegionalFormat regional;
-    // The folder of the executable, without a final separator except at the root.
+    // The folder of the executable, without a final separator except at the root; empty when
+    // it could not be found. Its name keeps the bytes that are not UTF-8 (file_names).
     QString programDirectory;
 
     // A file in the program directory. The root keeps its separator, so the join there holds
-    // two in a row, as it always has.
-    QString programFile(const QString& name) const { return programDirectory + QDir::separator() + name; }
+    // two in a row, as it always has. Without a program directory there is no such file, and
+    // none is guessed: path not found (76).
+    QString programFile(const QString& name) const {
+        if (programDirectory.isEmpty())
+            throw Failure{76, QStringLiteral("Path not found: the program's folder, for ") + name};
+        return programDirectory + QDir::separator() + name;
+    }
 };
 
 } // namespace kestrova

@@ -1,10 +1,10 @@
 #include "posix_library_loader.h"
 
 #include "failure.h"
+#include "file_names.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace kestrova {
 namespace {
@@ -28,14 +28,20 @@ std::unique_ptr<LoadedLibrary> PosixLibraryLoader::load(const QString& baseName)
     const QString fileName = QStringLiteral("lib%1.so").arg(baseName);
 
     // An absolute path makes dlopen take exactly that file; a bare name makes it search the
-    // system's library path, which never includes the current directory by default.
-    const QString local = QDir(programDirectory_).filePath(fileName);
-    const QString candidate = QFileInfo(local).isFile() ? local : fileName;
+    // system's library path, which never includes the current directory by default. Without a
+    // program directory, or with a relative one, only the system's path is searched.
+    QByteArray candidate = file_names::encode(fileName);
+    if (programDirectory_.startsWith(u'/')) {
+        const QByteArray local = file_names::encode(programDirectory_) + '/' + candidate;
+        struct stat status {};
+        if (::stat(local.constData(), &status) == 0 && S_ISREG(status.st_mode))
+            candidate = local;
+    }
 
-    void* handle = dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(candidate.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
-        throw Failure::fileNotFound(reason ? QString::fromLocal8Bit(reason) : fileName);
+        throw Failure::fileNotFound(reason ? file_names::readable(file_names::decode(reason)) : fileName);
     }
     return std::make_unique<PosixLibrary>(handle);
 }

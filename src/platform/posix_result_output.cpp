@@ -2,8 +2,8 @@
 
 #include "ansi_codepage.h"
 #include "failure.h"
+#include "file_names.h"
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,7 +17,7 @@ namespace {
 Failure systemFailure(int error, const QString& path) {
     if (error == ENOSPC || error == EDQUOT)
         return Failure::diskFull();
-    return Failure::pathFileAccessError(path + QStringLiteral(": ") +
+    return Failure::pathFileAccessError(file_names::readable(path) + QStringLiteral(": ") +
                                         QString::fromLocal8Bit(std::strerror(error)));
 }
 
@@ -81,7 +81,7 @@ private:
 } // namespace
 
 std::unique_ptr<OutputFile> PosixResultOutput::create(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = file_names::encode(path);
     // O_EXCL: a name that another program took after the caller looked is refused, not emptied.
     const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {

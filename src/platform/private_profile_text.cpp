@@ -15,10 +15,17 @@ struct Line {
     bool hasLineEnd() const { return next > end; }
 };
 
+// A UTF-8 byte-order mark, as editors such as Notepad write it, is no part of the first line.
+constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
+
+qsizetype bodyStart(QByteArrayView text) {
+    return text.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+}
+
 // Lines end at CR LF, LF or a lone CR, as the platform reads them.
 class LineReader {
 public:
-    explicit LineReader(QByteArrayView text) : text_(text) {}
+    explicit LineReader(QByteArrayView text) : text_(text), position_(bodyStart(text)) {}
 
     bool next(Line& line) {
         if (position_ >= text_.size())
@@ -36,7 +43,7 @@ public:
 
 private:
     QByteArrayView text_;
-    qsizetype position_ = 0;
+    qsizetype position_;
 };
 
 // The line end that the text uses, taken from its first line; CR LF for a text without one.
@@ -182,7 +189,7 @@ QByteArray withValue(QByteArrayView text, QStringView section, QStringView key, 
         return insertedAfter(text, found.lastEntry.value_or(*found.header), entryLine, lineEnd);
 
     const QByteArray header = '[' + sectionName.bytes() + ']';
-    if (text.isEmpty() || text.endsWith('\n') || text.endsWith('\r'))
+    if (text.size() == bodyStart(text) || text.endsWith('\n') || text.endsWith('\r'))
         return text.toByteArray() + header + lineEnd + entryLine + lineEnd;
     return text.toByteArray() + lineEnd + header + lineEnd + entryLine;
 }

@@ -12,6 +12,7 @@ namespace kestrova::profile_text {
 // followed by "key=value" entries. Sections and keys match without regard to letter case and
 // blanks around them; only the first section of a name and the first entry of a key count.
 // Lines before the first header, comments (";") and lines without "=" are never entries.
+// A UTF-8 byte-order mark at the very start is skipped, and kept.
 
 // The value of the entry without its surrounding blanks and one pair of matching quotes, up to
 // its first NUL as the platform's C string ends there; nullopt when there is no such entry.

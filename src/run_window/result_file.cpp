@@ -1,5 +1,6 @@
 #include "result_file.h"
 
+#include "platform/file_names.h"
 #include "platform/file_system.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
@@ -36,7 +37,8 @@ void ResultFile::appendLine(std::int64_t milliseconds, const QString& readingTex
 }
 
 QString ResultFile::savedMessage() const {
-    return QStringLiteral("Измерения сохранены в файле ") + QDir::toNativeSeparators(path_) + u'.';
+    return QStringLiteral("Измерения сохранены в файле ") +
+           file_names::readable(QDir::toNativeSeparators(path_)) + u'.';
 }
 
 bool ResultFile::wasRemoved() const {

@@ -1,5 +1,6 @@
 #include "program_runs.h"
 #include "support/full_disk_redirect.h"
+#include "support/small_file_system.h"
 #include "support/unwritable_path.h"
 #include "widgets/led_shape.h"
 
@@ -7,12 +8,14 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <unistd.h>
 
 namespace kestrova {
 namespace {
 
 using testing::FullDiskRedirect;
 using testing::ProgramRuns;
+using testing::SmallFileSystem;
 using testing::UnwritablePath;
 
 constexpr int Amount = 5;
@@ -46,6 +49,9 @@ struct FileSystemCase {
     std::function<void(FileSystemFault&)> beforeStart = nullptr;
     std::function<void(FileSystemFault&)> beforeMeasurement = nullptr;
     std::function<void(FileSystemFault&, int tick)> afterTick = nullptr;
+    // Right before the last "Выход", and after it.
+    std::function<void(FileSystemFault&)> beforeExit = nullptr;
+    std::function<void(FileSystemFault&)> afterExit = nullptr;
 };
 
 using testing::PrintTo;
@@ -67,7 +73,18 @@ public:
         file.write(bytes);
     }
     void removeProgramDirectory() { ASSERT_TRUE(QDir(fake.programDirectory()).removeRecursively()); }
+    // The program directory on a file system of its own, small enough to fill.
+    void moveToSmallFileSystem() {
+        smallDisk = std::make_unique<SmallFileSystem>();
+        if (!smallDisk->reason().isEmpty())
+            GTEST_SKIP() << smallDisk->reason().toStdString();
+        fake.platform().programDirectory = smallDisk->path();
+    }
+    void linkSettingsTo(const QString& target) { ASSERT_TRUE(QFile::link(target, settingsPath())); }
+    QString elsewhereFile(const QString& name) const { return elsewhere.filePath(name); }
     std::unique_ptr<FullDiskRedirect> fullDisk;
+    std::unique_ptr<SmallFileSystem> smallDisk;
+    QTemporaryDir elsewhere;
 
 protected:
     QStringList shownTexts() const {
@@ -89,6 +106,15 @@ const QString savedIn = QStringLiteral("Измерения сохранены в
 const QString placeMissing = QStringLiteral("Ошибка функции Settings №13, 'Type mismatch', строка 8");
 const QString cannotCreate =
     QStringLiteral("Ошибка функции Form_Load №75, 'Path/File access error: \\{dir\\}/%1: %2', строка 12");
+
+const QString linkRefused = QStringLiteral("Ошибка функции Settings №75, 'Path/File access error: "
+                                           "\\{dir\\}/Settings\\.ini %1', строка 11");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
 
 const FileSystemCase fileSystemCases[] = {
     {"program directory refuses new files",
@@ -147,6 +173,54 @@ const FileSystemCase fileSystemCases[] = {
          f.makeFile("Settings.ini", goodSettings);
          f.hold(f.settingsPath());
      }},
+    {"file system full at the exit",
+     goodSettings,
+     {"5", "3", "7"},
+     {savedIn.arg("Result.csv")},
+     false,
+     [](FileSystemFault& f) {
+         f.moveToSmallFileSystem();
+         f.makeFile("Settings.ini", goodSettings + "[keep]\r\nimportant=yes\r\n");
+     },
+     nullptr,
+     nullptr,
+     [](FileSystemFault& f) { ASSERT_TRUE(f.smallDisk->fill()); },
+     [](FileSystemFault& f) {
+         EXPECT_EQ(f.smallDisk->entries(), (QStringList{"Result.csv", "Settings.ini"}))
+             << "a temporary stayed";
+     }},
+    {"settings file is a symbolic link to a file elsewhere",
+     goodSettings,
+     {"5", "3", "7"},
+     {savedIn.arg("Result.csv"), linkRefused.arg("is a symbolic link; it is not written through")},
+     false,
+     [](FileSystemFault& f) {
+         writeFile(f.elsewhereFile("hostname"), goodSettings);
+         f.linkSettingsTo(f.elsewhereFile("hostname"));
+     }},
+    {"settings file is a dangling symbolic link",
+     {},
+     {"60", "9", "1"},
+     {savedIn.arg("Result.csv"), linkRefused.arg("is a symbolic link; it is not written through")},
+     false,
+     [](FileSystemFault& f) { f.linkSettingsTo(f.elsewhereFile("missing.ini")); },
+     nullptr,
+     nullptr,
+     nullptr,
+     [](FileSystemFault& f) {
+         EXPECT_FALSE(QFile::exists(f.elsewhereFile("missing.ini")));
+     }},
+    {"settings file with a second hard link",
+     goodSettings,
+     {"5", "3", "7"},
+     {savedIn.arg("Result.csv"), linkRefused.arg("has other hard links; it is not replaced")},
+     false,
+     [](FileSystemFault& f) {
+         f.makeFile("Settings.ini", goodSettings);
+         ASSERT_EQ(::link(QFile::encodeName(f.settingsPath()).constData(),
+                          QFile::encodeName(f.elsewhereFile("second name")).constData()),
+                   0);
+     }},
     {"settings file of random bytes",
      randomBytes(64 * 1024),
      {"1", "1", "1"},
@@ -174,13 +248,13 @@ const FileSystemCase fileSystemCases[] = {
 // says, and counts only what is in the result file, in whole lines.
 TEST_P(FileSystemFault, IsReportedAndNothingIsCountedThatIsNotInTheFile) {
     const FileSystemCase& row = GetParam();
-    const QString directory = fake.programDirectory();
     if (!row.settings.isEmpty() && !row.beforeStart)
         makeFile("Settings.ini", row.settings);
     if (row.beforeStart)
         row.beforeStart(*this);
     if (IsSkipped() || HasFatalFailure())
         return;
+    const QString directory = fake.platform().programDirectory;
     sim.devices({board()});
     start();
     EXPECT_EQ((QStringList{controls().Text_amount->text(), controls().Text_comma->text(),
@@ -216,9 +290,13 @@ TEST_P(FileSystemFault, IsReportedAndNothingIsCountedThatIsNotInTheFile) {
     EXPECT_TRUE(testing::allLinesWhole(result)) << result.toStdString();
     EXPECT_EQ(result.count("\r\n"), fileOpened ? Amount : 0);
 
+    if (row.beforeExit)
+        row.beforeExit(*this);
     const QByteArray settingsBefore = bytesOf(settingsPath());
     controls().cmdExit->click();
     EXPECT_FALSE(form().isVisible());
+    if (row.afterExit)
+        row.afterExit(*this);
 
     const QStringList shown = shownTexts();
     ASSERT_EQ(shown.size(), row.reports.size()) << shown.join("\n").toStdString();

@@ -3,8 +3,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace kestrova {
 namespace {
@@ -75,6 +77,36 @@ TEST_F(CupsPrinters, RefusesADeviceItDoesNotKnowAndKeepsTheDefault) {
         EXPECT_FALSE(cups.writeDefaultPrinterEntry(c.entry));
         EXPECT_EQ(defaultDevice(), queue.deviceName);
     }
+}
+
+// What a file is on disk: gone, or its place, its last change and its bytes.
+std::string fingerprintOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return "<missing>";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return (QByteArray::number(static_cast<qulonglong>(status.st_ino)) + ' ' +
+            QByteArray::number(static_cast<qlonglong>(status.st_mtim.tv_sec)) + '.' +
+            QByteArray::number(static_cast<qlonglong>(status.st_mtim.tv_nsec)) + ' ' + file.readAll())
+        .toStdString();
+}
+
+// Making the default what it already is changes nothing: the user's lpoptions, or the
+// machine's that root would write, stays as it was, and no default is pinned.
+TEST_F(CupsPrinters, WritesNoOptionsFileForTheDefaultItAlreadyHas) {
+    ASSERT_TRUE(cups.writeDefaultPrinterEntry(queue.deviceName + QStringLiteral(",,")));
+    const QString userOptions = settings->filePath(".cups/lpoptions");
+    const QString machineOptions = settings->filePath("lpoptions");
+    const std::string userBefore = fingerprintOf(userOptions);
+    const std::string machineBefore = fingerprintOf(machineOptions);
+    QThread::msleep(20); // a rewrite would show in the change time
+
+    EXPECT_TRUE(cups.writeDefaultPrinterEntry(queue.deviceName + QStringLiteral(",any driver,any port")));
+    EXPECT_EQ(fingerprintOf(userOptions), userBefore);
+    EXPECT_EQ(fingerprintOf(machineOptions), machineBefore);
+    EXPECT_EQ(defaultDevice(), queue.deviceName);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "help_fixture.h"
+#include "platform/cups_printer_service.h"
 #include "support/service_skip.h"
 
 #include <QDateTime>
@@ -10,9 +11,11 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrova {
@@ -176,6 +179,79 @@ TEST_F(HelpPrintout, PrintsTheHelpTextThroughACupsQueue) {
     QThread::msleep(500);
     expectHelpTextOnOnePage(pdfText(path), true);
     QFile::remove(path);
+}
+
+// What a file is on disk: gone, or its place, its last change and its bytes.
+std::string fingerprintOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return "<missing>";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return (QByteArray::number(static_cast<qulonglong>(status.st_ino)) + ' ' +
+            QByteArray::number(static_cast<qlonglong>(status.st_mtim.tv_sec)) + '.' +
+            QByteArray::number(static_cast<qlonglong>(status.st_mtim.tv_nsec)) + ' ' + file.readAll())
+        .toStdString();
+}
+
+// The program over the local CUPS server's printers, with the user's default, the PDF printer,
+// in a private lpoptions under a temporary HOME and the machine's lpoptions kept out of reach
+// through CUPS_SERVERROOT. libcups reads both at its first call; every test is its own process.
+class HelpPrintoutOnCups : public HelpFixture {
+protected:
+    HelpPrintoutOnCups()
+        : cupsPlatform{
+              fake.platform().messages,     fake.platform().files,    fake.platform().libraries,
+              fake.platform().shell,        fake.platform().profiles, cups,
+              fake.platform().resultOutput, fake.platform().regional, fake.platform().programDirectory} {}
+
+    void SetUp() override {
+        ASSERT_TRUE(cupsSettings.isValid());
+        qputenv("HOME", QFile::encodeName(cupsSettings.path()));
+        qputenv("CUPS_SERVERROOT", QFile::encodeName(cupsSettings.path()));
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+        ASSERT_TRUE(QDir(cupsSettings.path()).mkdir(".cups"));
+        QFile options(userOptions());
+        ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+        options.write("Default " + pdfQueue().toUtf8() + '\n');
+        options.close();
+        if (!QPrinterInfo::availablePrinterNames().contains(pdfQueue()))
+            GTEST_SKIP() << "no CUPS server with the PDF printer " << pdfQueue().toStdString()
+                         << " answers; scripts/start-cups.sh sets one up when run as root";
+        sim.devices({});
+        sim.apply();
+        application = std::make_unique<Application>(cupsPlatform);
+        application->start();
+    }
+
+    QString userOptions() const { return cupsSettings.filePath(".cups/lpoptions"); }
+    QString machineOptions() const { return cupsSettings.filePath("lpoptions"); }
+
+    QTemporaryDir cupsSettings;
+    CupsPrinterService cups;
+    Platform cupsPlatform;
+};
+
+// The default printer is noted and was never changed, so nothing is restored: neither the
+// user's printer settings nor, as root, the machine's are written.
+TEST_F(HelpPrintoutOnCups, LeavesThePrinterSettingsFilesUntouched) {
+    ASSERT_EQ(cups.defaultPrinterEntry(",,,", 254).section(u',', 0, 0), pdfQueue());
+    const std::string userBefore = fingerprintOf(userOptions());
+    const std::string machineBefore = fingerprintOf(machineOptions());
+    QThread::msleep(20); // a rewrite would show in the change time
+
+    HelpForm* help = openHelp();
+    const QString path = answerWithPdfFile();
+    QTest::mouseClick(help->controls().Command_print_help, Qt::LeftButton);
+
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(QFile::exists(path)) << "nothing was printed";
+    EXPECT_EQ(fingerprintOf(userOptions()), userBefore);
+    EXPECT_EQ(fingerprintOf(machineOptions()), machineBefore);
+    EXPECT_EQ(cups.defaultPrinterEntry(",,,", 254).section(u',', 0, 0), pdfQueue());
 }
 
 } // namespace

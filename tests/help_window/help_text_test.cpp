@@ -37,6 +37,18 @@ TEST(HelpText, KeepsItsLineStructure) {
         EXPECT_FALSE(l[i].isEmpty() || l[i].startsWith(u'\t')) << i;
 }
 
+// The help once offered "Выход" for pausing a measurement; only the scroll bar at 0 pauses.
+TEST(HelpText, EverySentenceOnPausingNamesTheScrollBar) {
+    int pausing = 0;
+    for (const QString& sentence : helpText().split(u'.')) {
+        if (!sentence.contains(u"приостан"))
+            continue;
+        ++pausing;
+        EXPECT_TRUE(sentence.contains(u"Ползун")) << sentence.toStdString();
+    }
+    EXPECT_GT(pausing, 0);
+}
+
 TEST(HelpText, IsRepresentableInTheCyrillicCodePage) {
     const QString text = helpText();
     const QByteArray bytes = ansi::encode(text);

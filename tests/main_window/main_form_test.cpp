@@ -181,30 +181,38 @@ TEST_F(MainWindowExit, TheCloseBoxLeavesTheDeviceOpen) {
     EXPECT_FALSE(form().isVisible());
 }
 
-class MainWindowInitialise : public MainWindowStart {};
-
-TEST_F(MainWindowInitialise, RegistersTheControlLibraryAsOneArgumentWithoutAShell) {
-    QTemporaryDir parent;
-    const QString folderWithBlank = parent.filePath("Lab Tools");
-    fake.platform().programDirectory = folderWithBlank;
-    sim.devices({});
-    start();
-
-    ASSERT_EQ(fake.processes.started.size(), 1u);
-    const testing::StartedProcess& started = fake.processes.started[0];
-    EXPECT_EQ(started.program, "regsvr32");
-    EXPECT_EQ(started.arguments, (QStringList{"/s", folderWithBlank + "/ComCTL32.ocx"}));
-    EXPECT_EQ(started.mode, ProcessService::WindowMode::MinimisedActive);
+// What the program would write in a folder it guessed.
+QStringList programFilesIn(const QDir& folder) {
+    return folder.entryList({"Settings.ini*", "Result*.csv"}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
-TEST_F(MainWindowInitialise, ACommandThatCannotStartIsReportedAndTheLoadFollows) {
-    fake.processes.failure = Failure::fileNotFound("regsvr32");
+// No folder is guessed for the program's files when its own cannot be found: not the root,
+// not the current directory.
+TEST_F(MainWindowStart, WithoutAProgramDirectoryItSaysSoOnceAndTouchesNoFile) {
+    fake.platform().programDirectory.clear();
+    const QStringList rootBefore = programFilesIn(QDir::root());
+    const QStringList currentBefore = programFilesIn(QDir::current());
     sim.devices({namedDevice(0, "PCI-1713")});
     start();
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text,
-              QStringLiteral("Ошибка функции Form_Initialize №53, 'File not found: regsvr32', строка 5"));
+
     EXPECT_EQ(controls().lstDevice->count(), 1);
+    EXPECT_TRUE(state().settingsFilePath.isEmpty());
+    form().close();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Ошибка функции Form_Load №76, 'Path not found: the program's "
+                                              "folder, for Settings.ini', строка 35"));
+    EXPECT_EQ(programFilesIn(QDir::root()), rootBefore);
+    EXPECT_EQ(programFilesIn(QDir::current()), currentBefore);
+}
+
+// The first run stands where the design puts the client area, whatever the frame around it.
+TEST_F(MainWindowStart, FirstRunPlacesTheClientAreaAtTheDesignedPlace) {
+    sim.devices({});
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    const QPoint designed(form().twips().toPixels(2196), form().twips().toPixels(2160));
+    EXPECT_EQ(form().geometry().topLeft(), designed);
+    EXPECT_NE(form().frameGeometry().topLeft(), designed) << "the test platform draws no frame";
 }
 
 } // namespace

@@ -14,7 +14,8 @@ namespace {
 using testing::MainWindowFixture;
 using testing::PrintTo;
 
-// Where the main window opens without settings: 2196 x 2160 twips at 96 dots per inch.
+// Where the main window's client area opens without settings: 2196 x 2160 twips at 96 dots per
+// inch. A loaded place is the frame's.
 const QPoint InitialPlace(146, 144);
 
 class SettingsFile : public MainWindowFixture {
@@ -55,13 +56,15 @@ TEST_F(SettingsFile, FirstRunKeepsTheInitialTextsAndClosingWritesTheFile) {
     startWithoutDevices();
 
     EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"60", "9", "1"}));
-    EXPECT_EQ(form().pos(), InitialPlace);
+    EXPECT_EQ(form().geometry().topLeft(), InitialPlace);
     EXPECT_TRUE(shown().empty());
 
+    const QPoint frame = form().pos();
     form().close();
-    EXPECT_EQ(stored(),
-              QByteArray("[Program_Settings]\r\nText_amount=60\r\nText_comma=9\r\nText_frequency=1\r\n"
-                         "Form_Left=2190\r\nForm_Top=2160\r\n"));
+    EXPECT_EQ(stored(), "[Program_Settings]\r\nText_amount=60\r\nText_comma=9\r\nText_frequency=1\r\n"
+                        "Form_Left=" +
+                            QByteArray::number(frame.x() * 15) +
+                            "\r\nForm_Top=" + QByteArray::number(frame.y() * 15) + "\r\n");
     EXPECT_TRUE(shown().empty());
 }
 
@@ -135,7 +138,8 @@ TEST_P(SettingsLoad, LoadsWhatItCanAndReportsTheRest) {
     startWithoutDevices();
 
     EXPECT_EQ(fieldTexts(), GetParam().fields);
-    EXPECT_EQ(form().pos(), GetParam().place);
+    const bool notMoved = GetParam().place == InitialPlace;
+    EXPECT_EQ(notMoved ? form().geometry().topLeft() : form().pos(), GetParam().place);
     const std::string report = GetParam().report;
     EXPECT_EQ(shownTexts(), report.empty() ? std::vector<std::string>() : std::vector<std::string>{report});
 }

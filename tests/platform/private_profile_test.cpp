@@ -1,12 +1,16 @@
 #include "platform/private_profile_file.h"
 #include "support/printing.h"
+#include "support/small_file_system.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrova {
 namespace {
@@ -111,6 +115,9 @@ const ReadCase readCases[] = {
     {"LfLineEnds", "[S]\nk=v\n", "S", "k", "v"},
     {"LoneCrLineEnds", "[S]\rk=v\r", "S", "k", "v"},
     {"NoFinalLineEnd", "[S]\r\nk=v", "S", "k", "v"},
+    // A UTF-8 byte-order mark before the first header
+    {"ByteOrderMarkSkipped", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "v"},
+    {"ByteOrderMarkOnlyAtTheStart", "[T]\r\n\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "<d>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrivateProfileReadTest, ::testing::ValuesIn(readCases),
@@ -180,6 +187,11 @@ const WriteCase writeCases[] = {
     {"NoFinalLineEndOnNewKey", "[S]\r\nk=1", "S", "j", "2", "[S]\r\nk=1\r\nj=2"},
     {"NoFinalLineEndOnNewKeyAfterHeader", "[S]", "S", "j", "2", "[S]\r\nj=2"},
     {"NoFinalLineEndOnNewSection", "[A]\na=1", "S", "k", "v", "[A]\na=1\n[S]\nk=v"},
+    // A UTF-8 byte-order mark stays, and the section after it is the one written
+    {"ByteOrderMarkKeptOnReplace", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2", "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+    {"ByteOrderMarkKeptOnNewKey", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "j", "2",
+     "\xEF\xBB\xBF[S]\r\nk=1\r\nj=2\r\n"},
+    {"ByteOrderMarkAloneGetsTheSection", "\xEF\xBB\xBF", "S", "k", "v", "\xEF\xBB\xBF[S]\r\nk=v\r\n"},
     // Bytes the program does not understand
     {"BinaryBytesElsewhereKept", "\0\xFF\x01garbage\r\n[S]\r\nk=1\r\n\xFE\0\xFD"sv, "S", "k", "22",
      "\0\xFF\x01garbage\r\n[S]\r\nk=22\r\n\xFE\0\xFD"sv},
@@ -273,6 +285,177 @@ TEST_F(PrivateProfileTest, LongLinesAreReadAndKeptWhole) {
 
     EXPECT_EQ(stored(), "[S]\r\nk=" + megabyte + "\r\nother=1\r\n" + megabyte + "=" + megabyte);
 }
+
+const QByteArray fiveKeys = "[Program_Settings]\r\nText_amount=5\r\nText_comma=3\r\nText_frequency=7\r\n"
+                            "Form_Left=3000\r\nForm_Top=1500\r\n[keep]\r\nimportant=yes\r\n";
+
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A full disk makes the write fail at the write, the flush or the sync; whichever it is, the old
+// file stays whole and the temporary goes.
+TEST(PrivateProfileOnAFullDisk, KeepsTheOldFileByteForByteAndLeavesNoTemporary) {
+    testing::SmallFileSystem disk;
+    if (!disk.reason().isEmpty())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString path = disk.path() + QStringLiteral("/Settings.ini");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(fiveKeys), fiveKeys.size());
+    }
+    ASSERT_TRUE(disk.fill());
+    PrivateProfileFile profile;
+
+    for (const char* key : {"Text_amount", "Text_comma", "Text_frequency", "Form_Left", "Form_Top"})
+        EXPECT_FALSE(profile.writeString("Program_Settings", key, "60", path)) << key;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), fiveKeys);
+    file.close();
+    EXPECT_EQ(disk.entries(), QStringList{"Settings.ini"});
+
+    ASSERT_TRUE(disk.freeAgain());
+    EXPECT_TRUE(profile.writeString("Program_Settings", "Text_amount", "60", path));
+    EXPECT_EQ(profile.getString("Program_Settings", "Text_amount", "", path, ValueBuffer), "60");
+    EXPECT_EQ(profile.getString("keep", "important", "", path, ValueBuffer), "yes");
+    EXPECT_EQ(disk.entries(), QStringList{"Settings.ini"});
+}
+
+struct KeptFileCase {
+    const char* name;
+    mode_t mode;
+    // Another owner and group, which only root can give a file; -1 keeps the process's own.
+    int owner;
+    int group;
+};
+
+void PrintTo(const KeptFileCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PrivateProfileKeepsTheFile : public PrivateProfileTest,
+                                   public ::testing::WithParamInterface<KeptFileCase> {};
+
+// The replacement is the same file to everyone who used it: same mode, same owner and group.
+TEST_P(PrivateProfileKeepsTheFile, ModeOwnerAndGroup) {
+    const KeptFileCase& row = GetParam();
+    const bool otherOwner = row.owner >= 0 || row.group >= 0;
+    // Without root a file of another owner cannot be made, nor one without read permission read.
+    if (::geteuid() != 0 && (otherOwner || (row.mode & S_IRUSR) == 0))
+        GTEST_SKIP() << "needs root";
+    store(fiveKeys);
+    const QByteArray name = QFile::encodeName(path());
+    if (otherOwner) {
+        ASSERT_EQ(::chown(name.constData(), static_cast<uid_t>(row.owner), static_cast<gid_t>(row.group)), 0);
+    }
+    ASSERT_EQ(::chmod(name.constData(), row.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+
+    ASSERT_TRUE(profile.writeString("Program_Settings", "Text_amount", "60", path()));
+
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "not replaced as a whole";
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(before.st_mode & 07777, row.mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(read("Program_Settings", "Text_amount"), "60");
+    EXPECT_EQ(namesIn(directory.path()), QStringList{"Settings.ini"});
+}
+
+const KeptFileCase keptFileCases[] = {
+    {"ReadableByTheGroupOnly", 0640, -1, -1},
+    {"OfAnotherUserAndGroup", 0640, 4242, 4343},
+    {"WriteOnly", 0200, -1, -1},
+    {"ReadableByOthersButNotTheGroup", 0604, -1, -1},
+    {"SetGroupIdOfAnotherGroup", 02664, -1, 4343},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrivateProfileKeepsTheFile, ::testing::ValuesIn(keptFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrivateProfileTest, ANewFileTakesTheModeTheUmaskLeaves) {
+    const mode_t saved = ::umask(027);
+    const bool written = profile.writeString("S", "k", "v", path());
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+struct LinkCase {
+    const char* name;
+    // Puts something in the settings file's place; `elsewhere` is a folder outside it.
+    std::function<void(const QString& settings, const QString& elsewhere)> make;
+};
+
+void PrintTo(const LinkCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PrivateProfileLinks : public PrivateProfileTest, public ::testing::WithParamInterface<LinkCase> {
+protected:
+    QTemporaryDir elsewhere;
+};
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Nothing is written through a link, nor is a file replaced that other names share.
+TEST_P(PrivateProfileLinks, AreRefusedAndLeftAsTheyWere) {
+    GetParam().make(path(), elsewhere.path());
+    const QStringList namesBefore = namesIn(directory.path());
+    const QStringList elsewhereBefore = namesIn(elsewhere.path());
+    const QByteArray target = contentsOf(elsewhere.filePath("target"));
+    const QString link = QFile::symLinkTarget(path());
+
+    EXPECT_FALSE(profile.writeString("Program_Settings", "Text_amount", "60", path()));
+    EXPECT_FALSE(profile.writeString("Program_Settings", "New_key", "1", path()));
+
+    EXPECT_EQ(namesIn(directory.path()), namesBefore);
+    EXPECT_EQ(namesIn(elsewhere.path()), elsewhereBefore);
+    EXPECT_EQ(contentsOf(elsewhere.filePath("target")), target);
+    EXPECT_EQ(QFile::symLinkTarget(path()), link);
+}
+
+const LinkCase linkCases[] = {
+    {"SymbolicLinkToAFileElsewhere",
+     [](const QString& settings, const QString& elsewhere) {
+         QFile target(elsewhere + "/target");
+         ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+         target.write("hostname\n");
+         target.close();
+         ASSERT_TRUE(QFile::link(target.fileName(), settings));
+     }},
+    {"DanglingSymbolicLink",
+     [](const QString& settings, const QString& elsewhere) {
+         ASSERT_TRUE(QFile::link(elsewhere + "/target", settings));
+     }},
+    {"SymbolicLinkToAFolder",
+     [](const QString& settings, const QString& elsewhere) {
+         ASSERT_TRUE(QFile::link(elsewhere, settings));
+     }},
+    {"SecondHardLink",
+     [](const QString& settings, const QString& elsewhere) {
+         QFile file(settings);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(fiveKeys);
+         file.close();
+         ASSERT_EQ(::link(QFile::encodeName(settings).constData(),
+                          QFile::encodeName(elsewhere + "/target").constData()),
+                   0);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrivateProfileLinks, ::testing::ValuesIn(linkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kestrova

@@ -8,14 +8,6 @@ void RecordingMessageBoxService::showMessage(const QString& text, const QString&
         onShow(shown.back());
 }
 
-bool RecordingProcessService::startDetached(const QString& program, const QStringList& arguments,
-                                            WindowMode mode) {
-    if (failure)
-        throw *failure;
-    started.push_back({program, arguments, mode});
-    return true;
-}
-
 bool RecordingShellService::open(const QString& address) {
     opened.push_back(address);
     return true;
@@ -23,7 +15,6 @@ bool RecordingShellService::open(const QString& address) {
 
 FakePlatform::FakePlatform(const PlatformOverrides& overrides)
     : libraries_(overrides.driverDirectory), platform_{messages,
-                                                       processes,
                                                        files,
                                                        libraries_,
                                                        shell,

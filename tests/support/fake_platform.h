@@ -1,7 +1,6 @@
 #pragma once
 
 #include "fake_printer_service.h"
-#include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/message_box_service.h"
 #include "platform/native_file_system.h"
@@ -9,13 +8,11 @@
 #include "platform/posix_library_loader.h"
 #include "platform/posix_result_output.h"
 #include "platform/private_profile_file.h"
-#include "platform/process_service.h"
 #include "platform/shell_service.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace kestrova::testing {
@@ -35,21 +32,6 @@ public:
     std::function<void(const ShownMessage&)> onShow;
 };
 
-struct StartedProcess {
-    QString program;
-    QStringList arguments;
-    ProcessService::WindowMode mode;
-};
-
-class RecordingProcessService final : public ProcessService {
-public:
-    bool startDetached(const QString& program, const QStringList& arguments, WindowMode mode) override;
-
-    std::vector<StartedProcess> started;
-    // Thrown instead of starting, as a platform that cannot start the program would.
-    std::optional<Failure> failure;
-};
-
 class RecordingShellService final : public ShellService {
 public:
     bool open(const QString& address) override;
@@ -67,7 +49,7 @@ struct PlatformOverrides {
     ResultOutput* resultOutput = nullptr;
 };
 
-// A platform for one test: recorded message boxes, processes and shell, the real file system,
+// A platform for one test: recorded message boxes and shell, the real file system,
 // a fresh empty program directory and the stand-in driver loaded from the build folder.
 class FakePlatform {
 public:
@@ -80,7 +62,6 @@ public:
     QString programFile(const QString& name) const { return platform_.programFile(name); }
 
     RecordingMessageBoxService messages;
-    RecordingProcessService processes;
     NativeFileSystem files;
     RecordingShellService shell;
     // Real files in the temporary program directory.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace kestrova::file_names {
+
+// File names here are bytes, in whatever encoding the folder got them: a Windows archive
+// unpacked as it was gives Windows-1251 bytes. Qt's own conversion turns bytes that are not
+// UTF-8 into U+FFFD and so loses the name. Here valid UTF-8 reads as its characters and every
+// other byte b is kept as the lone surrogate U+DC00 + b, so encode(decode(bytes)) == bytes.
+QString decode(QByteArrayView bytes);
+QByteArray encode(QStringView name);
+
+// The file: address of an absolute path, its bytes percent-encoded, as a browser takes it.
+QString fileUrl(QStringView path);
+
+// A name for the user's eyes: the kept bytes as the ANSI code page's characters, where such
+// names come from.
+QString readable(QStringView name);
+
+} // namespace kestrova::file_names

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrova {
+
+// The folder that holds the running executable, as the kernel names it through the link
+// `executableLink`, its bytes kept (file_names), without a final separator except at the root.
+// Empty when it cannot be found; nothing may then be read or written in its place.
+QString programDirectory(const char* executableLink = "/proc/self/exe");
+
+} // namespace kestrova

@@ -1,0 +1,116 @@
+#include "platform/file_names.h"
+#include "platform/program_directory.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace kestrova {
+namespace {
+
+using namespace std::string_view_literals;
+
+QByteArray bytesOf(std::string_view text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct NameCase {
+    const char* name;
+    std::string_view bytes;
+    // What the user is shown, in UTF-8.
+    const char* readable;
+};
+
+void PrintTo(const NameCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class FileNames : public ::testing::TestWithParam<NameCase> {};
+
+// Whatever the bytes, the name comes back as it was, and reads as what the user would call it.
+TEST_P(FileNames, ComeBackByteForByteAndReadAsTheUserWouldName) {
+    const QByteArray bytes = bytesOf(GetParam().bytes);
+    const QString name = file_names::decode(bytes);
+    EXPECT_EQ(file_names::encode(name), bytes);
+    EXPECT_EQ(file_names::readable(name), QString::fromUtf8(GetParam().readable));
+    // A name made in the program, such as a result file's, joins on and still comes back.
+    EXPECT_EQ(file_names::encode(name + QStringLiteral("/Result_1.csv")), bytes + "/Result_1.csv");
+}
+
+const NameCase nameCases[] = {
+    {"Ascii", "/opt/Kestrova", "/opt/Kestrova"},
+    {"Utf8Cyrillic", "/home/\xD0\x98\xD0\xB7\xD0\xBC", "/home/Изм"},
+    {"Utf8FourBytes", "/tmp/\xF0\x9F\x93\x88", "/tmp/\xF0\x9F\x93\x88"},
+    // What unpacking a Windows archive as it was gives
+    {"Windows1251", "/tmp/\xC8\xE7\xEC", "/tmp/Изм"},
+    {"Windows1251ThenUtf8", "/tmp/\xC8\xE7\xEC/\xD0\x98", "/tmp/Изм/И"},
+    // Bytes that only look like UTF-8
+    {"OverlongSlash",
+     "/a\xC0\xAF"
+     "b",
+     "/aАЇb"},
+    {"EncodedSurrogate", "/\xED\xA0\x80", "/н\xC2\xA0Ђ"},
+    {"CutSequenceAtTheEnd", "/x\xD0", "/xР"},
+    {"PastTheLastCodePoint", "/\xF4\x90\x80\x80", "/фђЂЂ"},
+    {"LoneContinuation", "/\x80", "/Ђ"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileNames, ::testing::ValuesIn(nameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The address a browser opens: the name's own bytes, whatever their encoding.
+TEST(FileNames, MakeFileAddressesOfTheBytes) {
+    EXPECT_EQ(file_names::fileUrl(file_names::decode("/tmp/\xC8\xE7\xEC/Kestrova.html")),
+              "file:///tmp/%C8%E7%EC/Kestrova.html");
+    EXPECT_EQ(file_names::fileUrl(u"/home/lab/Изм 1/Kestrova.html"),
+              "file:///home/lab/%D0%98%D0%B7%D0%BC%201/Kestrova.html");
+    EXPECT_EQ(file_names::fileUrl(u"/a#b?c%d"), "file:///a%23b%3Fc%25d");
+}
+
+TEST(FileNames, DecodeValidUtf8AsQtDoes) {
+    const QByteArray utf8 = "/home/lab/Измерения 2013/Ёж";
+    EXPECT_EQ(file_names::decode(utf8), QString::fromUtf8(utf8));
+}
+
+struct DirectoryCase {
+    const char* name;
+    std::string_view executable;
+    std::string_view directory;
+};
+
+void PrintTo(const DirectoryCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProgramDirectory : public ::testing::TestWithParam<DirectoryCase> {};
+
+// The folder comes from the link to the executable, as bytes, whatever their encoding.
+TEST_P(ProgramDirectory, IsTheExecutablesFolderAsItsBytes) {
+    QTemporaryDir links;
+    const QByteArray link = QFile::encodeName(links.filePath("exe"));
+    ASSERT_EQ(::symlink(bytesOf(GetParam().executable).constData(), link.constData()), 0);
+    EXPECT_EQ(file_names::encode(programDirectory(link.constData())), bytesOf(GetParam().directory));
+}
+
+const DirectoryCase directoryCases[] = {
+    {"Plain", "/opt/kestrova/kestrova", "/opt/kestrova"},
+    {"Windows1251Folder", "/tmp/\xC8\xE7\xEC/kestrova", "/tmp/\xC8\xE7\xEC"},
+    {"FolderWithABlank", "/home/lab/Lab Tools/kestrova", "/home/lab/Lab Tools"},
+    {"RootKeepsItsSeparator", "/kestrova", "/"},
+    {"ARelativeTargetIsNoFolder", "kestrova", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramDirectory, ::testing::ValuesIn(directoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramDirectory, IsEmptyWithoutTheLinkAndRightForThisProgram) {
+    EXPECT_TRUE(programDirectory("/nonexistent/exe").isEmpty());
+    const QString own = programDirectory();
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/file_names_test")));
+}
+
+} // namespace
+} // namespace kestrova
