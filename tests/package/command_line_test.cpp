@@ -1,5 +1,5 @@
 #include "app/command_line.h"
-#include "case_name.h"
+#include "support/printing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +7,15 @@ namespace kestrova {
 namespace {
 
 using namespace Qt::StringLiterals;
+using testing::PrintTo;
 
 // The arguments as they reach the program once Qt has taken out its own.
 struct CommandLineCase {
-    const char* meaning;
+    const char* name;
     QStringList arguments;
     CommandAction action;
     QString refusal;
 };
-void PrintTo(const CommandLineCase& row, std::ostream* out) {
-    *out << row.meaning;
-}
-
 const CommandLineCase CommandLineCases[] = {
     {"no option starts the program", {}, CommandAction::StartProgram, {}},
     {"--help", {u"--help"_s}, CommandAction::ShowHelp, {}},
@@ -63,11 +60,12 @@ class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLine, IsReadAsAsked) {
     const CommandRequest request = parseCommandLine(QStringList{u"/lab/kestrova"_s} + GetParam().arguments);
-    EXPECT_EQ(request.action, GetParam().action) << GetParam().meaning;
-    EXPECT_EQ(request.refusal.toStdString(), GetParam().refusal.toStdString()) << GetParam().meaning;
+    EXPECT_EQ(request.action, GetParam().action) << GetParam().name;
+    EXPECT_EQ(request.refusal.toStdString(), GetParam().refusal.toStdString()) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::ValuesIn(CommandLineCases), testing::ByMeaning());
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::ValuesIn(CommandLineCases),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 } // namespace
 } // namespace kestrova

@@ -1,6 +1,6 @@
 #include "app/desktop_entry.h"
-#include "case_name.h"
 #include "exec_line.h"
+#include "support/printing.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,17 +12,14 @@ namespace kestrova {
 namespace {
 
 using namespace Qt::StringLiterals;
+using testing::PrintTo;
 using testing::splitExecValue;
 
 // Folder names a lab PC may have, each with characters that a launcher reads specially.
 struct AwkwardPath {
-    const char* meaning;
+    const char* name;
     QString program;
 };
-void PrintTo(const AwkwardPath& row, std::ostream* out) {
-    *out << row.meaning;
-}
-
 const AwkwardPath AwkwardPrograms[] = {
     {"plain", u"/opt/kestrova/kestrova"_s},
     {"space and Cyrillic letters", u"/home/lab/Лаборатория 3/kestrova-1.0/kestrova"_s},
@@ -72,19 +69,16 @@ TEST_P(AwkwardProgram, EntryPassesDesktopFileValidate) {
     EXPECT_EQ(validate.readAll().toStdString(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, AwkwardProgram, ::testing::ValuesIn(AwkwardPrograms), testing::ByMeaning());
+INSTANTIATE_TEST_SUITE_P(Paths, AwkwardProgram, ::testing::ValuesIn(AwkwardPrograms),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 // The escapes as the file must hold them, so that quoting and splitting cannot agree on a
 // wrong form between themselves.
 struct WrittenArgument {
-    const char* meaning;
+    const char* name;
     QString argument;
     QString written;
 };
-void PrintTo(const WrittenArgument& row, std::ostream* out) {
-    *out << row.meaning;
-}
-
 const WrittenArgument WrittenArguments[] = {
     {"plain", u"/opt/kestrova"_s, u"\"/opt/kestrova\""_s},
     {"space and Cyrillic letters", u"/a b/Папка"_s, u"\"/a b/Папка\""_s},
@@ -102,18 +96,15 @@ TEST_P(WrittenForm, IsTheOneTheSpecificationGives) {
     EXPECT_EQ(desktopExecArgument(GetParam().argument), GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Escapes, WrittenForm, ::testing::ValuesIn(WrittenArguments), testing::ByMeaning());
+INSTANTIATE_TEST_SUITE_P(Escapes, WrittenForm, ::testing::ValuesIn(WrittenArguments),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 // The splitter itself, on values written by hand.
 struct ExecValue {
-    const char* meaning;
+    const char* name;
     QString value;
     std::optional<QStringList> arguments;
 };
-void PrintTo(const ExecValue& row, std::ostream* out) {
-    *out << row.meaning;
-}
-
 const ExecValue ExecValues[] = {
     {"arguments part at spaces", u"kestrova --register-app"_s,
      QStringList{u"kestrova"_s, u"--register-app"_s}},
@@ -141,10 +132,11 @@ const ExecValue ExecValues[] = {
 class HandWrittenExec : public ::testing::TestWithParam<ExecValue> {};
 
 TEST_P(HandWrittenExec, SplitsAsTheSpecificationReadsIt) {
-    EXPECT_EQ(splitExecValue(GetParam().value), GetParam().arguments) << GetParam().meaning;
+    EXPECT_EQ(splitExecValue(GetParam().value), GetParam().arguments) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, HandWrittenExec, ::testing::ValuesIn(ExecValues), testing::ByMeaning());
+INSTANTIATE_TEST_SUITE_P(Values, HandWrittenExec, ::testing::ValuesIn(ExecValues),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 } // namespace
 } // namespace kestrova

@@ -1,7 +1,7 @@
 #include "app/desktop_entry.h"
 #include "app/desktop_registration.h"
-#include "case_name.h"
 #include "exec_line.h"
+#include "support/printing.h"
 #include "support/unwritable_path.h"
 
 #include <QDir>
@@ -15,6 +15,7 @@ namespace kestrova {
 namespace {
 
 using namespace Qt::StringLiterals;
+using testing::PrintTo;
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -134,14 +135,10 @@ TEST_F(DesktopRegistrationTest, AnUnwritableDataFolderIsReported) {
 }
 
 struct DataHomeCase {
-    const char* meaning;
+    const char* name;
     std::optional<QByteArray> xdgDataHome;
     QString expected; // "~" stands for the home folder
 };
-void PrintTo(const DataHomeCase& row, std::ostream* out) {
-    *out << row.meaning;
-}
-
 const DataHomeCase DataHomeCases[] = {
     {"unset: under the home folder", std::nullopt, u"~/.local/share"_s},
     {"empty: as unset", QByteArray(""), u"~/.local/share"_s},
@@ -171,10 +168,11 @@ TEST_P(UserDataHome, FollowsTheBaseDirectorySpecification) {
         qunsetenv("XDG_DATA_HOME");
     QString expected = GetParam().expected;
     expected.replace(u"~"_s, QDir::homePath());
-    EXPECT_EQ(DesktopRegistration::userDataHome(), expected) << GetParam().meaning;
+    EXPECT_EQ(DesktopRegistration::userDataHome(), expected) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Variables, UserDataHome, ::testing::ValuesIn(DataHomeCases), testing::ByMeaning());
+INSTANTIATE_TEST_SUITE_P(Variables, UserDataHome, ::testing::ValuesIn(DataHomeCases),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 } // namespace
 } // namespace kestrova

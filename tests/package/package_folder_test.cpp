@@ -2,9 +2,9 @@
 // into a new folder whose path holds a space and Cyrillic letters (make_archive.cmake, run by
 // ctest before these tests). The programs run as separate processes from another folder.
 #include "app/version.h"
-#include "case_name.h"
 #include "debian_packages.h"
 #include "exec_line.h"
+#include "support/printing.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,6 +23,7 @@ namespace kestrova {
 namespace {
 
 using namespace Qt::StringLiterals;
+using testing::PrintTo;
 
 constexpr int ProcessTimeout = 20000;
 
@@ -213,17 +214,13 @@ TEST_F(PackageFolder, NoBinaryLooksIntoTheBuildTree) {
 }
 
 struct CommandLineRun {
-    const char* meaning;
+    const char* name;
     QStringList arguments;
     bool offscreen;
     int exitCode;
     QStringList inOutput; // each must appear on standard output; empty: no output at all
     QString errors;       // standard error, exactly
 };
-
-void PrintTo(const CommandLineRun& row, std::ostream* out) {
-    *out << row.meaning;
-}
 
 const QString FolderMark = u"<folder>"_s;
 
@@ -291,7 +288,8 @@ TEST_P(FolderCommandLine, AnswersAndEndsWithoutAWindow) {
     EXPECT_FALSE(QFileInfo::exists(folder + u"/Settings.ini"_s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, FolderCommandLine, ::testing::ValuesIn(CommandLineRuns), testing::ByMeaning());
+INSTANTIATE_TEST_SUITE_P(Runs, FolderCommandLine, ::testing::ValuesIn(CommandLineRuns),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
 
 // Needs the program to end on SIGTERM as its close box would, saving the settings.
 TEST_F(PackageFolder, EndsOnSigtermWithItsSettingsInItsFolderAndNothingInTheWorkingFolder) {
