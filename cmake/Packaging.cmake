@@ -50,6 +50,5 @@ set(CPACK_PACKAGE_FILE_NAME ${kestrova_package_name}-${PROJECT_VERSION}-linux-${
 # The archive's single top folder is the program folder itself.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/LICENSE)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 include(CPack)
