@@ -10,6 +10,7 @@ packages=(
     xvfb xauth poppler-utils
     fonts-liberation fonts-dejavu-core
     cups printer-driver-cups-pdf
+    librsvg2-bin desktop-file-utils libglib2.0-bin
     # The driver library over comedi (libcomedi0 brings comedi_config), and the virtual machine
     # that proves it on a real comedi device: qemu, a static busybox for its initramfs, and
     # kmod's depmod and modprobe to order the kernel modules it loads.

@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "program.h"
 
 #include <QApplication>
@@ -14,10 +15,17 @@ bool displayAvailable() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!displayAvailable()) {
+    // The options need no display, but Qt must take out its own first: without a display it
+    // does so offscreen, and only the window is refused.
+    const bool display = displayAvailable();
+    if (!display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (const std::optional<int> status = kestrova::carryOutCommandLine(QApplication::arguments()))
+        return *status;
+    if (!display) {
         std::fputs("kestrova: no display found; start it on a desktop, or run it under xvfb-run.\n", stderr);
         return 1;
     }
-    QApplication app(argc, argv);
     return kestrova::runProgram();
 }
