@@ -19,6 +19,7 @@ public:
     static constexpr std::int32_t FileNotFound = 53;
     static constexpr std::int32_t DiskFull = 61;
     static constexpr std::int32_t PathFileAccessError = 75;
+    static constexpr std::int32_t PathNotFound = 76;
     static constexpr std::int32_t InvalidPropertyValue = 380;
     static constexpr std::int32_t MissingDllEntryPoint = 453;
     static constexpr std::int32_t PrinterError = 482;
@@ -48,6 +49,9 @@ public:
     static Failure diskFull() { return {DiskFull, QStringLiteral("Disk full")}; }
     static Failure pathFileAccessError(const QString& detail) {
         return {PathFileAccessError, QStringLiteral("Path/File access error: ") + detail};
+    }
+    static Failure pathNotFound(const QString& what) {
+        return {PathNotFound, QStringLiteral("Path not found: ") + what};
     }
     static Failure invalidPropertyValue() {
         return {InvalidPropertyValue, QStringLiteral("Invalid property value")};

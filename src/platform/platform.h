@@ -33,10 +33,10 @@ struct Platform {
 
     // A file in the program directory. The root keeps its separator, so the join there holds
     // two in a row, as it always has. Without a program directory there is no such file, and
-    // none is guessed: path not found (76).
+    // none is guessed.
     QString programFile(const QString& name) const {
         if (programDirectory.isEmpty())
-            throw Failure{76, QStringLiteral("Path not found: the program's folder, for ") + name};
+            throw Failure::pathNotFound(QStringLiteral("the program's folder, for ") + name);
         return programDirectory + QDir::separator() + name;
     }
 };
