@@ -1,6 +1,7 @@
 #include "child_program.h"
 #include "platform/file_names.h"
 #include "platform/private_profile_file.h"
+#include "support/printing.h"
 #include "support/sim_driver.h"
 
 #include <QDir>
@@ -166,19 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"Windows 1251 name", "\xC8\xE7\xEC", true},
                       FolderCase{"Windows 1251 name with a blank", "Lab \xC8\xE7\xEC", true},
                       FolderCase{"driver only in the current directory", "\xC8\xE7\xEC", false}),
-    [](const auto& info) {
-        std::string name;
-        bool upper = true;
-        for (const char* c = info.param.fault; *c; ++c) {
-            if (!std::isalnum(static_cast<unsigned char>(*c))) {
-                upper = true;
-                continue;
-            }
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-            upper = false;
-        }
-        return name;
-    });
+    [](const auto& info) { return testing::caseName(info.param.fault); });
 
 } // namespace
 } // namespace kestrova

@@ -1,6 +1,7 @@
 #include "child_program.h"
 #include "platform/file_names.h"
 #include "platform/private_profile_file.h"
+#include "support/printing.h"
 #include "support/sim_driver.h"
 
 #include <QDir>
@@ -134,19 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"logout during a measurement", "measuring", SIGHUP, "counted 3"},
                       EndCase{"Ctrl+C while an Error!! box waits", "box", SIGINT, "box Error!!"},
                       EndCase{"kill while the help window is open", "help", SIGTERM, "ready"}),
-    [](const auto& info) {
-        std::string name;
-        bool upper = true;
-        for (const char* c = info.param.fault; *c; ++c) {
-            if (!std::isalnum(static_cast<unsigned char>(*c))) {
-                upper = true;
-                continue;
-            }
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-            upper = false;
-        }
-        return name;
-    });
+    [](const auto& info) { return testing::caseName(info.param.fault); });
 
 } // namespace
 } // namespace kestrova
