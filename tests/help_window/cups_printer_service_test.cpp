@@ -1,4 +1,5 @@
 #include "platform/cups_printer_service.h"
+#include "support/file_fingerprint.h"
 #include "support/service_skip.h"
 
 #include <QFile>
@@ -6,10 +7,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
 
 namespace kestrova {
 namespace {
+
+using testing::fingerprintOf;
 
 QString pdfQueue() {
     return qEnvironmentVariable("KESTROVA_PDF_QUEUE", QStringLiteral("Kestrova_PDF"));
@@ -77,20 +79,6 @@ TEST_F(CupsPrinters, RefusesADeviceItDoesNotKnowAndKeepsTheDefault) {
         EXPECT_FALSE(cups.writeDefaultPrinterEntry(c.entry));
         EXPECT_EQ(defaultDevice(), queue.deviceName);
     }
-}
-
-// What a file is on disk: gone, or its place, its last change and its bytes.
-std::string fingerprintOf(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return "<missing>";
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return (QByteArray::number(static_cast<qulonglong>(status.st_ino)) + ' ' +
-            QByteArray::number(static_cast<qlonglong>(status.st_mtim.tv_sec)) + '.' +
-            QByteArray::number(static_cast<qlonglong>(status.st_mtim.tv_nsec)) + ' ' + file.readAll())
-        .toStdString();
 }
 
 // Making the default what it already is changes nothing: the user's lpoptions, or the

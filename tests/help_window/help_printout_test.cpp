@@ -1,5 +1,6 @@
 #include "help_fixture.h"
 #include "platform/cups_printer_service.h"
+#include "support/file_fingerprint.h"
 #include "support/service_skip.h"
 
 #include <QDateTime>
@@ -15,11 +16,12 @@
 #include <QThread>
 #include <algorithm>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrova {
 namespace {
+
+using testing::fingerprintOf;
 
 using testing::HelpFixture;
 using testing::pdfText;
@@ -179,20 +181,6 @@ TEST_F(HelpPrintout, PrintsTheHelpTextThroughACupsQueue) {
     QThread::msleep(500);
     expectHelpTextOnOnePage(pdfText(path), true);
     QFile::remove(path);
-}
-
-// What a file is on disk: gone, or its place, its last change and its bytes.
-std::string fingerprintOf(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return "<missing>";
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return (QByteArray::number(static_cast<qulonglong>(status.st_ino)) + ' ' +
-            QByteArray::number(static_cast<qlonglong>(status.st_mtim.tv_sec)) + '.' +
-            QByteArray::number(static_cast<qlonglong>(status.st_mtim.tv_nsec)) + ' ' + file.readAll())
-        .toStdString();
 }
 
 // The program over the local CUPS server's printers, with the user's default, the PDF printer,
