@@ -100,7 +100,7 @@ fi
 results=$dir/vm-test
 rm -rf "$results"
 mkdir -p "$results"
-printf 'exec /bin/bash %q %q %q >/tmp/results/guest.log 2>&1\n' "$root/scripts/vm/guest.sh" "$mode" "$dir/bin" \
+printf 'exec /bin/bash %q %q %q >/run/results/guest.log 2>&1\n' "$root/scripts/vm/guest.sh" "$mode" "$dir/bin" \
     >"$results/job.sh"
 # TCG, not KVM: nested KVM hung at boot on the machines this was tried on.
 qemu=0

@@ -6,7 +6,7 @@
 set -uo pipefail
 mode=$1
 bin=$2
-export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen HOME=/tmp TMPDIR=/tmp XDG_RUNTIME_DIR=/tmp/runtime
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen HOME=/run/tmp TMPDIR=/run/tmp XDG_RUNTIME_DIR=/run/tmp/runtime
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 
 # 1 MHz amplitude and 100 kHz period for its waveforms; the tests read the instruction path,
