@@ -58,6 +58,7 @@ void ResultFollower::poll() {
 void ResultFollower::switchTo(const QByteArray& path) {
     reader_.reset();
     series_.clear();
+    ++switches_;
     if (!path.isEmpty())
         reader_ = std::make_unique<ResultFileReader>(path, series_);
 }

@@ -32,6 +32,8 @@ public:
     const ReadingSeries& series() const { return series_; }
     // The file being read, null while there is none.
     const ResultFileReader* reader() const { return reader_.get(); }
+    // Goes up each time another file is taken up.
+    int switches() const { return switches_; }
 
     // One look at the folder and the file; the timer calls it.
     void poll();
@@ -51,6 +53,7 @@ private:
     bool followNewest_ = false;
     struct timespec directoryTime_ {};
     int pollsSinceScan_ = 0;
+    int switches_ = 0;
 };
 
 } // namespace kestrova::plot

@@ -1,0 +1,30 @@
+#include "axis_ticks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova::plot {
+
+AxisTicks roundTicks(double low, double high, int maxCount) {
+    AxisTicks ticks;
+    maxCount = std::max(maxCount, 1);
+    const double span = high - low;
+    if (!(span > 0) || !std::isfinite(span))
+        return ticks;
+    const double rough = span / maxCount;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        ticks.step = factor * power;
+        if (ticks.step >= rough * (1 - 1e-9))
+            break;
+    }
+    ticks.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(ticks.step) + 1e-9)));
+    for (double k = std::ceil(low / ticks.step - 1e-9); k * ticks.step <= high + ticks.step * 1e-9; ++k) {
+        const double value = k * ticks.step;
+        // k * step can come out as -0 or 1e-17 where the tick is zero.
+        ticks.values.push_back(std::abs(value) < ticks.step * 1e-9 ? 0.0 : value);
+    }
+    return ticks;
+}
+
+} // namespace kestrova::plot
