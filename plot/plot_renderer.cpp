@@ -10,7 +10,7 @@
 namespace kestrova::plot {
 namespace {
 
-const QColor lineColor(31, 95, 191);
+const QColor lineColor(20, 80, 180);
 const QColor gridColor(228, 228, 228);
 const QColor frameColor(160, 160, 160);
 const QColor textColor(40, 40, 40);
@@ -105,8 +105,10 @@ void PlotRenderer::paint(QPainter& painter, const PlotPicture& picture, const QR
     QFont titleFont = font_;
     titleFont.setBold(true);
     painter.setFont(titleFont);
+    // A narrow picture cuts the title short rather than off at both ends.
+    const QString title = QFontMetricsF(titleFont).elidedText(layout.title, Qt::ElideRight, area.width() - 8);
     painter.drawText(QRectF(area.left(), area.top(), area.width(), layout.plotArea.top() - area.top()),
-                     Qt::AlignCenter, layout.title);
+                     Qt::AlignCenter, title);
     painter.setFont(font_);
     if (picture.series.empty()) {
         painter.setPen(frameColor);
@@ -163,7 +165,11 @@ void PlotRenderer::paintReadings(QPainter& painter, const PlotPicture& picture, 
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(lineColor, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // A cosmetic pen goes through the painter's fast line stroker; a wider one fills a path
+    // of the whole polyline, which takes most of a second for a noisy signal.
+    QPen pen(lineColor, 1);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
     if (pixels.size() == 1)
         painter.drawPoint(pixels.front());
     else
