@@ -91,11 +91,14 @@ TEST_F(PlotRendering, DrawsTheLineWhereTheReferenceHasIt) {
 
     const QRectF plot = renderer_.layout(picture(), QRectF(QPointF(), QSizeF(pictureSize))).plotArea;
     const QRect allowed = plot.toAlignedRect().adjusted(-1, -1, 1, 1);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (isLinePixel(image.pixel(x, y)))
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isLinePixel(image.pixel(x, y))) {
                 ASSERT_TRUE(allowed.contains(x, y))
                     << "line pixel outside the plot area at " << x << "," << y;
+            }
+        }
+    }
 }
 
 // The texts of an SVG picture: the ticks at round values in the user's locale, the axis titles.
