@@ -41,6 +41,9 @@ void PlotWindow::createActions() {
     fit->setObjectName(QStringLiteral("fitAll"));
     fit->setShortcut(Qt::Key_Home);
     fit->setToolTip(QStringLiteral("Показать все измерения (Home)"));
+    // A tool button drops a trailing "..." unless it is told the text to show.
+    for (QAction* action : {open, save})
+        action->setIconText(action->text());
     tools->addSeparator();
     followNewest_ = tools->addAction(QStringLiteral("Следить за новым файлом"));
     followNewest_->setObjectName(QStringLiteral("followNewest"));

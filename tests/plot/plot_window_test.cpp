@@ -150,7 +150,9 @@ TEST_P(SavingAs, WritesThePictureInTheChosenFormat) {
     writeFile("Result_4.csv", hundredSeconds());
     show("Result_4.csv");
     dialogs_.saveAnswer = QFile::decodeName(pathOf(GetParam().answer));
-    window_->findChild<QAction*>("saveAs")->trigger();
+    QAction* saveAs = window_->findChild<QAction*>("saveAs");
+    EXPECT_EQ(saveAs->iconText(), QStringLiteral("Сохранить как..."));
+    saveAs->trigger();
     ASSERT_EQ(dialogs_.suggestions.size(), 1);
     EXPECT_TRUE(dialogs_.suggestions[0].endsWith(QStringLiteral("/Result_4.png")));
     EXPECT_TRUE(dialogs_.errors.isEmpty());
