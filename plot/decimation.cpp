@@ -5,43 +5,67 @@
 
 namespace kestrova::plot {
 
-std::vector<Reading> decimate(const ReadingSeries& series, TimeRange range, int columns) {
-    std::vector<Reading> points;
+const std::vector<Reading>& Decimator::points(const ReadingSeries& series, TimeRange range, int columns) {
+    const bool sameView = range.first == range_.first && range.last == range_.last && columns == columns_ &&
+                          series.revision() == revision_ && series.size() >= size_;
+    if (sameView && series.size() == size_)
+        return points_;
+    size_ = series.size();
+    if (sameView && lastColumnReading_ >= 0) {
+        points_.resize(lastColumnPoint_);
+        decimateFrom(series, lastColumnReading_);
+        return points_;
+    }
+    range_ = range;
+    columns_ = columns;
+    revision_ = series.revision();
+    points_.clear();
+    lastColumnReading_ = -1;
     if (series.empty() || columns <= 0 || !(range.span() > 0))
-        return points;
+        return points_;
     const qsizetype first = series.lowerBound(range.first);
-    const qsizetype end = series.upperBound(range.last, first);
-    const auto raw = [&](qsizetype i) {
-        points.push_back({series.timeAt(i), series.valueAt(i)});
-    };
-    points.reserve(static_cast<std::size_t>(std::min<qsizetype>(end - first, 2 * columns) + 2));
     if (first > 0)
-        raw(first - 1);
-    const double width = range.span() / columns;
-    qsizetype i = first;
+        points_.push_back({series.timeAt(first - 1), series.valueAt(first - 1)});
+    decimateFrom(series, first);
+    return points_;
+}
+
+void Decimator::decimateFrom(const ReadingSeries& series, qsizetype from) {
+    const qsizetype end = series.upperBound(range_.last, from);
+    const auto raw = [&](qsizetype i) {
+        points_.push_back({series.timeAt(i), series.valueAt(i)});
+    };
+    const double width = range_.span() / columns_;
+    qsizetype i = from;
     while (i < end) {
-        const double offset = std::floor((series.timeAt(i) - range.first) / width);
-        const int column = static_cast<int>(std::clamp(offset, 0.0, columns - 1.0));
+        const double offset = std::floor((series.timeAt(i) - range_.first) / width);
+        const int column = static_cast<int>(std::clamp(offset, 0.0, columns_ - 1.0));
         qsizetype columnEnd =
-            column == columns - 1 ? end : series.lowerBound(range.first + (column + 1) * width, i);
+            column == columns_ - 1 ? end : series.lowerBound(range_.first + (column + 1) * width, i);
         columnEnd = std::clamp(columnEnd, i + 1, end); // rounding can put the boundary before i
+        lastColumnReading_ = i;
+        lastColumnPoint_ = points_.size();
         if (columnEnd - i <= 2) {
             for (; i < columnEnd; ++i)
                 raw(i);
             continue;
         }
         const ValueStats stats = series.stats(i, columnEnd);
-        const double middle = range.first + (column + 0.5) * width;
+        const double middle = range_.first + (column + 0.5) * width;
         // Starting at the extreme nearer the line's last point keeps the joining strokes short.
-        const bool minFirst = !points.empty() && std::abs(points.back().value - stats.min) <
-                                                     std::abs(points.back().value - stats.max);
-        points.push_back({middle, minFirst ? stats.min : stats.max});
-        points.push_back({middle, minFirst ? stats.max : stats.min});
+        const bool minFirst = !points_.empty() && std::abs(points_.back().value - stats.min) <
+                                                      std::abs(points_.back().value - stats.max);
+        points_.push_back({middle, minFirst ? stats.min : stats.max});
+        points_.push_back({middle, minFirst ? stats.max : stats.min});
         i = columnEnd;
     }
     if (end < series.size())
         raw(end);
-    return points;
+}
+
+std::vector<Reading> decimate(const ReadingSeries& series, TimeRange range, int columns) {
+    Decimator decimator;
+    return decimator.points(series, range, columns);
 }
 
 } // namespace kestrova::plot

@@ -79,8 +79,12 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
                                   std::max(2, static_cast<int>((right - left) / slot)));
     for (const double t : layout.timeTicks.values)
         layout.timeLabels << locale_.toString(t, 'f', layout.timeTicks.decimals);
+    layout.area = area;
     layout.plotArea = QRectF(QPointF(left, top), QPointF(right, bottom));
     layout.timeRange = picture.range;
+    const ReadingSeries& series = picture.series;
+    const qsizetype inView = series.upperBound(picture.range.last) - series.lowerBound(picture.range.first);
+    layout.marksReadings = inView > 0 && inView <= layout.plotArea.width() / PixelsPerMarkedReading;
     return layout;
 }
 
@@ -136,28 +140,54 @@ void PlotRenderer::paintAxes(QPainter& painter, const Layout& layout) const {
     painter.setPen(textColor);
     for (qsizetype i = 0; i < layout.timeLabels.size(); ++i) {
         const double x = layout.xOf(layout.timeTicks.values[static_cast<std::size_t>(i)]);
-        painter.drawText(QRectF(x - 100, plot.bottom() + line * 0.2, 200, line),
-                         Qt::AlignHCenter | Qt::AlignTop, layout.timeLabels[i]);
+        drawLabel(painter, layout.timeLabels[i], QPointF(x, plot.bottom() + line * 0.2),
+                  Qt::AlignHCenter | Qt::AlignTop);
     }
     for (qsizetype i = 0; i < layout.valueLabels.size(); ++i) {
         const double y = layout.yOf(layout.valueTicks.values[static_cast<std::size_t>(i)]);
-        painter.drawText(QRectF(plot.left() - 1000 - line * 0.4, y - line / 2, 1000, line),
-                         Qt::AlignRight | Qt::AlignVCenter, layout.valueLabels[i]);
+        drawLabel(painter, layout.valueLabels[i], QPointF(plot.left() - line * 0.4, y),
+                  Qt::AlignRight | Qt::AlignVCenter);
     }
-    painter.drawText(QRectF(plot.left(), plot.bottom() + line * 1.3, plot.width(), line), Qt::AlignHCenter,
-                     timeAxisTitle());
+    drawLabel(painter, timeAxisTitle(), QPointF(plot.center().x(), plot.bottom() + line * 1.3),
+              Qt::AlignHCenter | Qt::AlignTop);
     painter.save();
-    painter.translate(plot.left() - metrics.horizontalAdvance(layout.valueLabels.value(0)) - line * 1.6,
-                      plot.center().y());
+    painter.translate(layout.area.left() + line * 0.3, plot.center().y());
     painter.rotate(-90);
-    painter.drawText(QRectF(-plot.height() / 2, 0, plot.height(), line), Qt::AlignHCenter, valueAxisTitle());
+    drawLabel(painter, valueAxisTitle(), QPointF(0, 0), Qt::AlignHCenter | Qt::AlignTop);
     painter.restore();
+}
+
+void PlotRenderer::drawLabel(QPainter& painter, const QString& text, QPointF anchor,
+                             Qt::Alignment alignment) const {
+    // Zooming makes new labels without end; the few on show are laid out again after a clear.
+    constexpr qsizetype LabelsKept = 256;
+    if (labels_.size() > LabelsKept)
+        labels_.clear();
+    auto found = labels_.find(text);
+    if (found == labels_.end()) {
+        QStaticText label(text);
+        label.setTextFormat(Qt::PlainText);
+        label.prepare(painter.transform(), font_);
+        found = labels_.insert(text, label);
+    }
+    const QSizeF size = found->size();
+    double x = anchor.x();
+    if (alignment & Qt::AlignRight)
+        x -= size.width();
+    else if (alignment & Qt::AlignHCenter)
+        x -= size.width() / 2;
+    double y = anchor.y();
+    if (alignment & Qt::AlignBottom)
+        y -= size.height();
+    else if (alignment & Qt::AlignVCenter)
+        y -= size.height() / 2;
+    painter.drawStaticText(QPointF(x, y), *found);
 }
 
 void PlotRenderer::paintReadings(QPainter& painter, const PlotPicture& picture, const Layout& layout) const {
     const QRectF& plot = layout.plotArea;
     const int columns = std::max(1, static_cast<int>(plot.width()));
-    const std::vector<Reading> points = decimate(picture.series, layout.timeRange, columns);
+    const std::vector<Reading>& points = decimator_.points(picture.series, layout.timeRange, columns);
     std::vector<QPointF> pixels;
     pixels.reserve(points.size());
     for (const Reading& p : points)
@@ -174,10 +204,10 @@ void PlotRenderer::paintReadings(QPainter& painter, const PlotPicture& picture, 
         painter.drawPoint(pixels.front());
     else
         painter.drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
-    const ReadingSeries& series = picture.series;
-    const qsizetype first = series.lowerBound(layout.timeRange.first);
-    const qsizetype end = series.upperBound(layout.timeRange.last, first);
-    if (end - first <= plot.width() / PixelsPerMarkedReading) {
+    if (layout.marksReadings) {
+        const ReadingSeries& series = picture.series;
+        const qsizetype first = series.lowerBound(layout.timeRange.first);
+        const qsizetype end = series.upperBound(layout.timeRange.last, first);
         painter.setPen(Qt::NoPen);
         painter.setBrush(lineColor);
         for (qsizetype i = first; i < end; ++i)

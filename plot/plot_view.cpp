@@ -1,6 +1,7 @@
 #include "plot_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova::plot {
 namespace {
@@ -12,7 +13,11 @@ TimeRange allReadings(const ReadingSeries& series) {
     const double last = series.lastTime();
     if (last - first < PlotView::MinimumSpan)
         return {first - 0.5, last + 0.5};
-    return {first, last};
+    // The span rounded up to two significant digits: while a measurement grows, the axes stay put
+    // for a while and the line grows into the room left, instead of every reading rescaling it.
+    const double span = last - first;
+    const double unit = std::pow(10.0, std::floor(std::log10(span)) - 1);
+    return {first, first + std::ceil(span / unit * (1 - 1e-12)) * unit};
 }
 
 } // namespace

@@ -38,6 +38,33 @@ void PlotWidget::paintEvent(QPaintEvent*) {
     const PlotPicture shown = picture();
     layout_ = renderer_.layout(shown, rect());
     renderer_.paint(painter, shown, rect());
+    paintedSize_ = shown.series.size();
+    paintedRevision_ = shown.series.revision();
+}
+
+void PlotWidget::showFollowed() {
+    const ReadingSeries& series = follower_.series();
+    const PlotRenderer::Layout next = renderer_.layout(picture(), rect());
+    const bool sameAxes =
+        next.plotArea == layout_.plotArea && next.timeRange.first == layout_.timeRange.first &&
+        next.timeRange.last == layout_.timeRange.last && next.valueLow == layout_.valueLow &&
+        next.valueHigh == layout_.valueHigh && next.marksReadings == layout_.marksReadings;
+    if (!sameAxes || paintedSize_ == 0 || series.revision() != paintedRevision_ ||
+        series.size() < paintedSize_)
+        return update();
+    QRegion changed(0, 0, width(), static_cast<int>(std::ceil(next.plotArea.top())));
+    if (series.size() > paintedSize_) {
+        // From the reading before the last one painted to the newest: the line's last stroke is
+        // drawn a little differently once another one follows it. The margin holds the line's
+        // antialiasing and a marker.
+        const double from = next.xOf(series.timeAt(std::max<qsizetype>(paintedSize_ - 2, 0)));
+        const double to = next.xOf(series.lastTime());
+        const double margin = 4;
+        changed += QRectF(QPointF(std::min(from, to) - margin, next.plotArea.top()),
+                          QPointF(std::max(from, to) + margin, next.plotArea.bottom()))
+                       .toAlignedRect();
+    }
+    update(changed);
 }
 
 void PlotWidget::wheelEvent(QWheelEvent* event) {

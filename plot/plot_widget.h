@@ -19,6 +19,9 @@ public:
                QWidget* parent = nullptr);
 
     PlotPicture picture() const;
+    // Repaints after the followed file changed: when readings were only added and the axes stay
+    // as they are, just the title and the stretch of the new readings.
+    void showFollowed();
     const PlotRenderer& renderer() const { return renderer_; }
     // Where the last paint put the plot area.
     const PlotRenderer::Layout& lastLayout() const { return layout_; }
@@ -44,6 +47,9 @@ private:
     PlotView& view_;
     PlotRenderer renderer_;
     PlotRenderer::Layout layout_;
+    // What the last full picture held.
+    qsizetype paintedSize_ = 0;
+    int paintedRevision_ = -1;
     double dragX_ = 0;
     bool dragging_ = false;
 };

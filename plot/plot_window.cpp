@@ -69,7 +69,7 @@ void PlotWindow::showFollowed() {
     const QString name = reader ? fileNameOf(reader->path()) : QStringLiteral("нет файла");
     setWindowTitle(name + QStringLiteral(" — График Kestrova"));
     status_->setText(statusText(follower_));
-    plot_->update();
+    plot_->showFollowed();
 }
 
 void PlotWindow::fitAll() {

@@ -38,6 +38,8 @@ void ReadingSeries::append(std::span<const Reading> readings) {
         else
             merged.push_back(*next++);
     }
+    if (from < oldSize)
+        ++revision_;
     times_.resize(static_cast<std::size_t>(from));
     values_.resize(static_cast<std::size_t>(from));
     for (const Reading& r : merged) {
@@ -48,6 +50,7 @@ void ReadingSeries::append(std::span<const Reading> readings) {
 }
 
 void ReadingSeries::clear() {
+    ++revision_;
     times_ = {};
     values_ = {};
     levels_ = {};

@@ -21,6 +21,9 @@ public:
     void reserve(qsizetype count);
 
     qsizetype size() const { return static_cast<qsizetype>(times_.size()); }
+    // Goes up whenever readings already held change or move: a clear, or readings merged in from
+    // the past. Between two equal revisions, readings were only added at the end.
+    int revision() const { return revision_; }
     bool empty() const { return times_.empty(); }
     double timeAt(qsizetype i) const { return times_[static_cast<std::size_t>(i)]; }
     double valueAt(qsizetype i) const { return values_[static_cast<std::size_t>(i)]; }
@@ -46,6 +49,7 @@ private:
     std::vector<double> values_;
     // levels_[k][j] covers readings [j * 16^(k+1), (j + 1) * 16^(k+1)); the last one may be partial.
     std::vector<std::vector<ValueStats>> levels_;
+    int revision_ = 0;
 };
 
 } // namespace kestrova::plot

@@ -16,8 +16,9 @@ class ResultFollower : public QObject {
     Q_OBJECT
 
 public:
-    // Often enough that a new line shows within 200 ms, rarely enough to cost next to nothing.
-    static constexpr int PollMilliseconds = 100;
+    // Often enough that a new line shows within 200 ms, painting included; each look that finds
+    // a new line costs a repaint, so no more often than that.
+    static constexpr int PollMilliseconds = 150;
     // Read at most this much at one go, so that a huge file keeps the window responsive.
     static constexpr qint64 BytesPerStep = 8 << 20;
 

@@ -88,5 +88,35 @@ TEST_F(Decimation, KeepsReadingsThatRoundingPutsPastTheirColumnsEdge) {
     EXPECT_EQ(decimate(series_, range, columns).size(), readings.size());
 }
 
+// Following a measurement works out only the last column again; the points must be the same
+// as when everything is worked out anew, whether the new readings fall within the range, in
+// its last column or beyond it.
+TEST_F(Decimation, KeptPointsGrowAsIfWorkedOutAnew) {
+    Decimator kept;
+    const TimeRange range{10, 500};
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0, 1);
+    double time = 0;
+    for (int step = 0; step < 400; ++step) {
+        std::vector<Reading> arriving;
+        for (int i = 0; i < 1 + step % 9; ++i)
+            arriving.push_back({time += 0.3, noise(random)});
+        series_.append(arriving);
+        const auto& got = kept.points(series_, range, 333);
+        const auto expected = decimate(series_, range, 333);
+        ASSERT_EQ(got.size(), expected.size()) << "after " << series_.size() << " readings";
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].seconds, expected[i].seconds) << "point " << i << " after " << series_.size();
+            ASSERT_EQ(got[i].value, expected[i].value) << "point " << i << " after " << series_.size();
+        }
+    }
+    // A reading from the past changes what came before: everything is worked out again.
+    const std::vector<Reading> late{{20.05, 100}};
+    series_.append(late);
+    const auto& got = kept.points(series_, range, 333);
+    EXPECT_NE(std::find_if(got.begin(), got.end(), [](const Reading& p) { return p.value == 100; }),
+              got.end());
+}
+
 } // namespace
 } // namespace kestrova::plot

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -115,6 +116,33 @@ TEST_F(PlotWindowTest, AZoomedWindowAtTheEndMovesWithNewReadings) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.series().size() == 1003; }));
     EXPECT_DOUBLE_EQ(range().first, past.first);
     EXPECT_DOUBLE_EQ(range().last, past.last);
+}
+
+// While a measurement grows, only the title and the new stretch of line are painted again; what
+// is on the screen must still be what a whole new picture shows.
+TEST_F(PlotWindowTest, RepaintsOfNewReadingsLeaveTheSamePictureAsAWholeRepaint) {
+    QByteArray bytes;
+    for (int i = 0; i < 48; ++i)
+        bytes += QByteArray::number(i / 10.0) + ";" + QByteArray::number((i * 37) % 11) + ",0\r\n";
+    // 4.81 s: the time axis reaches 4.9 s, with room for the lines to come.
+    writeFile("Result.csv", bytes + "4,81;5,0\r\n");
+    show("Result.csv");
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        const QPoint at = plot()->mapTo(window_.get(), QPoint(0, 0));
+        return window_->screen()
+            ->grabWindow(window_->winId(), at.x(), at.y(), plot()->width(), plot()->height())
+            .toImage();
+    };
+    const TimeRange before = range();
+    for (const char* line : {"4,84;3,0\r\n", "4,86;7,0\r\n", "4,88;5,0\r\n"}) {
+        appendFile("Result.csv", line);
+        const qsizetype count = follower_.series().size() + 1;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.series().size() == count; }));
+        QApplication::processEvents();
+        EXPECT_EQ(onScreen(), plot()->grab().toImage()) << "after " << count << " readings";
+    }
+    EXPECT_EQ(range().last, before.last) << "the axes changed, so everything was painted again";
 }
 
 TEST_F(PlotWindowTest, StatusLineNamesTheSkippedLinesAndTheLineBeingWritten) {
