@@ -19,8 +19,13 @@ AxisTicks roundTicks(double low, double high, int maxCount) {
             break;
     }
     ticks.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(ticks.step) + 1e-9)));
-    for (double k = std::ceil(low / ticks.step - 1e-9); k * ticks.step <= high + ticks.step * 1e-9; ++k) {
-        const double value = k * ticks.step;
+    // Far from zero in units of the step, neighbouring ticks would be the same double.
+    const double firstTick = std::ceil(low / ticks.step - 1e-9);
+    if (std::abs(firstTick) > 1e15)
+        return ticks;
+    for (auto k = static_cast<long long>(firstTick);
+         static_cast<double>(k) * ticks.step <= high + ticks.step * 1e-9; ++k) {
+        const double value = static_cast<double>(k) * ticks.step;
         // k * step can come out as -0 or 1e-17 where the tick is zero.
         ticks.values.push_back(std::abs(value) < ticks.step * 1e-9 ? 0.0 : value);
     }

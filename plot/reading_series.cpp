@@ -94,10 +94,10 @@ ValueStats ReadingSeries::stats(qsizetype begin, qsizetype end) const {
 }
 
 qsizetype ReadingSeries::memoryBytes() const {
-    qsizetype bytes = static_cast<qsizetype>((times_.capacity() + values_.capacity()) * sizeof(double));
+    std::size_t bytes = (times_.capacity() + values_.capacity()) * sizeof(double);
     for (const auto& level : levels_)
-        bytes += static_cast<qsizetype>(level.capacity() * sizeof(ValueStats));
-    return bytes;
+        bytes += level.capacity() * sizeof(ValueStats);
+    return static_cast<qsizetype>(bytes);
 }
 
 void ReadingSeries::rebuildLevelsFrom(qsizetype firstChanged) {
