@@ -25,9 +25,7 @@ AxisTicks roundTicks(double low, double high, int maxCount) {
         return ticks;
     for (auto k = static_cast<long long>(firstTick);
          static_cast<double>(k) * ticks.step <= high + ticks.step * 1e-9; ++k) {
-        const double value = static_cast<double>(k) * ticks.step;
-        // k * step can come out as -0 or 1e-17 where the tick is zero.
-        ticks.values.push_back(std::abs(value) < ticks.step * 1e-9 ? 0.0 : value);
+        ticks.values.push_back(static_cast<double>(k) * ticks.step);
     }
     return ticks;
 }
