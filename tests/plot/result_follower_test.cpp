@@ -1,6 +1,8 @@
+#include "program_directory.h"
 #include "result_file_fixture.h"
 #include "result_follower.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -140,6 +142,12 @@ TEST_F(Following, StaysWithTheGivenFile) {
     writer.write(line(2) + line(3));
     ASSERT_TRUE(waitForReadings(3));
     EXPECT_EQ(follower_.reader()->path(), pathOf("Result.csv"));
+}
+
+// Without an argument the program follows the folder it was started from, wherever it lies.
+TEST(ProgramDirectory, IsTheFolderOfTheRunningExecutable) {
+    EXPECT_EQ(QFile::decodeName(programDirectory()), QCoreApplication::applicationDirPath());
+    EXPECT_FALSE(programDirectory().endsWith('/'));
 }
 
 } // namespace
