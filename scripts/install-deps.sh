@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ g++-multilib pkg-config
-    qt6-base-dev libgl-dev libcups2-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libcups2-dev
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     xvfb xauth poppler-utils
     fonts-liberation fonts-dejavu-core

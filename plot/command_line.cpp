@@ -1,0 +1,72 @@
+#include "command_line.h"
+
+#include <QRegularExpression>
+
+namespace kestrova::plot {
+namespace {
+
+constexpr int SmallestSide = 100;
+constexpr int LargestSide = 20000;
+
+} // namespace
+
+CommandLine CommandLine::parse(int argc, const char* const* argv) {
+    CommandLine line;
+    bool sizeGiven = false;
+    const auto wrong = [&line](const QString& why) {
+        line.mode = Mode::Wrong;
+        line.wrong = why;
+        return line;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        const bool takesValue = arg == "--png" || arg == "--svg" || arg == "--size";
+        if (takesValue && i + 1 >= argc)
+            return wrong(QStringLiteral("после %1 нужно значение").arg(QString::fromLatin1(arg)));
+        if (arg == "--help" || arg == "-h") {
+            line.mode = Mode::Help;
+            return line;
+        } else if (arg == "--png") {
+            line.pngPath = argv[++i];
+        } else if (arg == "--svg") {
+            line.svgPath = argv[++i];
+        } else if (arg == "--size") {
+            const QString value = QString::fromLocal8Bit(argv[++i]);
+            const auto match = QRegularExpression(QStringLiteral("^(\\d{1,6})[xх×](\\d{1,6})$")).match(value);
+            const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+            const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+            if (width < SmallestSide || height < SmallestSide || width > LargestSide || height > LargestSide)
+                return wrong(QStringLiteral("размер «%1» не подходит: нужно ШИРИНАxВЫСОТА, от %2 до %3 точек")
+                                 .arg(value)
+                                 .arg(SmallestSide)
+                                 .arg(LargestSide));
+            line.size = QSize(width, height);
+            sizeGiven = true;
+        } else if (arg.startsWith("--")) {
+            return wrong(QStringLiteral("неизвестный ключ %1").arg(QString::fromLocal8Bit(arg)));
+        } else if (!line.file.isEmpty()) {
+            return wrong(QStringLiteral("можно указать только один файл"));
+        } else {
+            line.file = arg;
+        }
+    }
+    if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty()) {
+        line.mode = Mode::Batch;
+        if (line.file.isEmpty())
+            return wrong(QStringLiteral("не указан файл с результатами"));
+    } else if (sizeGiven) {
+        return wrong(QStringLiteral("--size действует только вместе с --png или --svg"));
+    }
+    return line;
+}
+
+QString CommandLine::usage() {
+    return QStringLiteral(
+        "Использование:\n"
+        "  kestrova-plot [ФАЙЛ]\n"
+        "      окно с графиком файла; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
+        "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--size ШИРИНАxВЫСОТА] ФАЙЛ\n"
+        "      рисунок графика без окна (по умолчанию 1000x600)\n");
+}
+
+} // namespace kestrova::plot

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "reading.h"
+#include "reading_series.h"
+#include "time_range.h"
+
+#include <vector>
+
+namespace kestrova::plot {
+
+// The points to join by a line for the readings within the range drawn over a number of pixel
+// columns: a column with one or two readings keeps them as they are, a column with more keeps
+// only its minimum and maximum at the column's middle, so that no column ever gets more than
+// two points and no extreme is lost. The nearest reading outside the range on either side comes
+// along, so the line runs on to the edge.
+//
+// The points are kept: when the same range is asked for again after readings were added at the
+// end, only the last column is worked out again, so following a measurement costs only the new
+// readings.
+class Decimator {
+public:
+    const std::vector<Reading>& points(const ReadingSeries& series, TimeRange range, int columns);
+
+private:
+    void decimateFrom(const ReadingSeries& series, qsizetype from);
+
+    std::vector<Reading> points_;
+    TimeRange range_{0, 0};
+    int columns_ = 0;
+    int revision_ = -1;
+    qsizetype size_ = -1;
+    // Where the last column with readings begins, among the readings and among the points.
+    qsizetype lastColumnReading_ = -1;
+    std::size_t lastColumnPoint_ = 0;
+};
+
+// The same points without keeping them.
+std::vector<Reading> decimate(const ReadingSeries& series, TimeRange range, int columns);
+
+} // namespace kestrova::plot

@@ -1,0 +1,22 @@
+#include "file_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kestrova::plot {
+
+QString QtFileDialogs::imageToSave(QWidget* parent, const QString& suggestion) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить как"), suggestion,
+                                        QStringLiteral("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
+}
+
+QString QtFileDialogs::resultFileToOpen(QWidget* parent, const QString& folder) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть"), folder,
+                                        QStringLiteral("Результаты измерений (*.csv);;Все файлы (*)"));
+}
+
+void QtFileDialogs::showError(QWidget* parent, const QString& text) {
+    QMessageBox::warning(parent, QStringLiteral("График Kestrova"), text);
+}
+
+} // namespace kestrova::plot

@@ -1,0 +1,61 @@
+#include "newest_result_file.h"
+
+#include <dirent.h>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+#include <tuple>
+
+namespace kestrova::plot {
+namespace {
+
+bool isResultName(std::string_view name) {
+    return name.size() >= 10 && name.starts_with("Result") && name.ends_with(".csv");
+}
+
+// "Result.csv" is 0, "Result_12.csv" is 12; other names of the pattern sort below them all.
+long long resultNumber(std::string_view name) {
+    const std::string_view middle = name.substr(6, name.size() - 10);
+    if (middle.empty())
+        return 0;
+    if (middle.size() < 2 || middle.size() > 12 || middle.front() != '_')
+        return -1;
+    long long number = 0;
+    for (char c : middle.substr(1)) {
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+} // namespace
+
+QByteArray newestResultFile(const QByteArray& directory) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.constData()), ::closedir);
+    if (!dir)
+        return {};
+    QByteArray best;
+    std::tuple<long long, long, long long> bestKey{};
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (!isResultName(name))
+            continue;
+        QByteArray path = directory;
+        if (!path.endsWith('/'))
+            path += '/';
+        path.append(name.data(), static_cast<qsizetype>(name.size()));
+        struct stat info {};
+        if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const std::tuple<long long, long, long long> key{info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
+                                                         resultNumber(name)};
+        if (best.isEmpty() || key > bestKey) {
+            best = std::move(path);
+            bestKey = key;
+        }
+    }
+    return best;
+}
+
+} // namespace kestrova::plot

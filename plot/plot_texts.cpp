@@ -1,0 +1,76 @@
+#include "plot_texts.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace kestrova::plot {
+
+QString fileProblemText(FileProblem problem) {
+    switch (problem) {
+    case FileProblem::None:
+        return {};
+    case FileProblem::Missing:
+        return QStringLiteral("файл не найден");
+    case FileProblem::NotAFile:
+        return QStringLiteral("это не файл");
+    case FileProblem::NoAccess:
+        return QStringLiteral("нет доступа к файлу");
+    case FileProblem::ReadError:
+        return QStringLiteral("файл не читается");
+    }
+    return {};
+}
+
+QString emptyPlotMessage(const ResultFollower& follower) {
+    const ResultFileReader* reader = follower.reader();
+    if (!reader)
+        return QStringLiteral(
+            "В папке нет файлов Result*.csv.\nГрафик появится, как только начнётся измерение.");
+    if (reader->problem() != FileProblem::None) {
+        QString text = fileProblemText(reader->problem());
+        text[0] = text[0].toUpper();
+        return text + QStringLiteral(".\nОжидание файла…");
+    }
+    if (reader->skipped().count > 0)
+        return QStringLiteral("В файле нет ни одного измерения.");
+    return QStringLiteral("В файле пока нет измерений.\nОжидание…");
+}
+
+QString skippedLinesText(const SkippedLines& skipped) {
+    QStringList numbers;
+    for (const qint64 n : skipped.firstNumbers)
+        numbers << QString::number(n);
+    QString text =
+        QStringLiteral("пропущено строк: %1 (%2 %3%4)")
+            .arg(skipped.count)
+            .arg(skipped.count == 1 ? QStringLiteral("строка") : QStringLiteral("строки"))
+            .arg(numbers.join(QStringLiteral(", ")))
+            .arg(skipped.count > static_cast<qint64>(numbers.size()) ? QStringLiteral(", …") : QString());
+    return text;
+}
+
+QString statusText(const ResultFollower& follower) {
+    const ResultFileReader* reader = follower.reader();
+    if (!reader)
+        return QStringLiteral("Ожидание файла Result*.csv в папке %1").arg(displayPath(follower.directory()));
+    QStringList parts{displayPath(reader->path())};
+    if (reader->problem() != FileProblem::None)
+        parts << fileProblemText(reader->problem());
+    if (reader->skipped().count > 0)
+        parts << skippedLinesText(reader->skipped());
+    if (reader->unfinishedLine() > 0)
+        parts << QStringLiteral("строка %1 ещё не дописана").arg(reader->unfinishedLine());
+    if (follower.followsNewest())
+        parts << QStringLiteral("следит за новым файлом");
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString displayPath(const QByteArray& path) {
+    return QFile::decodeName(path);
+}
+
+QString fileNameOf(const QByteArray& path) {
+    return displayPath(path.mid(path.lastIndexOf('/') + 1));
+}
+
+} // namespace kestrova::plot

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "result_file_reader.h"
+#include "result_follower.h"
+
+#include <QString>
+
+namespace kestrova::plot {
+
+// The texts that tell the user what is being shown or why nothing is.
+QString fileProblemText(FileProblem problem);
+// In place of the plot while there are no readings.
+QString emptyPlotMessage(const ResultFollower& follower);
+// The status line: the file, the lines skipped with their numbers, the line being written.
+QString statusText(const ResultFollower& follower);
+QString skippedLinesText(const SkippedLines& skipped);
+// A path kept as bytes, for showing only.
+QString displayPath(const QByteArray& path);
+QString fileNameOf(const QByteArray& path);
+
+} // namespace kestrova::plot

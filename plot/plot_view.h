@@ -1,0 +1,31 @@
+#pragma once
+
+#include "reading_series.h"
+#include "time_range.h"
+
+namespace kestrova::plot {
+
+// Which part of the time axis the plot shows: all readings, growing with them, until the user
+// zooms or pans; then the chosen window, which keeps moving with new readings if it shows the
+// latest one.
+class PlotView {
+public:
+    // The narrowest window: the file's times have millisecond steps.
+    static constexpr double MinimumSpan = 1e-3;
+
+    TimeRange range(const ReadingSeries& series) const;
+    bool fitsAll() const { return fitsAll_; }
+
+    void fitAll() { fitsAll_ = true; }
+    // factor < 1 zooms in; the time under the anchor stays where it is.
+    void zoom(double factor, double anchor, const ReadingSeries& series);
+    void pan(double seconds, const ReadingSeries& series);
+    // Call with the latest time before new readings arrived.
+    void followGrowth(double previousLastTime, const ReadingSeries& series);
+
+private:
+    bool fitsAll_ = true;
+    TimeRange window_;
+};
+
+} // namespace kestrova::plot

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "file_dialogs.h"
+#include "plot_view.h"
+#include "plot_widget.h"
+#include "result_follower.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+
+namespace kestrova::plot {
+
+// The window of kestrova-plot: the plot, a tool bar and a status line.
+class PlotWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    PlotWindow(ResultFollower& follower, FileDialogs& dialogs, const QLocale& locale,
+               QWidget* parent = nullptr);
+
+    PlotWidget* plot() const { return plot_; }
+    const PlotView& view() const { return view_; }
+
+    void saveAs();
+    void openFile();
+    void fitAll();
+
+private:
+    void createActions();
+    void showFollowed();
+    void setFollowNewest(bool on);
+
+    ResultFollower& follower_;
+    FileDialogs& dialogs_;
+    PlotView view_;
+    PlotWidget* plot_;
+    QLabel* status_;
+    QAction* followNewest_ = nullptr;
+    // What was shown last, to tell new readings from a new file.
+    int shownSwitches_ = -1;
+    int shownGeneration_ = 0;
+    double shownLastTime_ = 0;
+};
+
+} // namespace kestrova::plot

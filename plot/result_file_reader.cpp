@@ -1,0 +1,172 @@
+#include "result_file_reader.h"
+
+#include "line_parser.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kestrova::plot {
+namespace {
+
+constexpr std::size_t ChunkBytes = 1 << 20;
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+FileProblem problemFromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FileProblem::Missing;
+    case EACCES:
+    case EPERM:
+        return FileProblem::NoAccess;
+    case EISDIR:
+        return FileProblem::NotAFile;
+    default:
+        return FileProblem::ReadError;
+    }
+}
+
+} // namespace
+
+ResultFileReader::ResultFileReader(QByteArray path, ReadingSeries& series)
+    : path_(std::move(path)), series_(series) {}
+
+ResultFileReader::~ResultFileReader() {
+    close();
+}
+
+bool ResultFileReader::readMore(qint64 maxBytes) {
+    const FileProblem before = problem_;
+    const int generationBefore = generation_;
+    const qsizetype sizeBefore = series_.size();
+    const qint64 skippedBefore = skipped_.count;
+    caughtUp_ = false;
+    struct stat byPath {};
+    if (::stat(path_.constData(), &byPath) != 0) {
+        // A file that went away keeps its readings on show; it is read anew if it comes back.
+        problem_ = problemFromErrno(errno);
+        close();
+        caughtUp_ = true;
+        return problem_ != before;
+    }
+    if (fd_ >= 0 && replacedOrCut(byPath)) {
+        close();
+        restart();
+    }
+    if (fd_ < 0 && !open()) {
+        caughtUp_ = true;
+        return problem_ != before;
+    }
+    struct stat byHandle {};
+    if (::fstat(fd_, &byHandle) != 0) {
+        problem_ = FileProblem::ReadError;
+        return problem_ != before;
+    }
+    const qint64 size = byHandle.st_size;
+    if (buffer_.empty())
+        buffer_.resize(ChunkBytes);
+    while (offset_ < size && maxBytes > 0) {
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<qint64>({size - offset_, maxBytes, qint64(ChunkBytes)}));
+        const ssize_t got = ::pread(fd_, buffer_.data(), wanted, offset_);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got < 0)
+                problem_ = problemFromErrno(errno);
+            break;
+        }
+        offset_ += got;
+        maxBytes -= got;
+        const std::string_view bytes(buffer_.data(), static_cast<std::size_t>(got));
+        parse([&](auto&& onLine) { splitter_.feed(bytes, onLine); });
+        if (!reserved_) {
+            reserveFor(size, bytes.size(), splitter_.completedLines());
+            reserved_ = true;
+        }
+    }
+    caughtUp_ = offset_ >= size;
+    return problem_ != before || generation_ != generationBefore || series_.size() != sizeBefore ||
+           skipped_.count != skippedBefore;
+}
+
+void ResultFileReader::finish() {
+    parse([&](auto&& onLine) { splitter_.finish(onLine); });
+}
+
+qint64 ResultFileReader::unfinishedLine() const {
+    return splitter_.hasPartialLine() ? splitter_.completedLines() + 1 : 0;
+}
+
+bool ResultFileReader::open() {
+    // Non-blocking, so that a named pipe in the file's place cannot hang the open.
+    const int fd = ::open(path_.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        problem_ = problemFromErrno(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        problem_ = FileProblem::NotAFile;
+        return false;
+    }
+    if (generation_ > 0 || !series_.empty())
+        restart();
+    fd_ = fd;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    problem_ = FileProblem::None;
+    ++generation_;
+    return true;
+}
+
+void ResultFileReader::close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void ResultFileReader::restart() {
+    series_.clear();
+    offset_ = 0;
+    reserved_ = false;
+    splitter_ = LineSplitter();
+    skipped_ = SkippedLines();
+    valueFormat_ = ValueFormat();
+}
+
+bool ResultFileReader::replacedOrCut(const struct stat& byPath) {
+    if (byPath.st_dev != device_ || byPath.st_ino != inode_)
+        return true;
+    return byPath.st_size < offset_;
+}
+
+template <typename Feed> void ResultFileReader::parse(Feed&& feed) {
+    batch_.clear();
+    feed([this](const LineSplitter::Line& line) {
+        std::string_view text = line.text;
+        if (line.number == 1 && text.starts_with(Utf8Mark))
+            text.remove_prefix(Utf8Mark.size());
+        const auto parsed = line.tooLong ? std::nullopt : parseResultLine(text);
+        if (!parsed) {
+            skipped_.add(line.number);
+            return;
+        }
+        batch_.push_back(parsed->reading);
+        valueFormat_.note(parsed->valueSeparator, parsed->valueDecimals);
+    });
+    series_.append(batch_);
+}
+
+// One allocation for a large file instead of doubling: the copies would need twice the room.
+void ResultFileReader::reserveFor(qint64 fileSize, std::size_t bytesSeen, qint64 linesSeen) {
+    if (linesSeen < 16 || fileSize <= static_cast<qint64>(bytesSeen))
+        return;
+    const double bytesPerLine = static_cast<double>(bytesSeen) / static_cast<double>(linesSeen);
+    series_.reserve(static_cast<qsizetype>(static_cast<double>(fileSize) / bytesPerLine * 1.05) + 1024);
+}
+
+} // namespace kestrova::plot

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "line_splitter.h"
+#include "reading_series.h"
+#include "skipped_lines.h"
+#include "value_format.h"
+
+#include <QByteArray>
+#include <sys/stat.h>
+#include <vector>
+
+namespace kestrova::plot {
+
+// Why a file's readings cannot be read (any more).
+enum class FileProblem { None, Missing, NotAFile, NoAccess, ReadError };
+
+// Reads a result file into a series, from where it left off each time, while another program
+// may be appending to it. Only complete lines are read; the line being written waits for its
+// line end. A file replaced by another one or cut shorter is read again from its start; a file
+// that disappears leaves its readings in the series. The path is kept as bytes, since a folder
+// name need not be valid in any encoding.
+class ResultFileReader {
+public:
+    ResultFileReader(QByteArray path, ReadingSeries& series);
+    ~ResultFileReader();
+    ResultFileReader(const ResultFileReader&) = delete;
+    ResultFileReader& operator=(const ResultFileReader&) = delete;
+
+    // Reads at most maxBytes of what is new; true when the series or the problem changed.
+    bool readMore(qint64 maxBytes);
+    // Whether everything the file held at the last look has been read.
+    bool caughtUp() const { return caughtUp_; }
+    // The file is complete as it is: an unfinished last line is read as a line.
+    void finish();
+
+    const QByteArray& path() const { return path_; }
+    FileProblem problem() const { return problem_; }
+    const SkippedLines& skipped() const { return skipped_; }
+    const ValueFormat& valueFormat() const { return valueFormat_; }
+    // The number of the line still being written, 0 when there is none.
+    qint64 unfinishedLine() const;
+    // Goes up each time the file is read anew from its start.
+    int generation() const { return generation_; }
+
+private:
+    bool open();
+    void close();
+    void restart();
+    bool replacedOrCut(const struct stat& byPath);
+    template <typename Feed> void parse(Feed&& feed);
+    void reserveFor(qint64 fileSize, std::size_t bytesSeen, qint64 linesSeen);
+
+    QByteArray path_;
+    ReadingSeries& series_;
+    int fd_ = -1;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    qint64 offset_ = 0;
+    bool caughtUp_ = false;
+    bool reserved_ = false;
+    int generation_ = 0;
+    FileProblem problem_ = FileProblem::None;
+    LineSplitter splitter_;
+    SkippedLines skipped_;
+    ValueFormat valueFormat_;
+    std::vector<char> buffer_;
+    std::vector<Reading> batch_;
+};
+
+} // namespace kestrova::plot

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds kestrova-plot's benchmarks in Release and prints their figures:
+#   scripts/bench-plot.sh [build folder, default build/release]
+# A million-line result file opened in the window (first paint, memory, redraws after zoom and
+# pan, a line's way to the screen), offscreen and under Xvfb; then the processor time of
+# following a measurement at 10 readings per second next to tail -f, for SECONDS (default 60).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build/release}
+seconds=${SECONDS_PER_RATE:-60}
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
+cmake --build "$dir" --target kestrova-plot kestrova_plot_bench_window kestrova_plot_bench_follow
+bin="$dir/bin"
+export LC_ALL=C.UTF-8
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+on_xvfb() { env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+
+echo "== Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), load $(cut -d' ' -f1-3 /proc/loadavg); Release build"
+echo "== A million-line result file in the window, offscreen"
+QT_QPA_PLATFORM=offscreen "$bin/kestrova_plot_bench_window" 1000000
+echo "== The same under Xvfb"
+on_xvfb "$bin/kestrova_plot_bench_window" 1000000
+echo "== Following 10 readings per second under Xvfb, ${seconds} s: a short file, then a million lines"
+on_xvfb "$bin/kestrova_plot_bench_follow" "$seconds" 600
+on_xvfb "$bin/kestrova_plot_bench_follow" "$seconds" 1000000

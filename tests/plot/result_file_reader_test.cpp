@@ -1,0 +1,240 @@
+#include "result_file_fixture.h"
+#include "result_file_reader.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kestrova::plot {
+namespace {
+
+using testing::ResultFileFixture;
+
+std::vector<Reading> readingsOf(const ReadingSeries& series) {
+    std::vector<Reading> readings;
+    for (qsizetype i = 0; i < series.size(); ++i)
+        readings.push_back({series.timeAt(i), series.valueAt(i)});
+    return readings;
+}
+
+void expectReadings(const ReadingSeries& series, const std::vector<Reading>& expected) {
+    const auto got = readingsOf(series);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_DOUBLE_EQ(got[i].seconds, expected[i].seconds) << "reading " << i;
+        EXPECT_DOUBLE_EQ(got[i].value, expected[i].value) << "reading " << i;
+    }
+}
+
+struct FileCase {
+    const char* name;
+    QByteArray bytes;
+    std::vector<Reading> readings;
+    std::vector<qint64> skippedLines;
+    char separator = 0;
+};
+
+const FileCase fileCases[] = {
+    {"Empty", "", {}, {}},
+    {"CrLfComma", "0,1;1,00\r\n0,2;-1,50\r\n", {{0.1, 1}, {0.2, -1.5}}, {}, ','},
+    {"LfPoint", "1;0.5\n2;0.25\n", {{1, 0.5}, {2, 0.25}}, {}, '.'},
+    {"MixedLineEnds", "1;1,\r\n2;2,\n", {{1, 1}, {2, 2}}, {}, ','},
+    {"NoLastLineEnd", "1;0,5\r\n2;0,75", {{1, 0.5}, {2, 0.75}}, {}, ','},
+    {"Utf8MarkAtStart",
+     "\xEF\xBB\xBF"
+     "1;2,5\r\n",
+     {{1, 2.5}},
+     {},
+     ','},
+    {"Utf8MarkLaterIsGarbage",
+     "1;2,5\r\n\xEF\xBB\xBF"
+     "2;3,5\r\n",
+     {{1, 2.5}},
+     {2},
+     ','},
+    {"GarbageLinesCountedByNumber",
+     "x\r\n1;1,0\r\n\r\n;;\r\n2;2,0\r\nend",
+     {{1, 1}, {2, 2}},
+     {1, 3, 4, 6},
+     ','},
+    {"CyrillicHeaderIn1251",
+     "\xC2\xF0\xE5\xEC\xFF;\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5\r\n1;1,5\r\n",
+     {{1, 1.5}},
+     {1},
+     ','},
+    {"CyrillicHeaderInUtf8", "Время;Значение\r\n1;1,5\r\n", {{1, 1.5}}, {1}, ','},
+    {"NanTextsSkipped", "1;NaN\r\n2;-1,#IND\r\n3;3,0\r\n4;inf\r\n", {{3, 3}}, {1, 2, 4}, ','},
+    {"HugeValues", "1;1e308\r\n2;-1e308\r\n3;1e400\r\n", {{1, 1e308}, {2, -1e308}}, {3}},
+    {"BinaryBytes", QByteArray("\x00\x01\xFF;\x7F\r\n\x00\n", 8), {}, {1, 2}},
+    {"TimesOutOfOrderAreSorted", "2;2,\r\n1;1,\r\n3;3,\r\n", {{1, 1}, {2, 2}, {3, 3}}, {}, ','},
+    {"EqualTimesKeepFileOrder", "1;5,\r\n1;6,\r\n1;4,\r\n", {{1, 5}, {1, 6}, {1, 4}}, {}, ','},
+    {"LineTooLongForAReading", QByteArray(300, '1') + "\r\n5;5,\r\n", {{5, 5}}, {1}, ','},
+};
+
+class ResultFileTable : public ResultFileFixture, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(ResultFileTable, ReadsEveryReadingAndCountsTheRest) {
+    const FileCase& c = GetParam();
+    ReadingSeries series;
+    ResultFileReader reader(writeFile("Result.csv", c.bytes), series);
+    reader.readMore(1 << 30);
+    reader.finish();
+    EXPECT_EQ(reader.problem(), FileProblem::None);
+    expectReadings(series, c.readings);
+    EXPECT_EQ(reader.skipped().count, static_cast<qint64>(c.skippedLines.size()));
+    EXPECT_EQ(reader.skipped().firstNumbers, c.skippedLines);
+    EXPECT_EQ(reader.valueFormat().separator, c.separator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ResultFileTable, ::testing::ValuesIn(fileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ResultFileReading : public ResultFileFixture {};
+
+// Only the first few line numbers are kept, however many lines are bad.
+TEST_F(ResultFileReading, KeepsCountingSkippedLinesPastTheNumbersKept) {
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += "bad\r\n";
+    ReadingSeries series;
+    ResultFileReader reader(writeFile("Result.csv", bytes), series);
+    reader.readMore(1 << 30);
+    EXPECT_EQ(reader.skipped().count, 1000);
+    EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(ResultFileReading, HoldsBackTheUnfinishedLastLineUntilItsLineEnd) {
+    const QByteArray path = writeFile("Result.csv", "1;1,5\r\n2;2,");
+    ReadingSeries series;
+    ResultFileReader reader(path, series);
+    reader.readMore(1 << 30);
+    expectReadings(series, {{1, 1.5}});
+    EXPECT_EQ(reader.unfinishedLine(), 2);
+    appendFile("Result.csv", "5\r");
+    reader.readMore(1 << 30);
+    expectReadings(series, {{1, 1.5}});
+    appendFile("Result.csv", "\n");
+    reader.readMore(1 << 30);
+    expectReadings(series, {{1, 1.5}, {2, 2.5}});
+    EXPECT_EQ(reader.unfinishedLine(), 0);
+    EXPECT_EQ(reader.skipped().count, 0);
+}
+
+// Reading a little at a time cuts lines at every place a chunk can end.
+TEST_F(ResultFileReading, ReadsTheSameInSmallSteps) {
+    QByteArray bytes;
+    for (int i = 1; i <= 50; ++i)
+        bytes += QByteArray::number(i) + ";" + QByteArray::number(i * 0.5, 'f', 2).replace('.', ',') + "\r\n";
+    ReadingSeries series;
+    ResultFileReader reader(writeFile("Result.csv", bytes), series);
+    while (!reader.caughtUp() || series.size() < 50)
+        ASSERT_TRUE(reader.readMore(3) || !reader.caughtUp() || series.size() == 50);
+    ASSERT_EQ(series.size(), 50);
+    EXPECT_DOUBLE_EQ(series.valueAt(49), 25);
+    EXPECT_EQ(reader.skipped().count, 0);
+    EXPECT_EQ(reader.valueFormat().decimals, 2);
+}
+
+// A gigabyte without a line end is read through with a bounded buffer and counted as one line.
+TEST_F(ResultFileReading, SkipsAGigabyteLine) {
+    const QByteArray path = writeFile("Result.csv", "");
+    {
+        // A sparse file: a gigabyte of zero bytes that takes no room on the disk.
+        const int fd = ::open(path.constData(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, qint64(1) << 30), 0);
+        ::close(fd);
+    }
+    appendFile("Result.csv", "\n7;7,5\r\n");
+    ReadingSeries series;
+    ResultFileReader reader(path, series);
+    while (!reader.caughtUp())
+        reader.readMore(64 << 20);
+    expectReadings(series, {{7, 7.5}});
+    EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{1}));
+    // Holding the line would have taken a gigabyte at the peak.
+    struct rusage usage {};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at the peak";
+}
+
+TEST_F(ResultFileReading, ReadsAReplacedFileFromItsStart) {
+    const QByteArray path = writeFile("Result.csv", "1;1,\r\n2;2,\r\n3;3,\r\n");
+    ReadingSeries series;
+    ResultFileReader reader(path, series);
+    reader.readMore(1 << 30);
+    const int generation = reader.generation();
+    // A new file under the old name, as when a file is copied over it: another inode.
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(path)));
+    writeFile("Result.csv", "bad\r\n10;10,\r\n20;20,\r\n30;30,\r\n40;40,\r\n");
+    EXPECT_TRUE(reader.readMore(1 << 30));
+    expectReadings(series, {{10, 10}, {20, 20}, {30, 30}, {40, 40}});
+    EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{1}));
+    EXPECT_GT(reader.generation(), generation);
+}
+
+TEST_F(ResultFileReading, ReadsAFileCutShorterFromItsStart) {
+    const QByteArray path = writeFile("Result.csv", "1;1,\r\n2;2,\r\n3;3,\r\n");
+    ReadingSeries series;
+    ResultFileReader reader(path, series);
+    reader.readMore(1 << 30);
+    // The same file emptied and written again.
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(0));
+    ASSERT_EQ(file.write("9;9,\r\n"), 6);
+    file.close();
+    EXPECT_TRUE(reader.readMore(1 << 30));
+    expectReadings(series, {{9, 9}});
+}
+
+TEST_F(ResultFileReading, KeepsTheReadingsOfADeletedFileAndReadsItAgainWhenItReturns) {
+    const QByteArray path = writeFile("Result.csv", "1;1,\r\n2;2,\r\n");
+    ReadingSeries series;
+    ResultFileReader reader(path, series);
+    reader.readMore(1 << 30);
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(path)));
+    EXPECT_TRUE(reader.readMore(1 << 30));
+    EXPECT_EQ(reader.problem(), FileProblem::Missing);
+    expectReadings(series, {{1, 1}, {2, 2}});
+    EXPECT_FALSE(reader.readMore(1 << 30));
+    writeFile("Result.csv", "5;5,\r\n");
+    EXPECT_TRUE(reader.readMore(1 << 30));
+    EXPECT_EQ(reader.problem(), FileProblem::None);
+    expectReadings(series, {{5, 5}});
+}
+
+struct ProblemCase {
+    const char* name;
+    const char* path; // relative to the test's folder
+    FileProblem problem;
+};
+
+class ResultFileProblems : public ResultFileFixture, public ::testing::WithParamInterface<ProblemCase> {};
+
+TEST_P(ResultFileProblems, NamesWhatIsWrong) {
+    ASSERT_EQ(::mkdir(pathOf("folder.csv").constData(), 0700), 0);
+    ASSERT_EQ(::mkfifo(pathOf("pipe.csv").constData(), 0600), 0);
+    ReadingSeries series;
+    ResultFileReader reader(pathOf(GetParam().path), series);
+    EXPECT_TRUE(reader.readMore(1 << 30));
+    EXPECT_EQ(reader.problem(), GetParam().problem);
+    EXPECT_TRUE(reader.caughtUp());
+    EXPECT_TRUE(series.empty());
+}
+
+const ProblemCase problemCases[] = {
+    {"Missing", "Result.csv", FileProblem::Missing},
+    {"InMissingFolder", "nowhere/Result.csv", FileProblem::Missing},
+    {"Folder", "folder.csv", FileProblem::NotAFile},
+    // Opening a pipe for reading would wait for a writer for ever.
+    {"NamedPipe", "pipe.csv", FileProblem::NotAFile},
+};
+
+INSTANTIATE_TEST_SUITE_P(Problems, ResultFileProblems, ::testing::ValuesIn(problemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kestrova::plot
