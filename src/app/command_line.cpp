@@ -2,10 +2,13 @@
 
 #include "app/version.h"
 #include "desktop_registration.h"
+#include "platform/file_names.h"
+#include "platform/program_directory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace kestrova {
@@ -15,58 +18,69 @@ constexpr int FailedStatus = 1;
 constexpr int RefusedStatus = 2;
 
 struct Options {
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help and exit.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Print the version and exit.")};
-    QCommandLineOption registerApp{
-        QStringLiteral("register-app"),
-        QStringLiteral("Add Kestrova, from the folder where it lies now, to your desktop "
-                       "menu, and exit. Run it again after moving the folder.")};
-    QCommandLineOption unregisterApp{QStringLiteral("unregister-app"),
-                                     QStringLiteral("Remove the menu entry and its icon, and exit.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
+    QCommandLineOption registerApp{QStringLiteral("register-app")};
+    QCommandLineOption unregisterApp{QStringLiteral("unregister-app")};
 };
 
 void setUp(QCommandLineParser& parser, const Options& options) {
-    parser.setApplicationDescription(
-        QStringLiteral("Kestrova reads voltages through the card's driver library and logs them to numbered\n"
-                       "CSV files. Without an option it opens its window."));
     // Qt's own options are single-dash words, so ours are read the same way: "-bogus" is one
     // unknown option, not five letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({options.help, options.version, options.registerApp, options.unregisterApp});
 }
 
+// Qt's parser words its errors in English; the program speaks Russian, so the refusal is
+// worded here from what the parser found.
+QString parseError(const QCommandLineParser& parser, const QStringList& arguments) {
+    if (!parser.unknownOptionNames().isEmpty())
+        return QStringLiteral("Неизвестный параметр «%1».").arg(parser.unknownOptionNames().first());
+    for (const QString& argument : arguments.mid(1))
+        if (argument.startsWith(u'-') && argument.contains(u'='))
+            return QStringLiteral("Параметр «%1» не принимает значения.").arg(argument.section(u'=', 0, 0));
+    return parser.errorText();
+}
+
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-QString helpText(const QCommandLineParser& parser, const DesktopRegistration& registration) {
-    const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    return parser.helpText() +
-           QStringLiteral(
-               "\nQt's own options, such as -platform offscreen or -style Fusion, work as in any Qt "
-               "program.\n"
-               "\nAll of Kestrova's files live in its folder, %1:\n"
-               "  libadsapi32.so                  the driver library in use (drivers/ holds the others)\n"
-               "  Settings.ini                    the window's place and the three fields\n"
-               "  Result.csv, Result_1.csv, ...   one new file per measurement, never overwritten\n"
-               "--register-app writes %2\nand the icon under %3.\n")
-               .arg(folder, registration.entryFile(),
-                    DesktopRegistration::userDataHome() + QStringLiteral("/icons/hicolor"));
+QString helpText(const QString& programFile, const DesktopRegistration& registration) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(programFile).absolutePath());
+    return QStringLiteral("Запуск: kestrova [параметр]\n"
+                          "Kestrova считывает напряжения через библиотеку драйвера платы и записывает их\n"
+                          "в нумерованные файлы CSV. Без параметров открывает своё окно.\n"
+                          "\n"
+                          "Параметры:\n"
+                          "  -h, --help        показать эту справку и выйти\n"
+                          "  -v, --version     показать версию и выйти\n"
+                          "  --register-app    добавить Kestrova из папки, где она лежит сейчас, в меню\n"
+                          "                    рабочего стола и выйти; после переноса папки повторить\n"
+                          "  --unregister-app  убрать пункт меню и его значок и выйти\n"
+                          "\n"
+                          "Параметры Qt, например -platform offscreen или -style Fusion, действуют как в\n"
+                          "любой программе на Qt.\n"
+                          "\n"
+                          "Все файлы Kestrova лежат в её папке, %1:\n"
+                          "  libadsapi32.so                  библиотека драйвера (в drivers/ лежат другие)\n"
+                          "  Settings.ini                    место окна и три поля\n"
+                          "  Result.csv, Result_1.csv, ...   по новому файлу на измерение, без перезаписи\n"
+                          "--register-app записывает %2\nи значок в %3.\n")
+        .arg(file_names::readable(folder), registration.entryFile(),
+             DesktopRegistration::userDataHome() + QStringLiteral("/icons/hicolor"));
 }
 
 int registerOrUnregister(CommandAction action, const DesktopRegistration& registration) {
     const bool adding = action == CommandAction::RegisterApp;
     const QString failure = adding ? registration.add() : registration.remove();
     if (!failure.isEmpty()) {
-        print(stderr, QStringLiteral("kestrova: %1 the menu entry: %2\n")
-                          .arg(adding ? QStringLiteral("could not add") : QStringLiteral("could not remove"),
-                               failure));
+        print(stderr, QStringLiteral("kestrova: не удалось %1 пункт меню: %2\n")
+                          .arg(adding ? QStringLiteral("добавить") : QStringLiteral("убрать"), failure));
         return FailedStatus;
     }
-    print(stdout, (adding ? QStringLiteral("Kestrova is in the menu: %1\n")
-                          : QStringLiteral("Kestrova's menu entry is removed: %1\n"))
+    print(stdout, (adding ? QStringLiteral("Kestrova добавлена в меню: %1\n")
+                          : QStringLiteral("Пункт меню Kestrova убран: %1\n"))
                       .arg(registration.entryFile()));
     return 0;
 }
@@ -79,12 +93,12 @@ CommandRequest parseCommandLine(const QStringList& arguments) {
     setUp(parser, options);
     const auto refuse = [](const QString& why) {
         return CommandRequest{CommandAction::Refuse,
-                              QStringLiteral("kestrova: %1 See kestrova --help.").arg(why)};
+                              QStringLiteral("kestrova: %1 См. kestrova --help.").arg(why)};
     };
     if (!parser.parse(arguments))
-        return refuse(parser.errorText());
+        return refuse(parseError(parser, arguments));
     if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+        return refuse(QStringLiteral("Лишний аргумент «%1».").arg(parser.positionalArguments().first()));
 
     const std::pair<const QCommandLineOption*, CommandAction> choices[] = {
         {&options.help, CommandAction::ShowHelp},
@@ -97,7 +111,7 @@ CommandRequest parseCommandLine(const QStringList& arguments) {
         if (!parser.isSet(*option))
             continue;
         if (request.action != CommandAction::StartProgram)
-            return refuse(QStringLiteral("Give one option at a time."));
+            return refuse(QStringLiteral("Укажите один параметр."));
         request.action = action;
     }
     return request;
@@ -105,8 +119,10 @@ CommandRequest parseCommandLine(const QStringList& arguments) {
 
 std::optional<int> carryOutCommandLine(const QStringList& arguments) {
     const CommandRequest request = parseCommandLine(arguments);
-    const DesktopRegistration registration(QCoreApplication::applicationFilePath(),
-                                           DesktopRegistration::userDataHome());
+    // The kernel's name for the executable, not Qt's, which is empty in a folder whose name is
+    // not UTF-8.
+    const QString programFile = executableFile();
+    const DesktopRegistration registration(programFile, DesktopRegistration::userDataHome());
     switch (request.action) {
     case CommandAction::StartProgram:
         return std::nullopt;
@@ -116,13 +132,9 @@ std::optional<int> carryOutCommandLine(const QStringList& arguments) {
     case CommandAction::ShowVersion:
         print(stdout, QStringLiteral("Kestrova %1\n").arg(QLatin1String(ProgramVersion)));
         return 0;
-    case CommandAction::ShowHelp: {
-        QCommandLineParser parser;
-        const Options options;
-        setUp(parser, options);
-        print(stdout, helpText(parser, registration));
+    case CommandAction::ShowHelp:
+        print(stdout, helpText(programFile, registration));
         return 0;
-    }
     case CommandAction::RegisterApp:
     case CommandAction::UnregisterApp:
         return registerOrUnregister(request.action, registration);

@@ -1,6 +1,7 @@
 #include "desktop_registration.h"
 
 #include "desktop_entry.h"
+#include "platform/file_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,17 +18,17 @@ const QString IconName = QStringLiteral("kestrova");
 // Replaces the file whole, so a reader never sees half of it.
 QString writeFile(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return QStringLiteral("cannot make the folder %1").arg(QFileInfo(path).absolutePath());
+        return QStringLiteral("нельзя создать папку %1").arg(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return QStringLiteral("нельзя записать %1: %2").arg(path, file.errorString());
     return {};
 }
 
 QString readFile(const QString& path, QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return QStringLiteral("нельзя прочитать %1: %2").arg(path, file.errorString());
     bytes = file.readAll();
     return {};
 }
@@ -68,11 +69,19 @@ QStringList DesktopRegistration::registeredIcons() const {
 QString DesktopRegistration::removeIcons() const {
     for (const QString& icon : registeredIcons())
         if (!QFile::remove(icon))
-            return QStringLiteral("cannot remove %1").arg(icon);
+            return QStringLiteral("нельзя удалить %1").arg(icon);
     return {};
 }
 
 QString DesktopRegistration::add() const {
+    if (programFile_.isEmpty())
+        return QStringLiteral("путь к программе не найден");
+    // A desktop entry holds UTF-8 only; a folder named in other bytes (a Windows archive
+    // unpacked as it was) cannot be written into it.
+    if (file_names::encode(programFile_) != programFile_.toUtf8())
+        return QStringLiteral("имя папки %1 записано не в UTF-8, а пункт меню хранит только UTF-8; "
+                              "переименуйте папку")
+            .arg(file_names::readable(QFileInfo(programFile_).path()));
     const QDir programDirectory = QFileInfo(programFile_).absoluteDir();
     const QString svg = programDirectory.filePath(IconName + QStringLiteral(".svg"));
     const QString png = programDirectory.filePath(IconName + QStringLiteral(".png"));
@@ -86,7 +95,7 @@ QString DesktopRegistration::add() const {
     // An icon theme keeps a bitmap in the folder named after its size.
     const QSize pngSize = QImageReader(png).size();
     if (!pngSize.isValid())
-        return QStringLiteral("%1 is not a picture").arg(png);
+        return QStringLiteral("%1 не является рисунком").arg(png);
 
     // An earlier version's icon of another size would stay behind otherwise.
     failure = removeIcons();
@@ -106,7 +115,7 @@ QString DesktopRegistration::add() const {
 
 QString DesktopRegistration::remove() const {
     if (QFileInfo::exists(entryFile()) && !QFile::remove(entryFile()))
-        return QStringLiteral("cannot remove %1").arg(entryFile());
+        return QStringLiteral("нельзя удалить %1").arg(entryFile());
     return removeIcons();
 }
 

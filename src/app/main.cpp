@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = kestrova::carryOutCommandLine(QApplication::arguments()))
         return *status;
     if (!display) {
-        std::fputs("kestrova: no display found; start it on a desktop, or run it under xvfb-run.\n", stderr);
+        std::fputs("kestrova: дисплей не найден; запустите программу на рабочем столе или под xvfb-run.\n",
+                   stderr);
         return 1;
     }
     return kestrova::runProgram();

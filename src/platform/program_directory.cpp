@@ -6,19 +6,31 @@
 #include <unistd.h>
 
 namespace kestrova {
+namespace {
 
-QString programDirectory(const char* executableLink) {
+QByteArray linkTarget(const char* link) {
     QByteArray target(4096, '\0');
     for (;;) {
-        const ssize_t length = ::readlink(executableLink, target.data(), static_cast<size_t>(target.size()));
+        const ssize_t length = ::readlink(link, target.data(), static_cast<size_t>(target.size()));
         if (length < 0)
             return {};
         if (length < target.size()) {
             target.truncate(length);
-            break;
+            return target;
         }
         target.resize(target.size() * 2);
     }
+}
+
+} // namespace
+
+QString executableFile(const char* executableLink) {
+    const QByteArray target = linkTarget(executableLink);
+    return target.startsWith('/') ? file_names::decode(target) : QString();
+}
+
+QString programDirectory(const char* executableLink) {
+    const QByteArray target = linkTarget(executableLink);
     const qsizetype slash = target.lastIndexOf('/');
     if (!target.startsWith('/') || slash < 0)
         return {};

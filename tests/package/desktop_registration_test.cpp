@@ -1,6 +1,7 @@
 #include "app/desktop_entry.h"
 #include "app/desktop_registration.h"
 #include "exec_line.h"
+#include "platform/file_names.h"
 #include "support/printing.h"
 #include "support/unwritable_path.h"
 
@@ -124,6 +125,15 @@ TEST_F(DesktopRegistrationTest, AMissingIconIsNamedAndNothingIsWritten) {
     ASSERT_TRUE(QFile::remove(programFolder + u"/kestrova.png"_s));
     const QString failure = registration().add();
     EXPECT_TRUE(failure.contains(programFolder + u"/kestrova.png"_s)) << failure.toStdString();
+    EXPECT_EQ(filesInDataHome(), QStringList{});
+}
+
+// A desktop entry holds UTF-8 only: a folder named in Windows-1251 bytes ("Изм", as a Windows
+// archive unpacks) is refused by name instead of being written as a broken Exec line.
+TEST_F(DesktopRegistrationTest, AFolderNameThatIsNotUtf8IsRefusedAndNothingIsWritten) {
+    const QString folder = file_names::decode(QFile::encodeName(root.path()) + "/\xC8\xE7\xEC");
+    const QString failure = DesktopRegistration(folder + u"/kestrova"_s, dataHome()).add();
+    EXPECT_TRUE(failure.contains(u"UTF-8"_s) && failure.contains(u"Изм"_s)) << failure.toStdString();
     EXPECT_EQ(filesInDataHome(), QStringList{});
 }
 
