@@ -6,7 +6,6 @@
 #include "result_follower.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <cstdio>
 
 using namespace kestrova::plot;
@@ -18,9 +17,27 @@ void printLine(std::FILE* stream, const QString& text) {
     std::fputc('\n', stream);
 }
 
+bool displayAvailable() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+bool asksForPicture(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (QByteArrayView(argv[i]) == "--png" || QByteArrayView(argv[i]) == "--svg")
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Pictures and the help need no display. Qt takes out its own options (-platform, -style,
+    // -qwindowgeometry, ...) as the application starts, so ours are read after that.
+    const bool display = displayAvailable();
+    if ((!display || asksForPicture(argc, argv)) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const CommandLine line = CommandLine::parse(argc, argv);
     switch (line.mode) {
     case CommandLine::Mode::Wrong:
@@ -30,17 +47,17 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::Help:
         std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);
         return 0;
-    case CommandLine::Mode::Batch: {
-        // Pictures need no display.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
+    case CommandLine::Mode::Batch:
         return renderBatch(line, QLocale(), [](const QString& text) { printLine(stderr, text); });
-    }
     case CommandLine::Mode::Window:
         break;
     }
-    QApplication app(argc, argv);
+    if (!display) {
+        printLine(stderr,
+                  QStringLiteral("kestrova-plot: дисплей не найден; запустите программу на рабочем столе, "
+                                 "или нарисуйте файл ключом --png"));
+        return 1;
+    }
     ResultFollower follower;
     QtFileDialogs dialogs;
     PlotWindow window(follower, dialogs, QLocale());

@@ -16,11 +16,16 @@ struct ProgramRun {
 // The real program, as a script would run it.
 class BatchRendering : public ResultFileFixture {
 protected:
-    ProgramRun run(const QStringList& arguments) const {
+    // display: a display is named (one that cannot be reached), or none at all.
+    ProgramRun run(const QStringList& arguments, bool display = true) const {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // it must go offscreen by itself
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":nowhere"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (display)
+            environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":nowhere"));
+        else
+            environment.remove(QStringLiteral("DISPLAY"));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(KESTROVA_PLOT_PROGRAM), arguments);
         EXPECT_TRUE(program.waitForFinished(30000));
@@ -87,6 +92,24 @@ const BadCase badCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadBatchRendering, ::testing::ValuesIn(badCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Qt's own options are Qt's: they reach neither the file nor our options.
+TEST_F(BatchRendering, LeavesQtsOwnOptionsToQt) {
+    writeFile("Result.csv", "1;1,5\r\n2;2,5\r\n");
+    const ProgramRun done =
+        run({"-platform", "offscreen", "-style", "Fusion", "--png", path("out.png"), path("Result.csv")});
+    EXPECT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
+    EXPECT_FALSE(QImage(path("out.png")).isNull());
+}
+
+// Without a display the window cannot open: one plain line says so, instead of Qt's abort.
+TEST_F(BatchRendering, SaysSoWhenTheWindowHasNoDisplay) {
+    writeFile("Result.csv", "1;1,5\r\n");
+    const ProgramRun done = run({path("Result.csv")}, false);
+    EXPECT_EQ(done.exitCode, 1);
+    ASSERT_EQ(done.errorLines.size(), 1) << done.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(done.errorLines[0].startsWith(QStringLiteral("kestrova-plot: ")));
+}
 
 TEST_F(BatchRendering, RefusesAWrongCommandLine) {
     writeFile("Result.csv", "1;1,5\r\n");
