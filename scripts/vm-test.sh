@@ -54,7 +54,9 @@ if [[ ! -f $kernel/load ]]; then
     say "fetching $package"
     work=$(mktemp -d "$cache/fetch.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    (cd "$work" && apt-get download "$package") >"$work/apt.log" 2>&1 || {
+    # Package lists older than the archive name a file it no longer holds: refresh them once.
+    download() { (cd "$work" && apt-get download "$package") >"$work/apt.log" 2>&1; }
+    download || { [[ $(id -u) -eq 0 ]] && apt-get update -qq >/dev/null 2>&1 && download; } || {
         cat "$work/apt.log" >&2
         fail "apt-get download $package failed"
     }
