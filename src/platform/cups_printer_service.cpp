@@ -1,15 +1,48 @@
 #include "cups_printer_service.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 namespace kestrova {
 namespace {
 
-// The destinations that the user sees, with the user's own default marked.
+// libcups and the twenty libraries it brings (TLS, Kerberos, Avahi, ...) are loaded at the first
+// printer question, not at start-up, which they would slow by several milliseconds. Only the
+// system's library path is searched, by the runtime name of Debian's libcups2.
+class Cups {
+public:
+    static const Cups* library() {
+        static const Cups cups;
+        return cups.getDests ? &cups : nullptr;
+    }
+
+    decltype(&cupsGetDests2) getDests = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+    decltype(&cupsSetDests2) setDests = nullptr;
+
+private:
+    Cups() {
+        void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return;
+        freeDests = reinterpret_cast<decltype(freeDests)>(dlsym(handle, "cupsFreeDests"));
+        getOption = reinterpret_cast<decltype(getOption)>(dlsym(handle, "cupsGetOption"));
+        setDests = reinterpret_cast<decltype(setDests)>(dlsym(handle, "cupsSetDests2"));
+        if (freeDests && getOption && setDests)
+            getDests = reinterpret_cast<decltype(getDests)>(dlsym(handle, "cupsGetDests2"));
+    }
+};
+
+// The destinations that the user sees, with the user's own default marked. Without libcups
+// there are none.
 class Destinations {
 public:
-    Destinations() : count_(cupsGetDests2(CUPS_HTTP_DEFAULT, &list_)) {}
-    ~Destinations() { cupsFreeDests(count_, list_); }
+    Destinations() : cups_(Cups::library()), count_(cups_ ? cups_->getDests(CUPS_HTTP_DEFAULT, &list_) : 0) {}
+    ~Destinations() {
+        if (cups_)
+            cups_->freeDests(count_, list_);
+    }
     Destinations(const Destinations&) = delete;
     Destinations& operator=(const Destinations&) = delete;
 
@@ -17,8 +50,10 @@ public:
     cups_dest_t* end() const { return list_ + count_; }
     int count() const { return count_; }
     cups_dest_t* list() const { return list_; }
+    const Cups* cups() const { return cups_; }
 
 private:
+    const Cups* cups_;
     cups_dest_t* list_ = nullptr;
     int count_;
 };
@@ -31,12 +66,13 @@ QString deviceNameOf(const cups_dest_t& dest) {
     return name;
 }
 
-QString optionOf(const cups_dest_t& dest, const char* option) {
-    return QString::fromUtf8(cupsGetOption(option, dest.num_options, dest.options));
+QString optionOf(const Cups& cups, const cups_dest_t& dest, const char* option) {
+    return QString::fromUtf8(cups.getOption(option, dest.num_options, dest.options));
 }
 
-InstalledPrinter printerOf(const cups_dest_t& dest) {
-    return {deviceNameOf(dest), optionOf(dest, "printer-make-and-model"), optionOf(dest, "device-uri")};
+InstalledPrinter printerOf(const Cups& cups, const cups_dest_t& dest) {
+    return {deviceNameOf(dest), optionOf(cups, dest, "printer-make-and-model"),
+            optionOf(cups, dest, "device-uri")};
 }
 
 } // namespace
@@ -46,7 +82,7 @@ QString CupsPrinterService::defaultPrinterEntry(const QString& missing, int buff
     for (const cups_dest_t& dest : dests) {
         if (!dest.is_default)
             continue;
-        const InstalledPrinter printer = printerOf(dest);
+        const InstalledPrinter printer = printerOf(*dests.cups(), dest);
         const QString entry = printer.deviceName + u',' + printer.driverName + u',' + printer.port;
         return entry.left(bufferSize - 1);
     }
@@ -68,14 +104,14 @@ bool CupsPrinterService::writeDefaultPrinterEntry(const QString& entry) {
         return true;
     for (cups_dest_t& dest : dests)
         dest.is_default = &dest == chosen;
-    return cupsSetDests2(CUPS_HTTP_DEFAULT, dests.count(), dests.list()) == 0;
+    return dests.cups()->setDests(CUPS_HTTP_DEFAULT, dests.count(), dests.list()) == 0;
 }
 
 std::vector<InstalledPrinter> CupsPrinterService::installedPrinters() const {
     const Destinations dests;
     std::vector<InstalledPrinter> printers;
     for (const cups_dest_t& dest : dests)
-        printers.push_back(printerOf(dest));
+        printers.push_back(printerOf(*dests.cups(), dest));
     return printers;
 }
 
