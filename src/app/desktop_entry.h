@@ -4,7 +4,7 @@
 
 namespace kestrova {
 
-// The texts of a desktop entry, written as the freedesktop.org Desktop Entry Specification asks.
+// The texts of a desktop entry, written as freedesktop.org's desktop entry format asks.
 
 // A value of the string type: backslash, newline, tab and carriage return escaped.
 QString desktopStringValue(const QString& text);

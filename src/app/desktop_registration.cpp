@@ -39,7 +39,7 @@ DesktopRegistration::DesktopRegistration(QString programFile, QString dataHome)
     : programFile_(std::move(programFile)), dataHome_(std::move(dataHome)) {}
 
 QString DesktopRegistration::userDataHome() {
-    // The base directory specification says to ignore a relative path.
+    // XDG's base directory rules say to ignore a relative path.
     const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
         return QDir::cleanPath(configured);

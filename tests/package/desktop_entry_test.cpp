@@ -92,7 +92,7 @@ const WrittenArgument WrittenArguments[] = {
 
 class WrittenForm : public ::testing::TestWithParam<WrittenArgument> {};
 
-TEST_P(WrittenForm, IsTheOneTheSpecificationGives) {
+TEST_P(WrittenForm, IsTheOneTheDesktopFormatGives) {
     EXPECT_EQ(desktopExecArgument(GetParam().argument), GetParam().written);
 }
 
@@ -131,7 +131,7 @@ const ExecValue ExecValues[] = {
 
 class HandWrittenExec : public ::testing::TestWithParam<ExecValue> {};
 
-TEST_P(HandWrittenExec, SplitsAsTheSpecificationReadsIt) {
+TEST_P(HandWrittenExec, SplitsAsTheDesktopFormatReadsIt) {
     EXPECT_EQ(splitExecValue(GetParam().value), GetParam().arguments) << GetParam().name;
 }
 

@@ -171,7 +171,7 @@ private:
     bool wasSet_;
 };
 
-TEST_P(UserDataHome, FollowsTheBaseDirectorySpecification) {
+TEST_P(UserDataHome, FollowsTheXdgBaseDirectoryRules) {
     if (GetParam().xdgDataHome)
         qputenv("XDG_DATA_HOME", *GetParam().xdgDataHome);
     else
