@@ -1,0 +1,60 @@
+#pragma once
+
+// Hardware-timed acquisition of a channel list: Kestrova's own extension of the driver
+// library, exported beside the eleven operations. The device's clock paces the scans; the
+// caller only collects them. One acquisition at a time per open device handle.
+//
+// A library is usable for streaming when it exports all four operations and
+// KST_StreamGetVersion reports StreamInterfaceVersion. Results are the library's own error
+// codes, turned into text by DRV_GetErrorMessage like those of the other operations.
+
+#include "adsapi_symbols.h"
+
+#include <cstdint>
+
+namespace kestrova::adsapi {
+
+// Raised with every change that a caller built for the older layout could misread.
+constexpr std::int32_t StreamInterfaceVersion = 1;
+constexpr std::int32_t MaxStreamChannels = 256;
+
+struct StreamChannel {
+    std::int16_t channel;
+    std::int16_t gainCode;
+};
+
+struct StreamRequest {
+    const StreamChannel* channels; // in scan order; a channel may appear more than once
+    std::int32_t channelCount;     // 1 to MaxStreamChannels
+    std::int32_t reserved;         // 0
+    double scanRate;               // scans per second asked for, above 0
+    std::int64_t scanCount;        // scans in the run, lost ones included; 0: until stopped
+};
+
+struct StreamReadResult {
+    std::int32_t scansRead; // whole scans written to the caller's buffer
+    std::int32_t finished;  // 1: a counted run has delivered its last scan; nothing follows
+    // Scans that an overrun lost right before the first scan of this read. The library starts
+    // the acquisition again by itself, so a read never spans a gap and the scans after it keep
+    // their place on the device's time line (scan number / rate).
+    std::int64_t scansLost;
+};
+
+static_assert(sizeof(StreamChannel) == 4);
+static_assert(sizeof(StreamReadResult) == 16);
+
+// Writes StreamInterfaceVersion as this library knows it.
+using StreamGetVersionFn = Result ADSAPI_CALL(std::int32_t* version);
+// Starts an acquisition on an open device. *scanRateSet receives the rate the device really
+// runs at (its timer's nearest step); the library never runs at another one silently.
+using StreamStartFn = Result ADSAPI_CALL(Handle handle, const StreamRequest* request,
+                                         double* scanRateSet);
+// Copies the scans that have arrived, at most maxScans of them, waiting at most timeoutMs
+// (0: not at all) for the first. Values are volts, one float per channel in request order,
+// scan after scan. A read that finds none returns success with scansRead 0.
+using StreamReadFn = Result ADSAPI_CALL(Handle handle, float* values, std::int32_t maxScans,
+                                        std::int32_t timeoutMs, StreamReadResult* result);
+// Ends the acquisition; stopping a device that runs none is not an error.
+using StreamStopFn = Result ADSAPI_CALL(Handle handle);
+
+} // namespace kestrova::adsapi
