@@ -1,6 +1,6 @@
 #pragma once
 
-#include "termination_signals.h"
+#include "platform/termination_signals.h"
 
 #include <QObject>
 
