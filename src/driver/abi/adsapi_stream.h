@@ -47,8 +47,7 @@ static_assert(sizeof(StreamReadResult) == 16);
 using StreamGetVersionFn = Result ADSAPI_CALL(std::int32_t* version);
 // Starts an acquisition on an open device. *scanRateSet receives the rate the device really
 // runs at (its timer's nearest step); the library never runs at another one silently.
-using StreamStartFn = Result ADSAPI_CALL(Handle handle, const StreamRequest* request,
-                                         double* scanRateSet);
+using StreamStartFn = Result ADSAPI_CALL(Handle handle, const StreamRequest* request, double* scanRateSet);
 // Copies the scans that have arrived, at most maxScans of them, waiting at most timeoutMs
 // (0: not at all) for the first. Values are volts, one float per channel in request order,
 // scan after scan. A read that finds none returns success with scansRead 0.
