@@ -43,6 +43,12 @@ struct StreamReadResult {
 static_assert(sizeof(StreamChannel) == 4);
 static_assert(sizeof(StreamReadResult) == 16);
 
+// The exported names, in the order of the function types below.
+constexpr const char* StreamGetVersionName = "KST_StreamGetVersion";
+constexpr const char* StreamStartName = "KST_StreamStart";
+constexpr const char* StreamReadName = "KST_StreamRead";
+constexpr const char* StreamStopName = "KST_StreamStop";
+
 // Writes StreamInterfaceVersion as this library knows it.
 using StreamGetVersionFn = Result ADSAPI_CALL(std::int32_t* version);
 // Starts an acquisition on an open device. *scanRateSet receives the rate the device really
