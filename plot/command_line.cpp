@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "key_help.h"
+
 #include <QRegularExpression>
 
 namespace kestrova::plot {
@@ -20,7 +22,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
     };
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        const bool takesValue = arg == "--png" || arg == "--svg" || arg == "--size";
+        const bool takesValue = arg == "--png" || arg == "--svg" || arg == "--pdf" || arg == "--size";
         if (takesValue && i + 1 >= argc)
             return wrong(QStringLiteral("после %1 нужно значение").arg(QString::fromLatin1(arg)));
         if (arg == "--help" || arg == "-h") {
@@ -30,6 +32,12 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             line.pngPath = argv[++i];
         } else if (arg == "--svg") {
             line.svgPath = argv[++i];
+        } else if (arg == "--pdf") {
+            line.pdfPath = argv[++i];
+        } else if (arg == "--lanes") {
+            line.lanes = true;
+        } else if (arg == "--by-start") {
+            line.byStart = true;
         } else if (arg == "--size") {
             const QString value = QString::fromLocal8Bit(argv[++i]);
             const auto match = QRegularExpression(QStringLiteral("^(\\d{1,6})[xх×](\\d{1,6})$")).match(value);
@@ -44,18 +52,16 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             sizeGiven = true;
         } else if (arg.startsWith("--")) {
             return wrong(QStringLiteral("неизвестный ключ %1").arg(QString::fromLocal8Bit(arg)));
-        } else if (!line.file.isEmpty()) {
-            return wrong(QStringLiteral("можно указать только один файл"));
         } else {
-            line.file = arg;
+            line.files << arg;
         }
     }
-    if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty()) {
+    if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty() || !line.pdfPath.isEmpty()) {
         line.mode = Mode::Batch;
-        if (line.file.isEmpty())
+        if (line.files.isEmpty())
             return wrong(QStringLiteral("не указан файл с результатами"));
     } else if (sizeGiven) {
-        return wrong(QStringLiteral("--size действует только вместе с --png или --svg"));
+        return wrong(QStringLiteral("--size действует только вместе с --png, --svg или --pdf"));
     }
     return line;
 }
@@ -63,10 +69,13 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
 QString CommandLine::usage() {
     return QStringLiteral(
         "Использование:\n"
-        "  kestrova-plot [ФАЙЛ]\n"
-        "      окно с графиком файла; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
-        "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--size ШИРИНАxВЫСОТА] ФАЙЛ\n"
-        "      рисунок графика без окна (по умолчанию 1000x600)\n");
+        "  kestrova-plot [ФАЙЛ...]\n"
+        "      окно с графиком файлов; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
+        "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--pdf РИСУНОК.pdf]\n"
+        "                [--size ШИРИНАxВЫСОТА] [--lanes] [--by-start] ФАЙЛ...\n"
+        "      рисунок графика без окна (по умолчанию 1000x600); --lanes - каждый канал на своей\n"
+        "      дорожке, --by-start - файлы по времени начала, а не каждый от 0\n\n") +
+        keyHelp();
 }
 
 } // namespace kestrova::plot

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSvgGenerator>
 
 namespace kestrova::plot {
@@ -12,6 +13,8 @@ std::optional<ImageKind> imageKindOf(const QString& path) {
         return ImageKind::Png;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
         return ImageKind::Svg;
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return ImageKind::Pdf;
     return std::nullopt;
 }
 
@@ -28,12 +31,23 @@ QString saveImage(const QString& path, ImageKind kind, QSize size, const PlotPic
         renderer.paint(painter, picture, area);
         painter.end();
         written = image.save(&file, "PNG");
+    } else if (kind == ImageKind::Pdf) {
+        // One page the picture's size, a point to a pixel, so it looks as on the screen.
+        QPdfWriter pdf(&file);
+        pdf.setTitle(picture.heading);
+        pdf.setCreator(QStringLiteral("kestrova-plot"));
+        pdf.setResolution(72);
+        pdf.setPageMargins(QMarginsF());
+        pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+        QPainter painter(&pdf);
+        renderer.paint(painter, picture, area);
+        written = painter.end();
     } else {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setSize(size);
         svg.setViewBox(area);
-        svg.setTitle(picture.fileName);
+        svg.setTitle(picture.heading);
         QPainter painter(&svg);
         renderer.paint(painter, picture, area);
         written = painter.end();

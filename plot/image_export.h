@@ -9,9 +9,9 @@
 
 namespace kestrova::plot {
 
-enum class ImageKind { Png, Svg };
+enum class ImageKind { Png, Svg, Pdf };
 
-// By the name's suffix, ".png" or ".svg" in any case; nullopt for any other.
+// By the name's suffix, ".png", ".svg" or ".pdf" in any case; nullopt for any other.
 std::optional<ImageKind> imageKindOf(const QString& path);
 
 // Draws the picture into a new file; an empty text when it worked, else what went wrong.

@@ -17,6 +17,10 @@ QString fileProblemText(FileProblem problem) {
         return QStringLiteral("нет доступа к файлу");
     case FileProblem::ReadError:
         return QStringLiteral("файл не читается");
+    case FileProblem::UnknownLogVersion:
+        return QStringLiteral("файл записан неизвестной версией kestrova-log");
+    case FileProblem::BadLogHeader:
+        return QStringLiteral("заголовок файла kestrova-log не читается");
     }
     return {};
 }

@@ -6,11 +6,11 @@
 namespace kestrova::plot {
 namespace {
 
-TimeRange allReadings(const ReadingSeries& series) {
-    if (series.empty())
+TimeRange allReadings(const PlotView::Extent& extent) {
+    if (!extent)
         return {0, 10};
-    const double first = series.firstTime();
-    const double last = series.lastTime();
+    const double first = extent->first;
+    const double last = extent->last;
     if (last - first < PlotView::MinimumSpan)
         return {first - 0.5, last + 0.5};
     // The span rounded up to two significant digits: while a measurement grows, the axes stay put
@@ -22,14 +22,18 @@ TimeRange allReadings(const ReadingSeries& series) {
 
 } // namespace
 
-TimeRange PlotView::range(const ReadingSeries& series) const {
-    return fitsAll_ ? allReadings(series) : window_;
+TimeRange PlotView::range(const Extent& extent) const {
+    return fitsAll_ ? allReadings(extent) : window_;
 }
 
-void PlotView::zoom(double factor, double anchor, const ReadingSeries& series) {
-    const TimeRange current = range(series);
+TimeRange PlotView::range(const ReadingSeries& series) const {
+    return range(series.empty() ? Extent() : Extent(TimeRange{series.firstTime(), series.lastTime()}));
+}
+
+void PlotView::zoom(double factor, double anchor, const Extent& extent) {
+    const TimeRange current = range(extent);
     // Zooming out stops at ten times the readings' span: beyond that the line is a dot.
-    const double widest = std::max(allReadings(series).span() * 10, 10.0);
+    const double widest = std::max(allReadings(extent).span() * 10, 10.0);
     const double span = std::clamp(current.span() * factor, MinimumSpan, widest);
     const double share = (anchor - current.first) / current.span();
     window_.first = anchor - share * span;
@@ -37,17 +41,17 @@ void PlotView::zoom(double factor, double anchor, const ReadingSeries& series) {
     fitsAll_ = false;
 }
 
-void PlotView::pan(double seconds, const ReadingSeries& series) {
-    window_ = range(series);
+void PlotView::pan(double seconds, const Extent& extent) {
+    window_ = range(extent);
     window_.first += seconds;
     window_.last += seconds;
     fitsAll_ = false;
 }
 
-void PlotView::followGrowth(double previousLastTime, const ReadingSeries& series) {
-    if (fitsAll_ || series.empty() || window_.last < previousLastTime)
+void PlotView::followGrowth(double previousLastTime, const Extent& extent) {
+    if (fitsAll_ || !extent || window_.last < previousLastTime)
         return;
-    const double shift = series.lastTime() - window_.last;
+    const double shift = extent->last - window_.last;
     if (shift <= 0)
         return;
     window_.first += shift;

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::size_t ChunkBytes = 1 << 20;
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+// Room for a log's header line of a few hundred channels.
+constexpr std::size_t LogMaxLineLength = 1 << 16;
 
 FileProblem problemFromErrno(int error) {
     switch (error) {
@@ -30,8 +32,8 @@ FileProblem problemFromErrno(int error) {
 
 } // namespace
 
-ResultFileReader::ResultFileReader(QByteArray path, ReadingSeries& series)
-    : path_(std::move(path)), series_(series) {}
+ResultFileReader::ResultFileReader(QByteArray path, ReadingSeries& series, LogRecording* log)
+    : path_(std::move(path)), series_(series), log_(log) {}
 
 ResultFileReader::~ResultFileReader() {
     close();
@@ -40,7 +42,7 @@ ResultFileReader::~ResultFileReader() {
 bool ResultFileReader::readMore(qint64 maxBytes) {
     const FileProblem before = problem_;
     const int generationBefore = generation_;
-    const qsizetype sizeBefore = series_.size();
+    const qsizetype sizeBefore = series_.size() + (log_ ? log_->size() : 0);
     const qint64 skippedBefore = skipped_.count;
     caughtUp_ = false;
     struct stat byPath {};
@@ -88,11 +90,15 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
         }
     }
     caughtUp_ = offset_ >= size;
-    return problem_ != before || generation_ != generationBefore || series_.size() != sizeBefore ||
+    return problem_ != before || generation_ != generationBefore ||
+           series_.size() + (log_ ? log_->size() : 0) != sizeBefore ||
            skipped_.count != skippedBefore;
 }
 
 void ResultFileReader::finish() {
+    // A log's line cut short is no scan: the logger ends every line it finishes.
+    if (isLog())
+        return;
     parse([&](auto&& onLine) { splitter_.finish(onLine); });
 }
 
@@ -113,7 +119,7 @@ bool ResultFileReader::open() {
         problem_ = FileProblem::NotAFile;
         return false;
     }
-    if (generation_ > 0 || !series_.empty())
+    if (generation_ > 0 || !series_.empty() || (log_ && log_->started()))
         restart();
     fd_ = fd;
     device_ = info.st_dev;
@@ -131,6 +137,9 @@ void ResultFileReader::close() {
 
 void ResultFileReader::restart() {
     series_.clear();
+    if (log_)
+        log_->clear();
+    logParser_.reset();
     offset_ = 0;
     reserved_ = false;
     splitter_ = LineSplitter();
@@ -150,6 +159,14 @@ template <typename Feed> void ResultFileReader::parse(Feed&& feed) {
         std::string_view text = line.text;
         if (line.number == 1 && text.starts_with(Utf8Mark))
             text.remove_prefix(Utf8Mark.size());
+        if (line.number == 1 && log_ && text.starts_with(LogMark)) {
+            logParser_ = std::make_unique<LogFileParser>(*log_);
+            splitter_.setMaxLength(LogMaxLineLength);
+        }
+        if (logParser_) {
+            takeLogLine(line.number, line.tooLong ? std::string_view() : text);
+            return;
+        }
         const auto parsed = line.tooLong ? std::nullopt : parseResultLine(text);
         if (!parsed) {
             skipped_.add(line.number);
@@ -159,6 +176,22 @@ template <typename Feed> void ResultFileReader::parse(Feed&& feed) {
         valueFormat_.note(parsed->valueSeparator, parsed->valueDecimals);
     });
     series_.append(batch_);
+}
+
+void ResultFileReader::takeLogLine(qint64 number, std::string_view text) {
+    if (logParser_->take(number, text))
+        return;
+    switch (logParser_->problem()) {
+    case LogHeaderProblem::None:
+        skipped_.add(number);
+        break;
+    case LogHeaderProblem::UnknownVersion:
+        problem_ = FileProblem::UnknownLogVersion;
+        break;
+    case LogHeaderProblem::Unreadable:
+        problem_ = FileProblem::BadLogHeader;
+        break;
+    }
 }
 
 // One allocation for a large file instead of doubling: the copies would need twice the room.

@@ -1,27 +1,30 @@
 #pragma once
 
 #include "line_splitter.h"
+#include "log_file_parser.h"
+#include "log_recording.h"
 #include "reading_series.h"
 #include "skipped_lines.h"
 #include "value_format.h"
 
 #include <QByteArray>
+#include <memory>
 #include <sys/stat.h>
 #include <vector>
 
 namespace kestrova::plot {
 
 // Why a file's readings cannot be read (any more).
-enum class FileProblem { None, Missing, NotAFile, NoAccess, ReadError };
+enum class FileProblem { None, Missing, NotAFile, NoAccess, ReadError, UnknownLogVersion, BadLogHeader };
 
-// Reads a result file into a series, from where it left off each time, while another program
+// Reads a result file into a series, or a kestrova-log file into its recording when given one, from where it left off each time, while another program
 // may be appending to it. Only complete lines are read; the line being written waits for its
 // line end. A file replaced by another one or cut shorter is read again from its start; a file
 // that disappears leaves its readings in the series. The path is kept as bytes, since a folder
 // name need not be valid in any encoding.
 class ResultFileReader {
 public:
-    ResultFileReader(QByteArray path, ReadingSeries& series);
+    ResultFileReader(QByteArray path, ReadingSeries& series, LogRecording* log = nullptr);
     ~ResultFileReader();
     ResultFileReader(const ResultFileReader&) = delete;
     ResultFileReader& operator=(const ResultFileReader&) = delete;
@@ -37,6 +40,8 @@ public:
     FileProblem problem() const { return problem_; }
     const SkippedLines& skipped() const { return skipped_; }
     const ValueFormat& valueFormat() const { return valueFormat_; }
+    // Whether the file is a log (its first line says so), and its recording then.
+    bool isLog() const { return logParser_ != nullptr; }
     // The number of the line still being written, 0 when there is none.
     qint64 unfinishedLine() const;
     // Goes up each time the file is read anew from its start.
@@ -48,10 +53,13 @@ private:
     void restart();
     bool replacedOrCut(const struct stat& byPath);
     template <typename Feed> void parse(Feed&& feed);
+    void takeLogLine(qint64 number, std::string_view text);
     void reserveFor(qint64 fileSize, std::size_t bytesSeen, qint64 linesSeen);
 
     QByteArray path_;
     ReadingSeries& series_;
+    LogRecording* log_;
+    std::unique_ptr<LogFileParser> logParser_;
     int fd_ = -1;
     dev_t device_ = 0;
     ino_t inode_ = 0;

@@ -23,11 +23,13 @@ public:
     }
     QString resultFileToOpen(QWidget*, const QString&) override { return openAnswer; }
     void showError(QWidget*, const QString& text) override { errors << text; }
+    void showHelp(QWidget*, const QString& text) override { helps << text; }
 
     QString saveAnswer;
     QString openAnswer;
     QStringList suggestions;
     QStringList errors;
+    QStringList helps;
 };
 
 // 0 to 100 seconds, a reading every tenth of a second.
