@@ -1,6 +1,7 @@
 #include "batch_render.h"
 #include "command_line.h"
 #include "file_dialogs.h"
+#include "platform/qt_translations.h"
 #include "plot_window.h"
 #include "program_directory.h"
 #include "result_follower.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     if ((!display || asksForPicture(argc, argv)) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kestrova::installQtTranslations(app);
     const CommandLine line = CommandLine::parse(argc, argv);
     switch (line.mode) {
     case CommandLine::Mode::Wrong:
