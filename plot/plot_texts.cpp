@@ -17,6 +17,8 @@ QString fileProblemText(FileProblem problem) {
         return QStringLiteral("нет доступа к файлу");
     case FileProblem::ReadError:
         return QStringLiteral("файл не читается");
+    case FileProblem::OutOfMemory:
+        return QStringLiteral("измерения файла не помещаются в памяти");
     }
     return {};
 }
@@ -29,6 +31,8 @@ QString emptyPlotMessage(const ResultFollower& follower) {
     if (reader->problem() != FileProblem::None) {
         QString text = fileProblemText(reader->problem());
         text[0] = text[0].toUpper();
+        if (reader->problem() == FileProblem::OutOfMemory)
+            return text + u'.';
         return text + QStringLiteral(".\nОжидание файла…");
     }
     if (reader->skipped().count > 0)
