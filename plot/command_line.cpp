@@ -21,7 +21,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         const bool takesValue = arg == "--png" || arg == "--svg" || arg == "--size";
-        if (takesValue && i + 1 >= argc)
+        // An empty value names no file and no size; taken for none, it would open the window.
+        if (takesValue && (i + 1 >= argc || argv[i + 1][0] == '\0'))
             return wrong(QStringLiteral("после %1 нужно значение").arg(QString::fromLatin1(arg)));
         if (arg == "--help" || arg == "-h") {
             line.mode = Mode::Help;
@@ -44,6 +45,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             sizeGiven = true;
         } else if (arg.startsWith("--")) {
             return wrong(QStringLiteral("неизвестный ключ %1").arg(QString::fromLocal8Bit(arg)));
+        } else if (arg.isEmpty()) {
+            return wrong(QStringLiteral("пустое имя файла"));
         } else if (!line.file.isEmpty()) {
             return wrong(QStringLiteral("можно указать только один файл"));
         } else {

@@ -26,15 +26,15 @@ protected:
             environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":nowhere"));
         else
             environment.remove(QStringLiteral("DISPLAY"));
+        // Without XDG_RUNTIME_DIR, as under a plain "su", Qt notes it; the note must not come first.
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(KESTROVA_PLOT_PROGRAM), arguments);
         EXPECT_TRUE(program.waitForFinished(30000));
         ProgramRun result;
         result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-        for (const QString& line :
-             QString::fromUtf8(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts))
-            if (!line.startsWith(QStringLiteral("QStandardPaths:"))) // Qt's own note about the environment
-                result.errorLines << line;
+        result.errorLines =
+            QString::fromUtf8(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
         return result;
     }
     QString path(const char* name) const { return QFile::decodeName(pathOf(name)); }
@@ -72,6 +72,7 @@ TEST_P(BadBatchRendering, SaysWhatIsWrongInOneLine) {
     if (!c.content.isNull())
         writeFile("Result.csv", c.content);
     ASSERT_EQ(::mkdir(pathOf("folder.csv").constData(), 0700), 0);
+    ASSERT_EQ(::symlink("/sys/devices/system/cpu/online", pathOf("lies.csv").constData()), 0);
     const ProgramRun done = run({"--png", path("out.png"), path(c.file)});
     EXPECT_EQ(done.exitCode, c.exitCode);
     ASSERT_EQ(done.errorLines.size(), 1) << done.errorLines.join('\n').toStdString();
@@ -81,6 +82,9 @@ TEST_P(BadBatchRendering, SaysWhatIsWrongInOneLine) {
 
 const BadCase badCases[] = {
     {"Missing", QByteArray(), "Result.csv", 1, ": файл не найден"},
+    // A file of /sys says 4096 bytes and gives five: the read ends at what there is.
+    {"SizeLies", QByteArray(), "lies.csv", 1,
+     ": в файле нет ни одного измерения, пропущено строк: 1 (строка 1)"},
     {"Folder", QByteArray(), "folder.csv", 1, ": это не файл"},
     {"Empty", "", "Result.csv", 1, ": в файле нет измерений"},
     {"Binary",
@@ -116,10 +120,14 @@ TEST_F(BatchRendering, RefusesAWrongCommandLine) {
     for (const QStringList& arguments :
          {QStringList{"--png", path("out.png"), "--size", "12x34", path("Result.csv")},
           QStringList{"--png", path("out.png")},
-          QStringList{"--png", path("out.png"), "--frobnicate", path("Result.csv")}}) {
+          QStringList{"--png", path("out.png"), "--frobnicate", path("Result.csv")},
+          // An empty value is no name: it must not fall back to the window, which waits unseen.
+          QStringList{"--png", "", path("Result.csv")}, QStringList{"--svg", "", path("Result.csv")},
+          QStringList{"--png", path("out.png"), "--size", "", path("Result.csv")},
+          QStringList{"--png", path("out.png"), ""}}) {
         const ProgramRun done = run(arguments);
         EXPECT_EQ(done.exitCode, 2) << arguments.join(' ').toStdString();
-        ASSERT_FALSE(done.errorLines.isEmpty());
+        ASSERT_EQ(done.errorLines.size(), 1) << done.errorLines.join(u'\n').toStdString();
         EXPECT_TRUE(done.errorLines[0].startsWith(QStringLiteral("kestrova-plot: ")));
     }
 }
