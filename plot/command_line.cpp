@@ -1,6 +1,9 @@
 #include "command_line.h"
 
+#include "platform/file_names.h"
+
 #include <QRegularExpression>
+#include <utility>
 
 namespace kestrova::plot {
 namespace {
@@ -52,6 +55,13 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         } else {
             line.file = arg;
         }
+    }
+    // The suffix tells a file manager and a browser what the file is; any other name, such as
+    // that of a result file given by mistake, is refused before anything is written.
+    for (const auto& [path, suffix] : {std::pair{line.pngPath, ".png"}, std::pair{line.svgPath, ".svg"}}) {
+        if (!path.isEmpty() && !path.toLower().endsWith(suffix))
+            return wrong(QStringLiteral("имя рисунка «%1» должно кончаться на %2")
+                             .arg(file_names::readable(file_names::decode(path)), QLatin1String(suffix)));
     }
     if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty()) {
         line.mode = Mode::Batch;

@@ -1,6 +1,7 @@
 #include "plot_texts.h"
 
-#include <QFile>
+#include "platform/file_names.h"
+
 #include <QStringList>
 
 namespace kestrova::plot {
@@ -70,7 +71,7 @@ QString statusText(const ResultFollower& follower) {
 }
 
 QString displayPath(const QByteArray& path) {
-    return QFile::decodeName(path);
+    return file_names::readable(file_names::decode(path));
 }
 
 QString fileNameOf(const QByteArray& path) {
