@@ -219,8 +219,9 @@ TEST_P(FailedExport, LeavesTheOldPictureAndSaysSoInOneLine) {
         std::ofstream file(picture.constData(), std::ios::binary);
         file << old.constData();
     }
-    if (c.fullDisk)
+    if (c.fullDisk) {
         ASSERT_TRUE(disk.fill());
+    }
     const QString option =
         QString::fromLatin1(c.picture).endsWith(QStringLiteral(".svg")) ? "--svg" : "--png";
     const ProgramRun done =
