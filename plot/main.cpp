@@ -1,6 +1,7 @@
 #include "batch_render.h"
 #include "command_line.h"
 #include "file_dialogs.h"
+#include "platform/qt_translations.h"
 #include "plot_window.h"
 #include "program_directory.h"
 #include "qt_notices.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     quietenRuntimeDirectoryNotice();
     QApplication app(argc, argv);
+    kestrova::installQtTranslations(app);
     const CommandLine line = CommandLine::parse(argc, argv);
     switch (line.mode) {
     case CommandLine::Mode::Wrong:

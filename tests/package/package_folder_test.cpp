@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -477,6 +478,26 @@ TEST_F(PackageFolder, EveryLibraryOfItsBinariesComesFromAListedPackage) {
 // On a desktop Qt loads its platform plugin, which ldd of the folder does not show; it and all
 // it links must come with the listed packages too. (What Qt loads only when it happens to be
 // installed, such as more image formats or cursor themes, is left out.)
+// Qt's dialogs speak Russian only where the translation's package is installed.
+TEST_F(PackageFolder, ItsQtTranslationComesFromAListedPackage) {
+    QProcess kestrova;
+    start(kestrova, program(), {}, offscreen());
+    ASSERT_TRUE(kestrova.waitForStarted());
+    ASSERT_TRUE(driverLoaded(kestrova.processId(), folder));
+    QStringList translations;
+    for (const QByteArray& line : bytesOf(u"/proc/%1/maps"_s.arg(kestrova.processId())).split('\n'))
+        if (line.endsWith(".qm"))
+            translations << QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+    kestrova.kill();
+    kestrova.waitForFinished();
+
+    translations.removeDuplicates();
+    ASSERT_EQ(translations,
+              QStringList{QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ru.qm"_s});
+    const QString owner = testing::owningPackages(translations).value(translations.first());
+    EXPECT_TRUE(listedPackages().contains(owner)) << owner.toStdString() << " is not in the README's list";
+}
+
 TEST_F(PackageFolder, OnADesktopItsPlatformPluginComesFromTheListedPackages) {
     const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
     ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing (Debian: xvfb)";
