@@ -55,7 +55,8 @@ TEST_P(HelpText, NamesTheOtherDriversWhereTheyAre) {
     const QString line = QStringLiteral("  libadsapi32.so                  ");
     ASSERT_TRUE(out.contains(line)) << out.toStdString();
     const QString entry = out.mid(out.indexOf(line) + line.size());
-    EXPECT_EQ(entry.left(entry.indexOf(QStringLiteral("  Settings.ini"))).toStdString(), row.expected.toStdString());
+    EXPECT_EQ(entry.left(entry.indexOf(QStringLiteral("  Settings.ini"))).toStdString(),
+              row.expected.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, HelpText, ::testing::ValuesIn(layouts),
