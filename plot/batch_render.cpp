@@ -6,7 +6,6 @@
 #include "plot_view.h"
 #include "shown_files.h"
 
-#include <QFile>
 #include <QGuiApplication>
 
 namespace kestrova::plot {
@@ -20,11 +19,22 @@ bool hasReadings(const ResultFollower& file) {
 
 int renderBatch(const CommandLine& request, const QLocale& locale,
                 const std::function<void(const QString&)>& report) {
+    // A picture over its own data would lose the data: the command line is wrong.
+    for (const QByteArray& out : {request.pngPath, request.svgPath, request.pdfPath}) {
+        for (const QByteArray& file : request.files) {
+            if (!out.isEmpty() && isSameFile(out, file)) {
+                report(QStringLiteral("kestrova-plot: рисунок «%1» — это сам файл с результатами")
+                           .arg(displayPath(out)));
+                return 2;
+            }
+        }
+    }
     ResultFollower first;
     ShownFiles files(first);
     first.followFile(request.files.front());
     for (qsizetype i = 1; i < request.files.size(); ++i)
         files.add(request.files[i]);
+    // The files are taken as they are: a result file's last line without its line end counts.
     files.readWhole();
     for (int f = 0; f < files.count(); ++f) {
         const ResultFileReader& reader = *files.file(f).reader();
@@ -38,7 +48,8 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
         if (!hasReadings(files.file(f))) {
             if (reader.skipped().count == 0)
                 return fail(QStringLiteral("в файле нет измерений"));
-            return fail(QStringLiteral("в файле нет ни одного измерения, %1").arg(skippedLinesText(reader.skipped())));
+            return fail(
+                QStringLiteral("в файле нет ни одного измерения, %1").arg(skippedLinesText(reader.skipped())));
         }
         if (reader.skipped().count > 0)
             report(QStringLiteral("kestrova-plot: %1: %2").arg(file, skippedLinesText(reader.skipped())));
@@ -54,7 +65,7 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
     const auto save = [&](const QByteArray& out, ImageKind kind) {
         if (out.isEmpty())
             return;
-        const QString problem = saveImage(QFile::decodeName(out), kind, request.size, picture, renderer);
+        const QString problem = saveImage(out, kind, request.size, picture, renderer);
         if (!problem.isEmpty()) {
             report(QStringLiteral("kestrova-plot: %1").arg(problem));
             exitCode = 1;

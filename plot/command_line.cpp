@@ -1,8 +1,10 @@
 #include "command_line.h"
 
 #include "key_help.h"
+#include "platform/file_names.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace kestrova::plot {
 namespace {
@@ -23,7 +25,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         const bool takesValue = arg == "--png" || arg == "--svg" || arg == "--pdf" || arg == "--size";
-        if (takesValue && i + 1 >= argc)
+        // An empty value names no file and no size; taken for none, it would open the window.
+        if (takesValue && (i + 1 >= argc || argv[i + 1][0] == '\0'))
             return wrong(QStringLiteral("после %1 нужно значение").arg(QString::fromLatin1(arg)));
         if (arg == "--help" || arg == "-h") {
             line.mode = Mode::Help;
@@ -52,9 +55,19 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             sizeGiven = true;
         } else if (arg.startsWith("--")) {
             return wrong(QStringLiteral("неизвестный ключ %1").arg(QString::fromLocal8Bit(arg)));
+        } else if (arg.isEmpty()) {
+            return wrong(QStringLiteral("пустое имя файла"));
         } else {
             line.files << arg;
         }
+    }
+    // The suffix tells a file manager and a browser what the file is; any other name, such as
+    // that of a result file given by mistake, is refused before anything is written.
+    for (const auto& [path, suffix] : {std::pair{line.pngPath, ".png"}, std::pair{line.svgPath, ".svg"},
+                                        std::pair{line.pdfPath, ".pdf"}}) {
+        if (!path.isEmpty() && !path.toLower().endsWith(suffix))
+            return wrong(QStringLiteral("имя рисунка «%1» должно кончаться на %2")
+                             .arg(file_names::readable(file_names::decode(path)), QLatin1String(suffix)));
     }
     if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty() || !line.pdfPath.isEmpty()) {
         line.mode = Mode::Batch;
@@ -75,7 +88,7 @@ QString CommandLine::usage() {
         "                [--size ШИРИНАxВЫСОТА] [--lanes] [--by-start] ФАЙЛ...\n"
         "      рисунок графика без окна (по умолчанию 1000x600); --lanes - каждый канал на своей\n"
         "      дорожке, --by-start - файлы по времени начала, а не каждый от 0\n\n") +
-        keyHelp();
+           keyHelp();
 }
 
 } // namespace kestrova::plot

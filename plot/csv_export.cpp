@@ -1,8 +1,10 @@
 #include "csv_export.h"
 
+#include "platform/whole_file_replacement.h"
+#include "plot_texts.h"
 #include "readout_texts.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 
 namespace kestrova::plot {
 namespace {
@@ -14,9 +16,8 @@ QByteArray timeText(double seconds, char separator) {
     return text;
 }
 
-} // namespace
-
-QString saveReadingsCsv(const QString& path, const PlotPicture& picture) {
+// In pieces of a megabyte: the readings in view may be more than the memory holds twice.
+bool writeReadings(QIODevice& file, const PlotPicture& picture) {
     std::vector<std::size_t> shown;
     for (std::size_t t = 0; t < picture.traces.size(); ++t)
         if (picture.traces[t].visible)
@@ -26,9 +27,6 @@ QString saveReadingsCsv(const QString& path, const PlotPicture& picture) {
     for (const std::size_t t : shown)
         bytes += ';' + picture.traces[t].name.toUtf8();
     bytes += "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("не удалось создать файл «%1»").arg(path);
     bool written = true;
     const auto flush = [&] {
         written = written && file.write(bytes) == bytes.size();
@@ -39,16 +37,12 @@ QString saveReadingsCsv(const QString& path, const PlotPicture& picture) {
     while (k < shown.size()) {
         const PlotTrace& lead = picture.traces[shown[k]];
         std::size_t groupEnd = k + 1;
-        while (groupEnd < shown.size()) {
-            const PlotTrace& next = picture.traces[shown[groupEnd]];
-            if (next.file != lead.file)
-                break;
+        while (groupEnd < shown.size() && picture.traces[shown[groupEnd]].file == lead.file)
             ++groupEnd;
-        }
         const Trace& times = *lead.readings;
         const qsizetype first = times.lowerBound(picture.range.first - lead.offset);
         const qsizetype end = times.upperBound(picture.range.last - lead.offset);
-        for (qsizetype i = first; i < end; ++i) {
+        for (qsizetype i = first; i < end && written; ++i) {
             bytes += timeText(times.timeAt(i) + lead.offset, separator);
             for (std::size_t c = 0; c < shown.size(); ++c) {
                 bytes += ';';
@@ -64,8 +58,17 @@ QString saveReadingsCsv(const QString& path, const PlotPicture& picture) {
         k = groupEnd;
     }
     flush();
-    if (!written || !file.commit())
-        return QStringLiteral("не удалось записать файл «%1»").arg(path);
+    return written;
+}
+
+} // namespace
+
+QString saveReadingsCsv(const QByteArray& path, const PlotPicture& picture) {
+    const int error =
+        whole_file::replace(path, [&picture](QIODevice& file) { return writeReadings(file, picture); });
+    if (error != 0)
+        return QStringLiteral("не удалось записать файл «%1»: %2")
+            .arg(displayPath(path), whole_file::errorText(error));
     return {};
 }
 

@@ -3,10 +3,10 @@
 #include "csv_export.h"
 #include "image_export.h"
 #include "key_help.h"
+#include "platform/file_names.h"
 #include "plot_texts.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -66,7 +66,7 @@ void PlotWindow::createActions() {
             &QAction::triggered, this, [this] {
                 const QString path = dialogs_.resultFileToOpen(this, displayPath(follower_.directory()));
                 if (!path.isEmpty())
-                    addFile(QFile::encodeName(path));
+                    addFile(file_names::encode(path));
             });
     connect(addAction(tools, QStringLiteral("Сохранить как..."), "saveAs", QKeySequence::Save), &QAction::triggered,
             this, &PlotWindow::saveAs);
@@ -163,28 +163,47 @@ void PlotWindow::openFile() {
     if (path.isEmpty())
         return;
     files_.removeAdded();
-    follower_.followFile(QFile::encodeName(path));
+    follower_.followFile(file_names::encode(path));
     showFollowed();
+}
+
+bool PlotWindow::isShownFile(const QByteArray& path) const {
+    for (int f = 0; f < files_.count(); ++f) {
+        const ResultFileReader* shown = files_.file(f).reader();
+        if (shown && isSameFile(path, shown->path()))
+            return true;
+    }
+    return false;
 }
 
 void PlotWindow::saveAs() {
     const ResultFileReader* reader = follower_.reader();
-    const QString folder = displayPath(follower_.directory());
+    // The dialog gets and gives the program's lossless names, so that every byte of a folder's
+    // name comes back as it was.
+    const QString folder = file_names::decode(follower_.directory());
     const QString base =
-        reader ? QFileInfo(fileNameOf(reader->path())).completeBaseName() : QStringLiteral("График");
-    QString path = dialogs_.imageToSave(this, folder + u'/' + base + QStringLiteral(".png"));
-    if (path.isEmpty())
+        reader ? QFileInfo(file_names::decode(reader->path())).completeBaseName() : QStringLiteral("График");
+    const QString chosen = dialogs_.imageToSave(this, folder + u'/' + base + QStringLiteral(".png"));
+    if (chosen.isEmpty())
         return;
-    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
-        const QString problem = saveReadingsCsv(path, plot_->picture());
+    QByteArray path = file_names::encode(chosen);
+    if (path.toLower().endsWith(".csv")) {
+        QString problem;
+        if (isShownFile(path))
+            problem = QStringLiteral("«%1» — это сам файл с результатами").arg(displayPath(path));
+        else
+            problem = saveReadingsCsv(path, plot_->picture());
         if (!problem.isEmpty())
             dialogs_.showError(this, QStringLiteral("Измерения не сохранены: %1.").arg(problem));
         return;
     }
     if (!imageKindOf(path))
-        path += QStringLiteral(".png");
-    const QString problem =
-        saveImage(path, *imageKindOf(path), plot_->size(), plot_->picture(), plot_->renderer());
+        path += ".png";
+    QString problem;
+    if (isShownFile(path))
+        problem = QStringLiteral("«%1» — это сам файл с результатами").arg(displayPath(path));
+    else
+        problem = saveImage(path, *imageKindOf(path), plot_->size(), plot_->picture(), plot_->renderer());
     if (!problem.isEmpty())
         dialogs_.showError(this, QStringLiteral("Рисунок не сохранён: %1.").arg(problem));
 }

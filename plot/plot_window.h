@@ -37,6 +37,8 @@ private:
     void showFollowed();
     void showMeasurements();
     void setFollowNewest(bool on);
+    // Whether the path names one of the files on show: no export may write over one.
+    bool isShownFile(const QByteArray& path) const;
 
     ResultFollower& follower_;
     FileDialogs& dialogs_;

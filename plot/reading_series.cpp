@@ -56,11 +56,6 @@ void ReadingSeries::clear() {
     levels_ = {};
 }
 
-void ReadingSeries::reserve(qsizetype count) {
-    times_.reserve(static_cast<std::size_t>(count));
-    values_.reserve(static_cast<std::size_t>(count));
-}
-
 qsizetype ReadingSeries::lowerBound(double seconds, qsizetype from) const {
     return std::lower_bound(times_.begin() + from, times_.end(), seconds) - times_.begin();
 }

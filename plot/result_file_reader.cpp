@@ -3,8 +3,10 @@
 #include "line_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <unistd.h>
 
 namespace kestrova::plot {
@@ -53,7 +55,7 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
         caughtUp_ = true;
         return problem_ != before;
     }
-    if (fd_ >= 0 && replacedOrCut(byPath)) {
+    if (fd_ >= 0 && (replacedOrCut(byPath) || rewritten())) {
         close();
         restart();
     }
@@ -67,29 +69,38 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
         return problem_ != before;
     }
     const qint64 size = byHandle.st_size;
+    if (problem_ == FileProblem::OutOfMemory) {
+        // Read again only once the file is replaced or cut.
+        caughtUp_ = true;
+        return problem_ != before;
+    }
     if (buffer_.empty())
         buffer_.resize(ChunkBytes);
-    while (offset_ < size && maxBytes > 0) {
+    bool ended = false;
+    while (offset_ < size && maxBytes > 0 && !ended) {
+        skipHole(size);
+        if (offset_ >= size)
+            break;
         const std::size_t wanted =
             static_cast<std::size_t>(std::min<qint64>({size - offset_, maxBytes, qint64(ChunkBytes)}));
         const ssize_t got = ::pread(fd_, buffer_.data(), wanted, offset_);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            if (got < 0)
-                problem_ = problemFromErrno(errno);
+        if (got < 0)
+            problem_ = problemFromErrno(errno);
+        // Files of /proc and /sys give less than their size says: what is there is all there is.
+        ended = got <= 0;
+        if (got <= 0)
             break;
-        }
+        const std::string_view bytes(buffer_.data(), static_cast<std::size_t>(got));
         offset_ += got;
         maxBytes -= got;
-        const std::string_view bytes(buffer_.data(), static_cast<std::size_t>(got));
+        noteRead(bytes);
         parse([&](auto&& onLine) { splitter_.feed(bytes, onLine); });
-        if (!reserved_) {
-            reserveFor(size, bytes.size(), splitter_.completedLines());
-            reserved_ = true;
-        }
+        if (problem_ == FileProblem::OutOfMemory)
+            break;
     }
-    caughtUp_ = offset_ >= size;
+    caughtUp_ = offset_ >= size || ended || problem_ == FileProblem::OutOfMemory;
     return problem_ != before || generation_ != generationBefore ||
            series_.size() + (log_ ? log_->size() : 0) != sizeBefore ||
            skipped_.count != skippedBefore;
@@ -141,7 +152,8 @@ void ResultFileReader::restart() {
         log_->clear();
     logParser_.reset();
     offset_ = 0;
-    reserved_ = false;
+    head_.clear();
+    tail_.clear();
     splitter_ = LineSplitter();
     skipped_ = SkippedLines();
     valueFormat_ = ValueFormat();
@@ -153,29 +165,52 @@ bool ResultFileReader::replacedOrCut(const struct stat& byPath) {
     return byPath.st_size < offset_;
 }
 
-template <typename Feed> void ResultFileReader::parse(Feed&& feed) {
-    batch_.clear();
-    feed([this](const LineSplitter::Line& line) {
-        std::string_view text = line.text;
-        if (line.number == 1 && text.starts_with(Utf8Mark))
-            text.remove_prefix(Utf8Mark.size());
-        if (line.number == 1 && log_ && text.starts_with(LogMark)) {
-            logParser_ = std::make_unique<LogFileParser>(*log_);
-            splitter_.setMaxLength(LogMaxLineLength);
-        }
-        if (logParser_) {
-            takeLogLine(line.number, line.tooLong ? std::string_view() : text);
-            return;
-        }
-        const auto parsed = line.tooLong ? std::nullopt : parseResultLine(text);
-        if (!parsed) {
-            skipped_.add(line.number);
-            return;
-        }
-        batch_.push_back(parsed->reading);
-        valueFormat_.note(parsed->valueSeparator, parsed->valueDecimals);
-    });
-    series_.append(batch_);
+// What was read last: a file written over in place, as by cp, keeps its inode and may well
+// have grown past the old end, but hardly keeps these bytes where they were.
+bool ResultFileReader::rewritten() {
+    const auto differs = [this](const std::string& kept, qint64 at) {
+        if (kept.empty())
+            return false;
+        std::array<char, KeptBytes> now{};
+        ssize_t got = 0;
+        do
+            got = ::pread(fd_, now.data(), kept.size(), at);
+        while (got < 0 && errno == EINTR);
+        return got != static_cast<ssize_t>(kept.size()) ||
+               kept.compare(0, kept.size(), now.data(), kept.size()) != 0;
+    };
+    return differs(head_, 0) || differs(tail_, offset_ - static_cast<qint64>(tail_.size()));
+}
+
+void ResultFileReader::noteRead(std::string_view bytes) {
+    if (head_.size() < KeptBytes)
+        head_.append(bytes.substr(0, KeptBytes - head_.size()));
+    if (bytes.size() >= KeptBytes) {
+        tail_.assign(bytes.substr(bytes.size() - KeptBytes));
+    } else {
+        tail_.append(bytes);
+        if (tail_.size() > KeptBytes)
+            tail_.erase(0, tail_.size() - KeptBytes);
+    }
+}
+
+// A hole in a sparse file reads as zero bytes, which hold no line end and no reading: it is
+// passed over without reading it, so a terabyte of hole costs one call.
+void ResultFileReader::skipHole(qint64 size) {
+    const off_t data = ::lseek(fd_, offset_, SEEK_DATA);
+    qint64 end = 0;
+    if (data >= 0)
+        end = std::min<qint64>(data, size);
+    else if (errno == ENXIO) // a hole up to the end
+        end = size;
+    else // a file system that cannot tell: all of it is data
+        return;
+    if (end <= offset_)
+        return;
+    const qint64 zeros = end - offset_;
+    splitter_.feedZeros(zeros);
+    noteRead(std::string(static_cast<std::size_t>(std::min<qint64>(zeros, KeptBytes)), '\0'));
+    offset_ = end;
 }
 
 void ResultFileReader::takeLogLine(qint64 number, std::string_view text) {
@@ -194,12 +229,38 @@ void ResultFileReader::takeLogLine(qint64 number, std::string_view text) {
     }
 }
 
-// One allocation for a large file instead of doubling: the copies would need twice the room.
-void ResultFileReader::reserveFor(qint64 fileSize, std::size_t bytesSeen, qint64 linesSeen) {
-    if (linesSeen < 16 || fileSize <= static_cast<qint64>(bytesSeen))
-        return;
-    const double bytesPerLine = static_cast<double>(bytesSeen) / static_cast<double>(linesSeen);
-    series_.reserve(static_cast<qsizetype>(static_cast<double>(fileSize) / bytesPerLine * 1.05) + 1024);
+template <typename Feed> void ResultFileReader::parse(Feed&& feed) {
+    batch_.clear();
+    try {
+        feed([this](const LineSplitter::Line& line) {
+            std::string_view text = line.text;
+            if (line.number == 1 && text.starts_with(Utf8Mark))
+                text.remove_prefix(Utf8Mark.size());
+            if (line.number == 1 && log_ && text.starts_with(LogMark)) {
+                logParser_ = std::make_unique<LogFileParser>(*log_);
+                splitter_.setMaxLength(LogMaxLineLength);
+            }
+            if (logParser_) {
+                takeLogLine(line.number, line.tooLong ? std::string_view() : text);
+                return;
+            }
+            const auto parsed = line.tooLong ? std::nullopt : parseResultLine(text);
+            if (!parsed) {
+                skipped_.add(line.number);
+                return;
+            }
+            batch_.push_back(parsed->reading);
+            valueFormat_.note(parsed->valueSeparator, parsed->valueDecimals);
+        });
+        series_.append(batch_);
+    } catch (const std::bad_alloc&) {
+        // A file of more readings than the memory holds shows none rather than end the program.
+        series_.clear();
+        if (log_)
+            log_->clear();
+        batch_ = {};
+        problem_ = FileProblem::OutOfMemory;
+    }
 }
 
 } // namespace kestrova::plot

@@ -9,18 +9,20 @@
 
 #include <QByteArray>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace kestrova::plot {
 
 // Why a file's readings cannot be read (any more).
-enum class FileProblem { None, Missing, NotAFile, NoAccess, ReadError, UnknownLogVersion, BadLogHeader };
+enum class FileProblem { None, Missing, NotAFile, NoAccess, ReadError, OutOfMemory, UnknownLogVersion, BadLogHeader };
 
 // Reads a result file into a series, or a kestrova-log file into its recording when given one, from where it left off each time, while another program
 // may be appending to it. Only complete lines are read; the line being written waits for its
-// line end. A file replaced by another one or cut shorter is read again from its start; a file
-// that disappears leaves its readings in the series. The path is kept as bytes, since a folder
+// line end. A file replaced by another one, cut shorter or written over in place is read again
+// from its start; a file that disappears leaves its readings in the series. Memory grows with
+// the readings read, never with what the file's size claims. The path is kept as bytes, since a folder
 // name need not be valid in any encoding.
 class ResultFileReader {
 public:
@@ -40,7 +42,7 @@ public:
     FileProblem problem() const { return problem_; }
     const SkippedLines& skipped() const { return skipped_; }
     const ValueFormat& valueFormat() const { return valueFormat_; }
-    // Whether the file is a log (its first line says so), and its recording then.
+    // Whether the file is a log: its first line says so.
     bool isLog() const { return logParser_ != nullptr; }
     // The number of the line still being written, 0 when there is none.
     qint64 unfinishedLine() const;
@@ -52,9 +54,14 @@ private:
     void close();
     void restart();
     bool replacedOrCut(const struct stat& byPath);
+    bool rewritten();
+    void noteRead(std::string_view bytes);
+    void skipHole(qint64 size);
     template <typename Feed> void parse(Feed&& feed);
     void takeLogLine(qint64 number, std::string_view text);
-    void reserveFor(qint64 fileSize, std::size_t bytesSeen, qint64 linesSeen);
+
+    // The first and the last bytes read, to tell a file written over in place.
+    static constexpr std::size_t KeptBytes = 256;
 
     QByteArray path_;
     ReadingSeries& series_;
@@ -65,12 +72,13 @@ private:
     ino_t inode_ = 0;
     qint64 offset_ = 0;
     bool caughtUp_ = false;
-    bool reserved_ = false;
     int generation_ = 0;
     FileProblem problem_ = FileProblem::None;
     LineSplitter splitter_;
     SkippedLines skipped_;
     ValueFormat valueFormat_;
+    std::string head_;
+    std::string tail_;
     std::vector<char> buffer_;
     std::vector<Reading> batch_;
 };
