@@ -1,3 +1,4 @@
+#include "answering_dialogs.h"
 #include "platform/file_names.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
@@ -16,25 +17,8 @@
 namespace kestrova::plot {
 namespace {
 
+using testing::AnsweringDialogs;
 using testing::ResultFileFixture;
-
-// Answers the window's dialogs as the test says and keeps what it complained about.
-class AnsweringDialogs : public FileDialogs {
-public:
-    QString imageToSave(QWidget*, const QString& suggestion) override {
-        suggestions << suggestion;
-        return saveAnswer;
-    }
-    QString resultFileToOpen(QWidget*, const QString&) override { return openAnswer; }
-    void showError(QWidget*, const QString& text) override { errors << text; }
-    void showHelp(QWidget*, const QString& text) override { helps << text; }
-
-    QString saveAnswer;
-    QString openAnswer;
-    QStringList suggestions;
-    QStringList errors;
-    QStringList helps;
-};
 
 // 0 to 100 seconds, a reading every tenth of a second.
 QByteArray hundredSeconds() {

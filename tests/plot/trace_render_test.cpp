@@ -3,6 +3,7 @@
 #include "readout.h"
 #include "readout_texts.h"
 #include "trace_palette.h"
+#include "trace_pixels.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -18,6 +19,8 @@
 
 namespace kestrova::plot {
 namespace {
+
+using testing::isTracePixel;
 
 const QSize pictureSize(640, 420);
 
@@ -55,24 +58,6 @@ struct TestLog {
 
     LogRecording recording;
 };
-
-// Whether the pixel is the trace's colour laid over white, at a third of its strength or more,
-// as the edge of an antialiased line is; the grid, frame and texts are grey or black.
-bool isTracePixel(QRgb pixel, const QColor& color) {
-    const int channels[][2] = {{qRed(pixel), color.red()}, {qGreen(pixel), color.green()}, {qBlue(pixel), color.blue()}};
-    // The strength, from the channel the colour takes furthest from white.
-    int widest = 0;
-    for (int k = 1; k < 3; ++k)
-        if (channels[k][1] < channels[widest][1])
-            widest = k;
-    const double strength = double(255 - channels[widest][0]) / double(255 - channels[widest][1]);
-    if (strength < 0.33 || strength > 1.15)
-        return false;
-    for (const auto& [got, pure] : channels)
-        if (std::abs(got - (255 - strength * (255 - pure))) > 30)
-            return false;
-    return true;
-}
 
 class TraceRendering : public ::testing::Test {
 protected:
