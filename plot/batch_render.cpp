@@ -48,8 +48,8 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
         if (!hasReadings(files.file(f))) {
             if (reader.skipped().count == 0)
                 return fail(QStringLiteral("в файле нет измерений"));
-            return fail(
-                QStringLiteral("в файле нет ни одного измерения, %1").arg(skippedLinesText(reader.skipped())));
+            return fail(QStringLiteral("в файле нет ни одного измерения, %1")
+                            .arg(skippedLinesText(reader.skipped())));
         }
         if (reader.skipped().count > 0)
             report(QStringLiteral("kestrova-plot: %1: %2").arg(file, skippedLinesText(reader.skipped())));

@@ -64,7 +64,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
     // The suffix tells a file manager and a browser what the file is; any other name, such as
     // that of a result file given by mistake, is refused before anything is written.
     for (const auto& [path, suffix] : {std::pair{line.pngPath, ".png"}, std::pair{line.svgPath, ".svg"},
-                                        std::pair{line.pdfPath, ".pdf"}}) {
+                                       std::pair{line.pdfPath, ".pdf"}}) {
         if (!path.isEmpty() && !path.toLower().endsWith(suffix))
             return wrong(QStringLiteral("имя рисунка «%1» должно кончаться на %2")
                              .arg(file_names::readable(file_names::decode(path)), QLatin1String(suffix)));
@@ -81,13 +81,13 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
 
 QString CommandLine::usage() {
     return QStringLiteral(
-        "Использование:\n"
-        "  kestrova-plot [ФАЙЛ...]\n"
-        "      окно с графиком файлов; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
-        "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--pdf РИСУНОК.pdf]\n"
-        "                [--size ШИРИНАxВЫСОТА] [--lanes] [--by-start] ФАЙЛ...\n"
-        "      рисунок графика без окна (по умолчанию 1000x600); --lanes - каждый канал на своей\n"
-        "      дорожке, --by-start - файлы по времени начала, а не каждый от 0\n\n") +
+               "Использование:\n"
+               "  kestrova-plot [ФАЙЛ...]\n"
+               "      окно с графиком файлов; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
+               "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--pdf РИСУНОК.pdf]\n"
+               "                [--size ШИРИНАxВЫСОТА] [--lanes] [--by-start] ФАЙЛ...\n"
+               "      рисунок графика без окна (по умолчанию 1000x600); --lanes - каждый канал на своей\n"
+               "      дорожке, --by-start - файлы по времени начала, а не каждый от 0\n\n") +
            keyHelp();
 }
 

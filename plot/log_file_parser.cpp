@@ -12,7 +12,7 @@ namespace {
 constexpr int HeaderLines = 5;
 constexpr std::string_view GapMark = "Пропущено сканов;";
 
-constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 bool isDigit(char c) {
@@ -83,7 +83,8 @@ bool LogFileParser::takeScan(std::string_view line) {
         if (at == std::string_view::npos)
             return false;
         const std::size_t next = line.find(';', at + 1);
-        const std::string_view field = line.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
+        const std::string_view field =
+            line.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
         if (!parseValue(field, values_[c], written_[c]))
             return false;
         at = next;

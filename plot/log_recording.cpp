@@ -44,8 +44,9 @@ void LogRecording::appendGap(qint64 lost) {
 }
 
 std::size_t LogRecording::runOf(qsizetype i) const {
-    const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
-                                        [](qsizetype index, const Run& run) { return index < run.firstIndex; });
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), i, [](qsizetype index, const Run& run) {
+        return index < run.firstIndex;
+    });
     return std::size_t(after - runs_.begin()) - 1;
 }
 

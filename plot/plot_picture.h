@@ -32,8 +32,8 @@ enum class TraceArrangement { ByUnit, LanePerTrace };
 struct PlotPicture {
     PlotPicture() = default;
     // The readings of one result file.
-    PlotPicture(const ReadingSeries& series, TimeRange range, const QString& fileName, ValueFormat valueFormat,
-                QString message);
+    PlotPicture(const ReadingSeries& series, TimeRange range, const QString& fileName,
+                ValueFormat valueFormat, QString message);
 
     std::vector<PlotTrace> traces;
     TimeRange range;

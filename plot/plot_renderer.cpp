@@ -204,7 +204,8 @@ void PlotRenderer::paint(QPainter& painter, const PlotPicture& picture, const QR
     painter.setFont(titleFont);
     // A narrow picture cuts the title short rather than off at both ends.
     const QString title = QFontMetricsF(titleFont).elidedText(layout.title, Qt::ElideRight, area.width() - 8);
-    const double titleBottom = layout.legend.empty() ? layout.plotArea.top() : layout.legend.front().rect.top();
+    const double titleBottom =
+        layout.legend.empty() ? layout.plotArea.top() : layout.legend.front().rect.top();
     painter.drawText(QRectF(area.left(), area.top(), area.width(), titleBottom - area.top()), Qt::AlignCenter,
                      title);
     painter.setFont(font_);
@@ -237,7 +238,8 @@ void PlotRenderer::paintLegend(QPainter& painter, const PlotPicture& picture, co
             painter.drawRect(QRectF(from - QPointF(0, 2), to + QPointF(0, 2)));
         }
         painter.setPen(trace.visible ? textColor : hiddenColor);
-        drawLabel(painter, trace.name, QPointF(entry.rect.left() + line * 1.8, y), Qt::AlignLeft | Qt::AlignVCenter);
+        drawLabel(painter, trace.name, QPointF(entry.rect.left() + line * 1.8, y),
+                  Qt::AlignLeft | Qt::AlignVCenter);
     }
 }
 
@@ -257,7 +259,8 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
         painter.setPen(textColor);
         for (qsizetype i = 0; i < lane.left.labels.size(); ++i)
             drawLabel(painter, lane.left.labels[i],
-                      QPointF(plot.left() - line * 0.4, lane.yOf(lane.left, lane.left.ticks.values[std::size_t(i)])),
+                      QPointF(plot.left() - line * 0.4,
+                              lane.yOf(lane.left, lane.left.ticks.values[std::size_t(i)])),
                       Qt::AlignRight | Qt::AlignVCenter);
         const auto axisTitle = [&](const QString& unit) {
             return metrics.elidedText(valueAxisTitle(unit), Qt::ElideRight, plot.height());
@@ -336,7 +339,8 @@ void PlotRenderer::paintTraces(QPainter& painter, const PlotPicture& picture, co
         const QRectF& plot = lane->area;
         const int columns = std::max(1, static_cast<int>(plot.width()));
         const TimeRange own{layout.timeRange.first - trace.offset, layout.timeRange.last - trace.offset};
-        const std::vector<Reading>& points = decimators_[std::size_t(t)].points(*trace.readings, own, columns);
+        const std::vector<Reading>& points =
+            decimators_[std::size_t(t)].points(*trace.readings, own, columns);
         painter.save();
         painter.setClipRect(plot);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -383,7 +387,8 @@ void PlotRenderer::paintCursors(QPainter& painter, const PlotPicture& picture, c
         painter.setPen(QPen(cursorColor, 0, Qt::DashLine));
         painter.drawLine(QPointF(x, layout.plotArea.top()), QPointF(x, layout.plotArea.bottom()));
         painter.setPen(cursorColor);
-        drawLabel(painter, names[k], QPointF(x + line * 0.2, layout.plotArea.top()), Qt::AlignLeft | Qt::AlignTop);
+        drawLabel(painter, names[k], QPointF(x + line * 0.2, layout.plotArea.top()),
+                  Qt::AlignLeft | Qt::AlignTop);
     }
 }
 

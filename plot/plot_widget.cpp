@@ -65,11 +65,11 @@ void PlotWidget::paintEvent(QPaintEvent*) {
 void PlotWidget::showFollowed() {
     const PlotPicture shown = picture();
     const PlotRenderer::Layout next = renderer_.layout(shown, rect());
-    bool sameAxes = next.plotArea == layout_.plotArea && next.timeRange.first == layout_.timeRange.first &&
-                    next.timeRange.last == layout_.timeRange.last &&
-                    next.marksReadings == layout_.marksReadings && next.lanes.size() == layout_.lanes.size() &&
-                    next.legend.size() == layout_.legend.size() && shown.traces.size() == paintedSizes_.size() &&
-                    !pointer_;
+    bool sameAxes =
+        next.plotArea == layout_.plotArea && next.timeRange.first == layout_.timeRange.first &&
+        next.timeRange.last == layout_.timeRange.last && next.marksReadings == layout_.marksReadings &&
+        next.lanes.size() == layout_.lanes.size() && next.legend.size() == layout_.legend.size() &&
+        shown.traces.size() == paintedSizes_.size() && !pointer_;
     for (std::size_t k = 0; sameAxes && k < next.lanes.size(); ++k) {
         const auto& a = next.lanes[k];
         const auto& b = layout_.lanes[k];
@@ -90,15 +90,17 @@ void PlotWidget::showFollowed() {
         // From the reading before the last one painted to the newest: the line's last stroke is
         // drawn a little differently once another one follows it.
         const double offset = shown.traces[t].offset;
-        from = std::min(from, next.xOf(readings.timeAt(std::max<qsizetype>(paintedSizes_[t] - 2, 0)) + offset));
+        from =
+            std::min(from, next.xOf(readings.timeAt(std::max<qsizetype>(paintedSizes_[t] - 2, 0)) + offset));
         to = std::max(to, next.xOf(readings.timeAt(readings.size() - 1) + offset));
     }
     QRegion changed(0, 0, width(), static_cast<int>(std::ceil(next.plotArea.top())));
     if (from <= to) {
         // The margin holds the line's antialiasing and a marker.
         const double margin = 4;
-        changed += QRectF(QPointF(from - margin, next.plotArea.top()), QPointF(to + margin, next.plotArea.bottom()))
-                       .toAlignedRect();
+        changed +=
+            QRectF(QPointF(from - margin, next.plotArea.top()), QPointF(to + margin, next.plotArea.bottom()))
+                .toAlignedRect();
     }
     update(changed);
     if (!cursors_.empty())
@@ -204,7 +206,8 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
     if (!moved_)
         return;
     if (draggedCursor_ >= 0) {
-        cursors_[std::size_t(draggedCursor_)] = layout_.timeAt(std::clamp(x, layout_.plotArea.left(), layout_.plotArea.right()));
+        cursors_[std::size_t(draggedCursor_)] =
+            layout_.timeAt(std::clamp(x, layout_.plotArea.left(), layout_.plotArea.right()));
         changed();
     } else {
         panByPixels(dragX_ - x);

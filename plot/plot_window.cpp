@@ -44,7 +44,8 @@ PlotWindow::PlotWindow(ResultFollower& follower, FileDialogs& dialogs, const QLo
     plot_->setFocus();
 }
 
-QAction* PlotWindow::addAction(QToolBar* tools, const QString& text, const char* name, const QKeySequence& key) {
+QAction* PlotWindow::addAction(QToolBar* tools, const QString& text, const char* name,
+                               const QKeySequence& key) {
     QAction* action = tools->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(key);
@@ -60,16 +61,17 @@ void PlotWindow::createActions() {
     tools->setObjectName(QStringLiteral("tools"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(addAction(tools, QStringLiteral("Открыть..."), "open", QKeySequence::Open), &QAction::triggered, this,
-            &PlotWindow::openFile);
-    connect(addAction(tools, QStringLiteral("Добавить..."), "addFile", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
+    connect(addAction(tools, QStringLiteral("Открыть..."), "open", QKeySequence::Open), &QAction::triggered,
+            this, &PlotWindow::openFile);
+    connect(addAction(tools, QStringLiteral("Добавить..."), "addFile",
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
             &QAction::triggered, this, [this] {
                 const QString path = dialogs_.resultFileToOpen(this, displayPath(follower_.directory()));
                 if (!path.isEmpty())
                     addFile(file_names::encode(path));
             });
-    connect(addAction(tools, QStringLiteral("Сохранить как..."), "saveAs", QKeySequence::Save), &QAction::triggered,
-            this, &PlotWindow::saveAs);
+    connect(addAction(tools, QStringLiteral("Сохранить как..."), "saveAs", QKeySequence::Save),
+            &QAction::triggered, this, &PlotWindow::saveAs);
     QAction* fit = addAction(tools, QStringLiteral("Показать всё"), "fitAll", Qt::Key_Home);
     fit->setToolTip(QStringLiteral("Показать все измерения (Home)"));
     connect(fit, &QAction::triggered, this, &PlotWindow::fitAll);

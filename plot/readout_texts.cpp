@@ -19,7 +19,8 @@ int timeDecimals(const PlotPicture& picture) {
         const Trace& readings = *trace.readings;
         if (readings.size() < 2)
             continue;
-        const double step = (readings.timeAt(readings.size() - 1) - readings.timeAt(0)) / double(readings.size() - 1);
+        const double step =
+            (readings.timeAt(readings.size() - 1) - readings.timeAt(0)) / double(readings.size() - 1);
         if (step > 0)
             decimals = std::max(decimals, std::min(9, int(std::ceil(-std::log10(step) - 1e-9))));
     }
@@ -48,16 +49,17 @@ QString readoutText(const PlotPicture& picture, double seconds, const QLocale& l
         if (i < 0)
             continue;
         parts << QStringLiteral("%1: %2").arg(
-                     trace.name, withUnit(fileNumber(trace.readings->valueAt(i), trace.valueFormat), trace));
+            trace.name, withUnit(fileNumber(trace.readings->valueAt(i), trace.valueFormat), trace));
     }
     return parts.join(QStringLiteral(" · "));
 }
 
 QString cursorText(const PlotPicture& picture, double a, double b, const QLocale& locale) {
     const double dt = std::abs(b - a);
-    QString text = QStringLiteral("Курсоры A = %1 с, B = %2 с: Δt = %3 с")
-                       .arg(timeText(a, locale, timeDecimals(picture)), timeText(b, locale, timeDecimals(picture)),
-                            timeText(dt, locale, timeDecimals(picture)));
+    QString text =
+        QStringLiteral("Курсоры A = %1 с, B = %2 с: Δt = %3 с")
+            .arg(timeText(a, locale, timeDecimals(picture)), timeText(b, locale, timeDecimals(picture)),
+                 timeText(dt, locale, timeDecimals(picture)));
     if (dt > 0)
         text += QStringLiteral(", 1/Δt = %1 Гц").arg(locale.toString(1 / dt, 'g', 6));
     for (const PlotTrace& trace : picture.traces) {

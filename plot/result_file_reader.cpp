@@ -102,8 +102,7 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
     }
     caughtUp_ = offset_ >= size || ended || problem_ == FileProblem::OutOfMemory;
     return problem_ != before || generation_ != generationBefore ||
-           series_.size() + (log_ ? log_->size() : 0) != sizeBefore ||
-           skipped_.count != skippedBefore;
+           series_.size() + (log_ ? log_->size() : 0) != sizeBefore || skipped_.count != skippedBefore;
 }
 
 void ResultFileReader::finish() {

@@ -16,12 +16,21 @@
 namespace kestrova::plot {
 
 // Why a file's readings cannot be read (any more).
-enum class FileProblem { None, Missing, NotAFile, NoAccess, ReadError, OutOfMemory, UnknownLogVersion, BadLogHeader };
+enum class FileProblem {
+    None,
+    Missing,
+    NotAFile,
+    NoAccess,
+    ReadError,
+    OutOfMemory,
+    UnknownLogVersion,
+    BadLogHeader
+};
 
-// Reads a result file into a series, or a kestrova-log file into its recording when given one, from where it left off each time, while another program
-// may be appending to it. Only complete lines are read; the line being written waits for its
-// line end. A file replaced by another one, cut shorter or written over in place is read again
-// from its start; a file that disappears leaves its readings in the series. Memory grows with
+// Reads a result file into a series, or a kestrova-log file into its recording when given one, from where it
+// left off each time, while another program may be appending to it. Only complete lines are read; the line
+// being written waits for its line end. A file replaced by another one, cut shorter or written over in place
+// is read again from its start; a file that disappears leaves its readings in the series. Memory grows with
 // the readings read, never with what the file's size claims. The path is kept as bytes, since a folder
 // name need not be valid in any encoding.
 class ResultFileReader {

@@ -130,7 +130,8 @@ std::optional<TimeRange> ShownFiles::extent() const {
         const Trace& readings = *trace.readings;
         if (readings.empty())
             continue;
-        const TimeRange own{readings.timeAt(0) + trace.offset, readings.timeAt(readings.size() - 1) + trace.offset};
+        const TimeRange own{readings.timeAt(0) + trace.offset,
+                            readings.timeAt(readings.size() - 1) + trace.offset};
         all = all ? TimeRange{std::min(all->first, own.first), std::max(all->last, own.last)} : own;
     }
     return all;

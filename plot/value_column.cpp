@@ -92,8 +92,8 @@ ValueStats ValueColumn::stats(qsizetype begin, qsizetype end) const {
 }
 
 qsizetype ValueColumn::memoryBytes() const {
-    std::size_t bytes = chunks_.size() * std::size_t(ChunkSize) * sizeof(float) +
-                        chunks_.capacity() * sizeof(chunks_[0]);
+    std::size_t bytes =
+        chunks_.size() * std::size_t(ChunkSize) * sizeof(float) + chunks_.capacity() * sizeof(chunks_[0]);
     for (const auto& level : levels_)
         bytes += level.capacity() * sizeof(Block);
     return qsizetype(bytes);

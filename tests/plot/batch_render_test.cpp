@@ -1,8 +1,8 @@
 #include "log_file_writer.h"
 #include "result_file_fixture.h"
+#include "support/small_file_system.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
-#include "support/small_file_system.h"
 
 #include <QDir>
 #include <QImage>
@@ -186,7 +186,8 @@ TEST_F(BatchRendering, RefusesAWrongCommandLine) {
           QStringList{"--png", path("same.png"), path("Result.csv")},
           QStringList{"--svg", path("link.svg"), path("Result.csv")},
           // The same for a PDF, and for any of several files.
-          QStringList{"--pdf", "", path("Result.csv")}, QStringList{"--pdf", path("out.png"), path("Result.csv")},
+          QStringList{"--pdf", "", path("Result.csv")},
+          QStringList{"--pdf", path("out.png"), path("Result.csv")},
           QStringList{"--pdf", path("Result.csv"), path("Result.csv")},
           QStringList{"--pdf", path("same.pdf"), path("Result.csv"), path("Result_1.csv")},
           QStringList{"--png", path("same.png"), path("Result_1.csv"), path("Result.csv")}}) {
@@ -274,7 +275,8 @@ TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
                                  "--size", "800x500", "--by-start", path("a.csv"), path("b.csv")});
     ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
     EXPECT_TRUE(done.errorLines.isEmpty()) << done.errorLines.join(u'\n').toStdString();
-    const QStringList names{"a.csv: Канал 0 [±10 V] (В)", "a.csv: Канал 2 [±10 V] (°C)", "b.csv: Канал 1 [0-5 V] (В)"};
+    const QStringList names{"a.csv: Канал 0 [±10 V] (В)", "a.csv: Канал 2 [±10 V] (°C)",
+                            "b.csv: Канал 1 [0-5 V] (В)"};
     const QImage png(path("out.png"));
     ASSERT_EQ(png.size(), QSize(800, 500));
     for (int t = 0; t < 3; ++t)
@@ -293,12 +295,14 @@ TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
         EXPECT_TRUE(pdfText.contains(name)) << name.toStdString() << " missing from the PDF";
     }
     QProcess pdftoppm;
-    pdftoppm.start(QStringLiteral("pdftoppm"), {"-png", "-r", "72", "-singlefile", path("out.pdf"), path("page")});
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {"-png", "-r", "72", "-singlefile", path("out.pdf"), path("page")});
     ASSERT_TRUE(pdftoppm.waitForFinished(20000));
     const QImage page(path("page.png"));
     ASSERT_EQ(page.size(), QSize(800, 500));
     for (int t = 0; t < 3; ++t)
-        EXPECT_GT(testing::tracePixels(page, page.rect(), traceColor(t)), 300) << "trace " << t << " in the PDF";
+        EXPECT_GT(testing::tracePixels(page, page.rect(), traceColor(t)), 300)
+            << "trace " << t << " in the PDF";
 }
 
 TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
@@ -308,7 +312,8 @@ TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
     const QString help = QString::fromLocal8Bit(program.readAllStandardOutput());
     EXPECT_EQ(program.exitCode(), 0);
     for (const char* expected : {"--pdf", "--lanes", "--by-start", "ФАЙЛ...", "F1", "Ctrl+Shift+O"})
-        EXPECT_TRUE(help.contains(QString::fromUtf8(expected))) << expected << " missing from " << help.toStdString();
+        EXPECT_TRUE(help.contains(QString::fromUtf8(expected)))
+            << expected << " missing from " << help.toStdString();
 }
 
 class PictureNames : public BatchRendering, public ::testing::WithParamInterface<const char*> {};

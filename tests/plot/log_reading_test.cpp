@@ -97,17 +97,28 @@ const LogCase logCases[] = {
     {"DecimalPoint", twoScans('.').bytes(), 2, {}},
     // The logger ends every line it finishes; a crash leaves the last one without its end.
     {"LastLineCutShortIsNoScan", twoScans().bytes() + "0,02;1,5", 2, {}},
-    {"LinesOfNoScanAreSkippedByNumber", twoScans().bytes() + "x;y\r\n0,03;1,0\r\n0,04;1;2;3\r\n\r\n0,05;1;nan\r\n",
-     2, {8, 9, 10, 11, 12}},
+    {"LinesOfNoScanAreSkippedByNumber",
+     twoScans().bytes() + "x;y\r\n0,03;1,0\r\n0,04;1;2;3\r\n\r\n0,05;1;nan\r\n",
+     2,
+     {8, 9, 10, 11, 12}},
     {"GapBeforeTheFirstScan", LogFileWriter({"Канал 0 [±10 V] (В)"}, 10).gap(7).scan({1}).bytes(), 1, {}},
     // Longer than a result file's longest line.
     {"LinesOfManyChannels", manyChannels(), 2, {}},
-    {"UnknownVersionIsRefused", twoScans().headerLine(1, "kestrova-log;2").bytes(), 0, {},
+    {"UnknownVersionIsRefused",
+     twoScans().headerLine(1, "kestrova-log;2").bytes(),
+     0,
+     {},
      FileProblem::UnknownLogVersion},
     {"RateOfZero", twoScans().headerLine(4, "Частота (скан/с);0").bytes(), 0, {}, FileProblem::BadLogHeader},
-    {"HeaderLinesOutOfOrder", twoScans().headerLine(3, "Частота (скан/с);100").bytes(), 0, {},
+    {"HeaderLinesOutOfOrder",
+     twoScans().headerLine(3, "Частота (скан/с);100").bytes(),
+     0,
+     {},
      FileProblem::BadLogHeader},
-    {"ColumnsWithoutTheTime", twoScans().headerLine(5, "Канал 0 (В);Канал 1 (В)").bytes(), 0, {},
+    {"ColumnsWithoutTheTime",
+     twoScans().headerLine(5, "Канал 0 (В);Канал 1 (В)").bytes(),
+     0,
+     {},
      FileProblem::BadLogHeader},
 };
 
@@ -176,7 +187,8 @@ TEST(ValueColumnStats, MatchTheValuesForAnyRun) {
         column.append(values.back());
     }
     std::uniform_int_distribution<qsizetype> anywhere(0, qsizetype(values.size()));
-    std::vector<std::pair<qsizetype, qsizetype>> runs{{0, 70000}, {0, 64}, {63, 65}, {511, 4097}, {4096, 8192}};
+    std::vector<std::pair<qsizetype, qsizetype>> runs{
+        {0, 70000}, {0, 64}, {63, 65}, {511, 4097}, {4096, 8192}};
     for (int k = 0; k < 300; ++k) {
         auto [a, b] = std::minmax(anywhere(random), anywhere(random));
         runs.emplace_back(a, b);

@@ -11,7 +11,8 @@ namespace kestrova::plot::testing {
 // Whether the pixel is the trace's colour laid over white, at a third of its strength or more,
 // as the edge of an antialiased line is; the grid, frame and texts are grey or black.
 inline bool isTracePixel(QRgb pixel, const QColor& color) {
-    const int channels[][2] = {{qRed(pixel), color.red()}, {qGreen(pixel), color.green()}, {qBlue(pixel), color.blue()}};
+    const int channels[][2] = {
+        {qRed(pixel), color.red()}, {qGreen(pixel), color.green()}, {qBlue(pixel), color.blue()}};
     // The strength, from the channel the colour takes furthest from white.
     int widest = 0;
     for (int k = 1; k < 3; ++k)

@@ -111,12 +111,24 @@ struct LayoutCase {
 
 const LayoutCase layoutCases[] = {
     {"OneUnitOverlaid", {"В", "В", "В"}, TraceArrangement::ByUnit, {{0, 1, 2}}, {false}, {"Напряжение, В"}},
-    {"TwoUnitsTwoAxes", {"В", "°C", "В"}, TraceArrangement::ByUnit, {{0, 2, 1}}, {true},
+    {"TwoUnitsTwoAxes",
+     {"В", "°C", "В"},
+     TraceArrangement::ByUnit,
+     {{0, 2, 1}},
+     {true},
      {"Напряжение, В", "Значение, °C"}},
-    {"MoreUnitsInLanes", {"В", "°C", "мА", "В"}, TraceArrangement::ByUnit, {{0, 3}, {1}, {2}},
-     {false, false, false}, {"Напряжение, В", "Значение, °C", "Значение, мА"}},
-    {"LanePerTrace", {"В", "В", "°C"}, TraceArrangement::LanePerTrace, {{0}, {1}, {2}},
-     {false, false, false}, {"Напряжение, В", "Значение, °C"}},
+    {"MoreUnitsInLanes",
+     {"В", "°C", "мА", "В"},
+     TraceArrangement::ByUnit,
+     {{0, 3}, {1}, {2}},
+     {false, false, false},
+     {"Напряжение, В", "Значение, °C", "Значение, мА"}},
+    {"LanePerTrace",
+     {"В", "В", "°C"},
+     TraceArrangement::LanePerTrace,
+     {{0}, {1}, {2}},
+     {false, false, false},
+     {"Напряжение, В", "Значение, °C"}},
 };
 
 class TraceLayouts : public TraceRendering, public ::testing::WithParamInterface<LayoutCase> {};
@@ -136,7 +148,8 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
     ASSERT_EQ(drawn.lanes.size(), c.laneTraces.size());
     for (std::size_t k = 0; k < drawn.lanes.size(); ++k) {
         std::vector<int> traces = drawn.lanes[k].spec.traces;
-        traces.insert(traces.end(), drawn.lanes[k].spec.rightTraces.begin(), drawn.lanes[k].spec.rightTraces.end());
+        traces.insert(traces.end(), drawn.lanes[k].spec.rightTraces.begin(),
+                      drawn.lanes[k].spec.rightTraces.end());
         EXPECT_EQ(traces, c.laneTraces[k]) << "lane " << k;
         EXPECT_EQ(drawn.lanes[k].spec.hasRightAxis(), c.rightAxis[k]) << "lane " << k;
         if (k > 0)
@@ -256,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Views, GapsInTraces, ::testing::ValuesIn(gapViews),
 // from both sides of it.
 TEST(GapDecimation, NarrowGapsBreakTheLineInsideAColumn) {
     // The gap lies in the middle of the column of 5,0 to 5,1 s.
-    const TestLog log({"В"}, 1000, 10000, [](int, qsizetype i) { return i < 5050 ? 1.0 : -1.0; }, {{5050, 1}});
+    const TestLog log({"В"}, 1000, 10000, [](int, qsizetype i) { return i < 5050 ? 1.0 : -1.0; },
+                      {{5050, 1}});
     const LogChannelTrace trace(log.recording, 0);
     const auto points = decimate(trace, {0, 10.001}, 100);
     int breaks = 0;
@@ -314,7 +328,8 @@ TEST(Readout, WritesEachValueAsItsFileDoes) {
     EXPECT_EQ(readoutText(shown, 0.0011, QLocale(QLocale::Russian, QLocale::Russia)),
               QStringLiteral("t = 0,001 с · Канал 0 (В): 1,1240 В · b.csv: Канал 0 (°C): 20.5 °C"));
     shown.traces[0].visible = false;
-    EXPECT_EQ(readoutText(shown, 1, QLocale::c()), QStringLiteral("t = 1.000 с · b.csv: Канал 0 (°C): 19.5 °C"));
+    EXPECT_EQ(readoutText(shown, 1, QLocale::c()),
+              QStringLiteral("t = 1.000 с · b.csv: Канал 0 (°C): 19.5 °C"));
 }
 
 // Against a plain walk over every scan: for cursors anywhere, in either order, in a gap or
@@ -330,7 +345,8 @@ TEST(CursorStatistics, MatchAPlainComputation) {
     const LogChannelTrace trace(log.recording, 0);
     const double last = trace.timeAt(trace.size() - 1);
     std::uniform_real_distribution<double> anyTime(-1, last + 1);
-    std::vector<std::pair<double, double>> pairs{{3.6, 4.9}, {5.0, 3.0}, {-1, last + 1}, {4.0, 4.0}, {3.55, 3.6}};
+    std::vector<std::pair<double, double>> pairs{
+        {3.6, 4.9}, {5.0, 3.0}, {-1, last + 1}, {4.0, 4.0}, {3.55, 3.6}};
     for (int k = 0; k < 200; ++k)
         pairs.emplace_back(anyTime(random), anyTime(random));
     const auto nearest = [&](double t) {
@@ -370,8 +386,9 @@ TEST(CursorStatistics, MatchAPlainComputation) {
 }
 
 TEST(CursorStatistics, TextGivesTheTimeBetweenItsInverseAndEachTracesFigures) {
-    const TestLog log({"В", "°C"}, 100, 101, [](int c, qsizetype i) { return c == 0 ? double(i) / 100 : 20.0 + double(i % 2); },
-                      {}, {',', 2});
+    const TestLog log({"В", "°C"}, 100, 101,
+                      [](int c, qsizetype i) { return c == 0 ? double(i) / 100 : 20.0 + double(i % 2); }, {},
+                      {',', 2});
     PlotPicture shown;
     shown.traces = log.traces();
     shown.range = {0, 1};

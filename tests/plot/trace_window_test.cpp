@@ -44,7 +44,8 @@ protected:
         follower_.followFile(pathOf(name));
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return layout().plotArea.width() > 0 && !layout().legend.empty(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return layout().plotArea.width() > 0 && !layout().legend.empty(); }));
     }
     PlotWidget* plot() const { return window_->plot(); }
     const PlotRenderer::Layout& layout() const { return plot()->lastLayout(); }
@@ -60,7 +61,8 @@ protected:
         return tracePixels(image, layout().plotArea.toAlignedRect(), traceColor(trace));
     }
     void pointAt(QPointF at) {
-        QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(plot(), &move);
     }
     double timeAtPixel(int x) const { return layout().timeAt(x); }
@@ -116,11 +118,13 @@ TEST_F(TraceWindow, PointerReadsTheNearestScanOfEachTraceAsTheFileWritesIt) {
     EXPECT_TRUE(label("readout").isEmpty());
     // 4 ms lies in the gap, nearer the second scan at 1 ms than the third at 10 ms.
     pointAt(QPointF(layout().xOf(0.004), layout().plotArea.center().y()));
-    EXPECT_EQ(label("readout"), QStringLiteral("t = %1 с · Канал 0 [±10 V] (В): 0,1250 В · Канал 1 [±10 V] (В): "
-                                               "3,0001 В · Канал 2 [±10 V] (В): -6,2500 В")
-                                    .arg(QLocale::c().toString(layout().timeAt(layout().xOf(0.004)), 'f', 3)));
+    EXPECT_EQ(label("readout"),
+              QStringLiteral("t = %1 с · Канал 0 [±10 V] (В): 0,1250 В · Канал 1 [±10 V] (В): "
+                             "3,0001 В · Канал 2 [±10 V] (В): -6,2500 В")
+                  .arg(QLocale::c().toString(layout().timeAt(layout().xOf(0.004)), 'f', 3)));
     pointAt(QPointF(layout().xOf(0.0095), layout().plotArea.center().y()));
-    EXPECT_TRUE(label("readout").endsWith(QStringLiteral("Канал 2 [±10 V] (В): 3,0000 В"))) << label("readout").toStdString();
+    EXPECT_TRUE(label("readout").endsWith(QStringLiteral("Канал 2 [±10 V] (В): 3,0000 В")))
+        << label("readout").toStdString();
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(plot(), &leave);
     EXPECT_TRUE(label("readout").isEmpty());
@@ -140,8 +144,9 @@ TEST_F(TraceWindow, CursorsArePlacedByClicksMovedByDragAndKeysAndMeasure) {
     EXPECT_TRUE(action("cursors")->isChecked());
     const QString measured = label("measurements");
     const double dt = timeAtPixel(xb) - timeAtPixel(xa);
-    EXPECT_TRUE(measured.contains(QStringLiteral("Δt = %1 с, 1/Δt = %2 Гц")
-                                      .arg(QString::number(dt, 'f', 3), QLocale::c().toString(1 / dt, 'g', 6))))
+    EXPECT_TRUE(
+        measured.contains(QStringLiteral("Δt = %1 с, 1/Δt = %2 Гц")
+                              .arg(QString::number(dt, 'f', 3), QLocale::c().toString(1 / dt, 'g', 6))))
         << measured.toStdString();
     EXPECT_EQ(measured.count(u'\n'), 3) << "a line for each trace";
     // Dragged by its line, the cursor moves; the view stays.
@@ -243,12 +248,14 @@ TEST_F(TraceWindow, SavesAPdfOfWhatIsShown) {
     text.start(QStringLiteral("pdftotext"), {QFile::decodeName(pathOf("shown.pdf")), QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-    for (const QString& expected : {QStringLiteral("run.csv — сканов: 2000, каналов: 3"), QStringLiteral("Время, с"),
-                                    QStringLiteral("Канал 1 [±10 V] (В)")})
-        EXPECT_TRUE(words.contains(expected)) << expected.toStdString() << " missing from " << words.toStdString();
+    for (const QString& expected : {QStringLiteral("run.csv — сканов: 2000, каналов: 3"),
+                                    QStringLiteral("Время, с"), QStringLiteral("Канал 1 [±10 V] (В)")})
+        EXPECT_TRUE(words.contains(expected))
+            << expected.toStdString() << " missing from " << words.toStdString();
     QProcess picture;
-    picture.start(QStringLiteral("pdftoppm"), {"-png", "-r", "72", "-singlefile", QFile::decodeName(pathOf("shown.pdf")),
-                                               QFile::decodeName(pathOf("page"))});
+    picture.start(QStringLiteral("pdftoppm"),
+                  {"-png", "-r", "72", "-singlefile", QFile::decodeName(pathOf("shown.pdf")),
+                   QFile::decodeName(pathOf("page"))});
     ASSERT_TRUE(picture.waitForFinished(20000));
     const QImage page(QFile::decodeName(pathOf("page.png")));
     ASSERT_EQ(page.size(), plot()->size());
@@ -266,7 +273,8 @@ TEST_F(TraceWindow, HelpNamesEveryKey) {
         if (shortcut->shortcut().isEmpty())
             continue;
         const QString key = shortcut->shortcut().toString(QKeySequence::PortableText);
-        EXPECT_TRUE(keyHelp().contains(QStringLiteral("  %1 ").arg(key)) || keyHelp().contains(QStringLiteral("%1,").arg(key)))
+        EXPECT_TRUE(keyHelp().contains(QStringLiteral("  %1 ").arg(key)) ||
+                    keyHelp().contains(QStringLiteral("%1,").arg(key)))
             << key.toStdString() << " (" << shortcut->objectName().toStdString() << ") missing from the help";
     }
 }
