@@ -152,8 +152,9 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
                       drawn.lanes[k].spec.rightTraces.end());
         EXPECT_EQ(traces, c.laneTraces[k]) << "lane " << k;
         EXPECT_EQ(drawn.lanes[k].spec.hasRightAxis(), c.rightAxis[k]) << "lane " << k;
-        if (k > 0)
+        if (k > 0) {
             EXPECT_GT(drawn.lanes[k].area.top(), drawn.lanes[k - 1].area.bottom()) << "lanes overlap";
+        }
     }
     const QImage image = render(shown);
     for (int t = 0; t < int(c.units.size()); ++t) {
@@ -249,10 +250,12 @@ TEST_P(GapsInTraces, ShowAsGapsNeverBridgedByALine) {
     const double gapTo = std::min(drawn.xOf(1.5), drawn.plotArea.right());
     for (int x = int(gapFrom) + 3; x < int(gapTo) - 2; ++x)
         ASSERT_FALSE(columnHasLine(x)) << "a line across the gap at x = " << x;
-    if (gapFrom - 4 > drawn.plotArea.left())
+    if (gapFrom - 4 > drawn.plotArea.left()) {
         EXPECT_TRUE(columnHasLine(int(gapFrom) - 2)) << "the line before the gap stops short";
-    if (gapTo + 4 < drawn.plotArea.right())
+    }
+    if (gapTo + 4 < drawn.plotArea.right()) {
         EXPECT_TRUE(columnHasLine(int(gapTo) + 2)) << "the line after the gap starts late";
+    }
     // The points break exactly once, at the first scan after the gap.
     const auto points = decimate(*shown.traces[0].readings, GetParam().range, int(drawn.plotArea.width()));
     std::vector<double> breaks;
