@@ -52,7 +52,8 @@ private:
     bool rewritten();
     void noteRead(std::string_view bytes);
     void skipHole(qint64 size);
-    template <typename Feed> void parse(Feed&& feed);
+    template <typename Feed> void parse(Feed&& feed, bool everything);
+    void handOver(bool everything);
 
     // The first and the last bytes read, to tell a file written over in place.
     static constexpr std::size_t KeptBytes = 256;
@@ -73,6 +74,7 @@ private:
     std::string tail_;
     std::vector<char> buffer_;
     std::vector<Reading> batch_;
+    std::vector<Reading> waiting_; // read, out of time order, not yet in the series
 };
 
 } // namespace kestrova::plot

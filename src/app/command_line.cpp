@@ -46,6 +46,36 @@ void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+QStringList subfolders(const QString& folder) {
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+}
+
+bool holdsDriver(const QString& folder) {
+    return QFileInfo(folder + QStringLiteral("/libadsapi32.so")).isFile();
+}
+
+// The folders inside the program's, one or two levels down, that hold another driver library:
+// drivers/<name>/ in the portable folder, <name>-driver/ in a build. Deeper folders are not
+// searched, so a program lying in a large folder still answers at once.
+QStringList otherDriverFolders(const QString& folder) {
+    QStringList found;
+    for (const QString& first : subfolders(folder)) {
+        if (holdsDriver(folder + u'/' + first))
+            found << first + u'/';
+        for (const QString& second : subfolders(folder + u'/' + first))
+            if (holdsDriver(folder + u'/' + first + u'/' + second))
+                found << first + u'/' + second + u'/';
+    }
+    return found;
+}
+
+QString driverRemark(const QString& folder) {
+    QString remark;
+    for (const QString& other : otherDriverFolders(folder))
+        remark += QStringLiteral("\n                                  %1libadsapi32.so").arg(other);
+    return remark.isEmpty() ? remark : QStringLiteral("; другие драйверы:") + remark;
+}
+
 QString helpText(const QString& programFile, const QString& dataHome,
                  const DesktopRegistration& registration) {
     const QString folder = QDir::toNativeSeparators(QFileInfo(programFile).absolutePath());
@@ -64,11 +94,11 @@ QString helpText(const QString& programFile, const QString& dataHome,
                           "любой программе на Qt.\n"
                           "\n"
                           "Все файлы Kestrova лежат в её папке, %1:\n"
-                          "  libadsapi32.so                  библиотека драйвера (в drivers/ лежат другие)\n"
+                          "  libadsapi32.so                  библиотека драйвера%2\n"
                           "  Settings.ini                    место окна и три поля\n"
                           "  Result.csv, Result_1.csv, ...   по новому файлу на измерение, без перезаписи\n"
-                          "%2")
-        .arg(file_names::readable(folder),
+                          "%3")
+        .arg(file_names::readable(folder), driverRemark(QFileInfo(programFile).absolutePath()),
              dataHome.isEmpty()
                  ? QStringLiteral("--register-app не может работать: ни XDG_DATA_HOME, ни HOME не задают "
                                   "абсолютный путь.\n")

@@ -243,7 +243,7 @@ const CommandLineRun CommandLineRuns[] = {
      false,
      0,
      {u"--version"_s, u"--register-app"_s, u"--unregister-app"_s, u"-platform"_s, FolderMark,
-      u"Settings.ini"_s, u"Result.csv"_s, u"libadsapi32.so"_s},
+      u"Settings.ini"_s, u"Result.csv"_s, u"libadsapi32.so"_s, u"drivers/stand-in/libadsapi32.so"_s},
      {}},
     {"help after Qt's style option", {u"-style"_s, u"Fusion"_s, u"-h"_s}, true, 0, {u"--register-app"_s}, {}},
     {"an unknown option",
