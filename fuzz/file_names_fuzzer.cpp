@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(file_names::encode(name + QStringLiteral("/Result_1.csv")) == bytes + "/Result_1.csv",
             "a joined name comes back", bytes);
 
-    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    QStringDecoder strict(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     const QString text = strict(bytes);
     if (!strict.hasError())
         require(name == text, "valid UTF-8 reads as its characters", bytes);

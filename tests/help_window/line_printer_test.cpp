@@ -80,9 +80,7 @@ public:
         }
         return 0;
     }
-    QPrinter::PrinterState printerState() const override {
-        return state_;
-    }
+    QPrinter::PrinterState printerState() const override { return state_; }
 
 private:
     static constexpr int Dpi = 72;
