@@ -18,7 +18,9 @@ std::optional<std::int64_t> pacerDivisor(double scansPerSecond, int channels) {
 
 Acquisition::Acquisition(AcquisitionSetup setup) : setup_(std::move(setup)) {}
 
-bool Acquisition::finished() const { return setup_.scanCount > 0 && next_ >= setup_.scanCount; }
+bool Acquisition::finished() const {
+    return setup_.scanCount > 0 && next_ >= setup_.scanCount;
+}
 
 std::int64_t Acquisition::arrivedBy(double elapsed) const {
     // Scan n is in once n / rate seconds have passed; worked in pacer ticks to stay exact.

@@ -33,9 +33,9 @@ struct ScanChannel {
 struct AcquisitionSetup {
     std::vector<ScanChannel> channels;
     std::int64_t divisor;
-    std::int64_t scanCount;    // 0: until stopped
-    double startSeconds;       // device time of scan 0
-    std::int64_t bufferScans;  // at least 1
+    std::int64_t scanCount;   // 0: until stopped
+    double startSeconds;      // device time of scan 0
+    std::int64_t bufferScans; // at least 1
     std::vector<ForcedOverrun> forcedOverruns;
 };
 

@@ -30,7 +30,7 @@ SimDevice clockBoard() {
 }
 
 struct Collection {
-    std::vector<float> values; // every scan read, in order
+    std::vector<float> values;             // every scan read, in order
     std::vector<std::int64_t> scanNumbers; // of channel 0 on clockBoard(): its place on the time line
     std::vector<std::int64_t> lostBefore;  // per read: lost, scans read
     std::vector<std::int32_t> readSizes;
@@ -46,9 +46,10 @@ protected:
         return *stream_;
     }
 
-    adsapi::Result start(adsapi::Handle handle, const std::vector<adsapi::StreamChannel>& channels, double rate,
-                         std::int64_t scans, double* rateSet = nullptr) {
-        adsapi::StreamRequest request{channels.data(), static_cast<std::int32_t>(channels.size()), 0, rate, scans};
+    adsapi::Result start(adsapi::Handle handle, const std::vector<adsapi::StreamChannel>& channels,
+                         double rate, std::int64_t scans, double* rateSet = nullptr) {
+        adsapi::StreamRequest request{channels.data(), static_cast<std::int32_t>(channels.size()), 0, rate,
+                                      scans};
         double set = 0;
         const adsapi::Result result = stream().start(handle, request, set);
         if (rateSet)
@@ -84,7 +85,9 @@ protected:
     std::optional<StreamApi> stream_;
 };
 
-TEST_F(Streaming, StandInStreamsInThisVersion) { EXPECT_NO_THROW(stream()); }
+TEST_F(Streaming, StandInStreamsInThisVersion) {
+    EXPECT_NO_THROW(stream());
+}
 
 TEST_F(Streaming, ScansHoldTheValuesThatSingleReadingsGiveAtTheirTimes) {
     // 128 scans per second is a whole pacer step, and 1/128 s is exact, so scan k and the k-th
@@ -141,13 +144,8 @@ TEST_F(Streaming, RateSetIsThePacersNearestStepAndReturned) {
         int channels;
         double set;
     } cases[] = {
-        {10.0, 1, 10.0},
-        {3.0, 1, 1e7 / 3333333},
-        {12500.0, 8, 12500.0},
-        {125000.0, 8, 125000.0},
-        {1e6, 1, 1e6},
-        {333333.0, 1, 1e7 / 30},
-        {0.01, 4, 0.01},
+        {10.0, 1, 10.0}, {3.0, 1, 1e7 / 3333333}, {12500.0, 8, 12500.0}, {125000.0, 8, 125000.0},
+        {1e6, 1, 1e6},   {333333.0, 1, 1e7 / 30}, {0.01, 4, 0.01},
     };
     for (const auto& row : cases) {
         SimDriver sim;
@@ -219,7 +217,8 @@ TEST_F(Streaming, ReaderBehindItsBufferGetsTheBufferedScansThenTheGapThenTheTime
     EXPECT_EQ(run.lostBefore[0], 0);
     EXPECT_GE(run.lostBefore[1], 60) << "the gap reported before the first scan after it";
     EXPECT_EQ(run.scanNumbers[50], 50 + run.lostBefore[1]) << "scans after the gap off their time";
-    EXPECT_EQ(static_cast<std::int64_t>(run.scanNumbers.size()) + run.lost, 600) << "the count includes the lost";
+    EXPECT_EQ(static_cast<std::int64_t>(run.scanNumbers.size()) + run.lost, 600)
+        << "the count includes the lost";
     EXPECT_EQ(run.scanNumbers.back(), 599);
 }
 
@@ -289,11 +288,12 @@ TEST_F(Streaming, StartRefusesWhatTheBoardCannotDoWithItsOwnCodeAndText) {
         {"a negative rate", {{0, Bipolar10}}, -5, 0, 107},
         {"a rate that is no number", {{0, Bipolar10}}, std::numeric_limits<double>::quiet_NaN(), 0, 107},
         {"a rate above the pacer's clock", {{0, Bipolar10}}, 2e7, 0, 107},
-        {"more samples per second than the converter makes", std::vector<adsapi::StreamChannel>(8, {0, Bipolar10}),
-         300000, 0, 107},
+        {"more samples per second than the converter makes",
+         std::vector<adsapi::StreamChannel>(8, {0, Bipolar10}), 300000, 0, 107},
         {"a rate below the pacer's slowest step", {{0, Bipolar10}}, 1e-4, 0, 107},
         {"no channels", {}, 100, 0, 108},
-        {"more channels than a list holds", std::vector<adsapi::StreamChannel>(257, {0, Bipolar10}), 1, 0, 108},
+        {"more channels than a list holds", std::vector<adsapi::StreamChannel>(257, {0, Bipolar10}), 1, 0,
+         108},
         {"a negative scan count", {{0, Bipolar10}}, 100, -1, 111},
     };
     for (const Refusal& row : cases) {
@@ -321,7 +321,8 @@ TEST_F(Streaming, CallsWithoutAnAcquisitionOrWithBadArgumentsAreRefused) {
 
     EXPECT_EQ(stream().read(handle, buffer.data(), 16, 0, result), 110) << "a read with no acquisition";
     EXPECT_EQ(stream().start(handle + 1, request, set), 102) << "start on a handle never opened";
-    EXPECT_EQ(stream().read(handle + 1, buffer.data(), 16, 0, result), 102) << "read on a handle never opened";
+    EXPECT_EQ(stream().read(handle + 1, buffer.data(), 16, 0, result), 102)
+        << "read on a handle never opened";
     EXPECT_EQ(stream().stop(handle + 1), 102) << "stop on a handle never opened";
     request.reserved = 1;
     EXPECT_EQ(stream().start(handle, request, set), 111) << "the reserved field set";
