@@ -48,6 +48,14 @@ void PlotView::pan(double seconds, const Extent& extent) {
     fitsAll_ = false;
 }
 
+void PlotView::showNewest(const Extent& extent) {
+    if (fitsAll_ || !extent)
+        return;
+    const double span = window_.span();
+    window_.last = extent->last;
+    window_.first = window_.last - span;
+}
+
 void PlotView::followGrowth(double previousLastTime, const Extent& extent) {
     if (fitsAll_ || !extent || window_.last < previousLastTime)
         return;

@@ -26,6 +26,8 @@ public:
     // factor < 1 zooms in; the time under the anchor stays where it is.
     void zoom(double factor, double anchor, const Extent& extent);
     void pan(double seconds, const Extent& extent);
+    // The window's span moved to end at the newest reading, so that it follows new ones again.
+    void showNewest(const Extent& extent);
     // Call with the latest time before new readings arrived.
     void followGrowth(double previousLastTime, const Extent& extent);
 

@@ -263,6 +263,13 @@ void PlotWidget::keyPressEvent(QKeyEvent* event) {
         return panByPixels(step);
     case Qt::Key_Escape:
         return setCursorsShown(false);
+    case Qt::Key_End:
+        if (!files_.extent())
+            return;
+        view_.showNewest(files_.extent());
+        update();
+        emit viewChanged();
+        return;
     default:
         QWidget::keyPressEvent(event);
     }

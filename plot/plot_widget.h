@@ -11,10 +11,11 @@
 namespace kestrova::plot {
 
 // The plot of the files on show. The wheel zooms the time axis around the pointer, dragging
-// pans it, a double click shows everything again; + and - zoom, the arrows pan. A click on a
-// legend entry hides or shows its trace, as do the keys 1 to 9 (0 shows all). A click places a
-// cursor, two at most, then moves the nearer one; a cursor is dragged by its line, and moved by
-// Shift or Ctrl with the arrows (A and B).
+// pans it, a double click shows everything again; + and - zoom, the arrows pan, End goes to the
+// newest reading and follows the new ones again. A click on a legend entry hides or shows its
+// trace, as do the keys 1 to 9 (0 shows all). A click places a cursor, two at most, then moves
+// the nearer one; a cursor is dragged by its line, and moved by Shift or Ctrl with the arrows
+// (A and B).
 class PlotWidget : public QWidget {
     Q_OBJECT
 

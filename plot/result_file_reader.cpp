@@ -1,6 +1,7 @@
 #include "result_file_reader.h"
 
 #include "line_parser.h"
+#include "time_sort.h"
 
 #include <algorithm>
 #include <array>
@@ -96,11 +97,13 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
         offset_ += got;
         maxBytes -= got;
         noteRead(bytes);
-        parse([&](auto&& onLine) { splitter_.feed(bytes, onLine); });
+        parse([&](auto&& onLine) { splitter_.feed(bytes, onLine); }, offset_ >= size);
         if (problem_ == FileProblem::OutOfMemory)
             break;
     }
     caughtUp_ = offset_ >= size || ended || problem_ == FileProblem::OutOfMemory;
+    if (caughtUp_ && !waiting_.empty())
+        parse([](auto&&) {}, true);
     return problem_ != before || generation_ != generationBefore ||
            series_.size() + (log_ ? log_->size() : 0) != sizeBefore || skipped_.count != skippedBefore;
 }
@@ -109,7 +112,7 @@ void ResultFileReader::finish() {
     // A log's line cut short is no scan: the logger ends every line it finishes.
     if (isLog())
         return;
-    parse([&](auto&& onLine) { splitter_.finish(onLine); });
+    parse([&](auto&& onLine) { splitter_.finish(onLine); }, true);
 }
 
 qint64 ResultFileReader::unfinishedLine() const {
@@ -153,6 +156,7 @@ void ResultFileReader::restart() {
     offset_ = 0;
     head_.clear();
     tail_.clear();
+    waiting_.clear();
     splitter_ = LineSplitter();
     skipped_ = SkippedLines();
     valueFormat_ = ValueFormat();
@@ -228,7 +232,7 @@ void ResultFileReader::takeLogLine(qint64 number, std::string_view text) {
     }
 }
 
-template <typename Feed> void ResultFileReader::parse(Feed&& feed) {
+template <typename Feed> void ResultFileReader::parse(Feed&& feed, bool everything) {
     batch_.clear();
     try {
         feed([this](const LineSplitter::Line& line) {
@@ -251,14 +255,40 @@ template <typename Feed> void ResultFileReader::parse(Feed&& feed) {
             batch_.push_back(parsed->reading);
             valueFormat_.note(parsed->valueSeparator, parsed->valueDecimals);
         });
-        series_.append(batch_);
+        handOver(everything);
     } catch (const std::bad_alloc&) {
         // A file of more readings than the memory holds shows none rather than end the program.
         series_.clear();
         if (log_)
             log_->clear();
         batch_ = {};
+        waiting_ = {};
         problem_ = FileProblem::OutOfMemory;
+    }
+}
+
+// Readings earlier than those held are merged in, at the cost of the held readings after them:
+// chunk by chunk, a file in falling time order would cost the whole series for every chunk.
+// So readings out of order wait until there are as many as are held, or the file is read to
+// its end, and every reading is merged only a few times whatever the order.
+void ResultFileReader::handOver(bool everything) {
+    const auto byTime = [](const Reading& a, const Reading& b) {
+        return a.seconds < b.seconds;
+    };
+    const bool inOrder = waiting_.empty() && std::is_sorted(batch_.begin(), batch_.end(), byTime) &&
+                         (batch_.empty() || series_.empty() || batch_.front().seconds >= series_.lastTime());
+    if (inOrder) {
+        series_.append(batch_);
+        return;
+    }
+    waiting_.insert(waiting_.end(), batch_.begin(), batch_.end());
+    constexpr std::size_t FewEnoughToMerge = 1 << 16;
+    if (everything ||
+        waiting_.size() >= std::max(static_cast<std::size_t>(series_.size()), FewEnoughToMerge)) {
+        // Sorted here, the series takes them without a copy.
+        sortByTime(waiting_);
+        series_.append(waiting_);
+        waiting_.clear();
     }
 }
 

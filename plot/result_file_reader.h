@@ -66,7 +66,8 @@ private:
     bool rewritten();
     void noteRead(std::string_view bytes);
     void skipHole(qint64 size);
-    template <typename Feed> void parse(Feed&& feed);
+    template <typename Feed> void parse(Feed&& feed, bool everything);
+    void handOver(bool everything);
     void takeLogLine(qint64 number, std::string_view text);
 
     // The first and the last bytes read, to tell a file written over in place.
@@ -90,6 +91,7 @@ private:
     std::string tail_;
     std::vector<char> buffer_;
     std::vector<Reading> batch_;
+    std::vector<Reading> waiting_; // read, out of time order, not yet in the series
 };
 
 } // namespace kestrova::plot

@@ -1,4 +1,5 @@
 #include "answering_dialogs.h"
+#include "command_line.h"
 #include "platform/file_names.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
@@ -106,6 +107,23 @@ TEST_F(PlotWindowTest, AZoomedWindowAtTheEndMovesWithNewReadings) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.series().size() == 1003; }));
     EXPECT_DOUBLE_EQ(range().first, past.first);
     EXPECT_DOUBLE_EQ(range().last, past.last);
+}
+
+// End brings a window that looks at the past back to the newest reading, and it follows again.
+TEST_F(PlotWindowTest, EndGoesToTheNewestReadingAndFollowsAgain) {
+    writeFile("Result.csv", hundredSeconds());
+    show("Result.csv");
+    wheel(50, 120);
+    const double span = range().last - range().first;
+    ASSERT_LT(range().last, 100);
+    QTest::keyClick(plot(), Qt::Key_End);
+    EXPECT_NEAR(range().last, 100, 1e-9);
+    EXPECT_NEAR(range().last - range().first, span, 1e-9);
+    EXPECT_FALSE(window_->view().fitsAll());
+    appendFile("Result.csv", "110;1,0\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.series().size() == 1002; }));
+    EXPECT_NEAR(range().last, 110, 1e-9);
+    EXPECT_TRUE(CommandLine::usage().contains(QStringLiteral("End "))) << "the keys of --help";
 }
 
 // While a measurement grows, only the title and the new stretch of line are painted again; what

@@ -2,6 +2,7 @@
 #include "result_file_reader.h"
 
 #include <QFile>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -309,6 +310,66 @@ TEST_F(ResultFileReading, KeepsTheReadingsOfADeletedFileAndReadsItAgainWhenItRet
     EXPECT_EQ(reader.problem(), FileProblem::None);
     expectReadings(series, {{5, 5}});
 }
+
+struct OrderCase {
+    const char* name;
+    qint64 (*timeOfLine)(qint64 line, qint64 lines);
+};
+
+class ResultFileOrders : public ResultFileFixture, public ::testing::WithParamInterface<OrderCase> {};
+
+// Readings from the past are merged into those held, which costs the held readings after them:
+// whatever the order of the file, each reading may take part in only a few merges, not one per
+// chunk read. The series' revision counts the merges into the past.
+TEST_P(ResultFileOrders, MergesReadingsFromThePastOnlyAFewTimes) {
+    constexpr qint64 Lines = 1000000;
+    QByteArray bytes;
+    for (qint64 i = 0; i < Lines; ++i)
+        bytes += QByteArray::number(GetParam().timeOfLine(i, Lines)) + ";" + QByteArray::number(i) + "\n";
+    ReadingSeries series;
+    ResultFileReader reader(writeFile("Result.csv", bytes), series);
+    const int revision = series.revision();
+    while (!reader.caughtUp())
+        reader.readMore(1 << 30);
+    ASSERT_EQ(series.size(), Lines);
+    // The values are the line numbers: among equal times they must keep the file's order.
+    for (qint64 i = 1; i < Lines; ++i) {
+        ASSERT_LE(series.timeAt(i - 1), series.timeAt(i)) << "reading " << i;
+        if (series.timeAt(i - 1) == series.timeAt(i)) {
+            ASSERT_LT(series.valueAt(i - 1), series.valueAt(i)) << "reading " << i;
+        }
+    }
+    EXPECT_EQ(series.stats(0, Lines).sum, static_cast<double>(Lines) * (Lines - 1) / 2);
+    const double doublings = std::ceil(std::log2(static_cast<double>(Lines) / (1 << 16)));
+    EXPECT_LE(series.revision() - revision, 2 + doublings);
+}
+
+const OrderCase orderCases[] = {
+    {"Rising",
+     [](qint64 line, qint64) {
+         return line;
+     }},
+    {"Falling",
+     [](qint64 line, qint64 lines) {
+         return lines - line;
+     }},
+    // Every time once, scattered over the file.
+    {"Scattered",
+     [](qint64 line, qint64 lines) {
+         return (line * 7919) % lines;
+     }},
+    {"FallingWithEqualTimes",
+     [](qint64 line, qint64 lines) {
+         return (lines - line) / 3;
+     }},
+    {"ScatteredWithEqualTimes",
+     [](qint64 line, qint64 lines) {
+         return (line * 7919) % lines / 5;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Orders, ResultFileOrders, ::testing::ValuesIn(orderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ProblemCase {
     const char* name;
