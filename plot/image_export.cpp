@@ -39,7 +39,7 @@ bool isSameFile(const QByteArray& one, const QByteArray& other) {
 QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& picture,
                   const PlotRenderer& renderer) {
     const QRectF area(QPointF(0, 0), QSizeF(size));
-    const QString outOfMemory =
+    QString outOfMemory =
         QStringLiteral("не хватает памяти для рисунка %1x%2").arg(size.width()).arg(size.height());
     QByteArray bytes;
     try {

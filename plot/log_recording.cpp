@@ -74,7 +74,7 @@ qsizetype LogRecording::lowerBound(double seconds) const {
     if (size_ == 0)
         return 0;
     const double scans = std::ceil(seconds * header_.rate);
-    if (!(scans > double(std::numeric_limits<qint64>::min() / 2)))
+    if (!(scans > -double(std::numeric_limits<qint64>::max())))
         return 0;
     if (scans > double(nextScan_))
         return size_;
@@ -104,7 +104,7 @@ qsizetype LogRecording::upperBound(double seconds) const {
 }
 
 qsizetype LogRecording::memoryBytes() const {
-    qsizetype bytes = qsizetype(runs_.capacity() * sizeof(Run));
+    auto bytes = qsizetype(runs_.capacity()) * qsizetype(sizeof(Run));
     for (const ValueColumn& column : columns_)
         bytes += column.memoryBytes();
     return bytes;

@@ -57,7 +57,7 @@ template <typename Visit> void ValueColumn::walk(qsizetype begin, qsizetype end,
     while (i < end) {
         int level = -1;
         qsizetype span = 1;
-        for (qsizetype wider = FirstBlock; std::size_t(level + 1) < levels_.size(); wider *= BlockFactor) {
+        for (qsizetype wider = FirstBlock; std::size_t(level) + 1 < levels_.size(); wider *= BlockFactor) {
             if (i % wider != 0 || i + wider > end)
                 break;
             span = wider;
