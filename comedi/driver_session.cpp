@@ -9,12 +9,12 @@
 namespace adsapi_comedi {
 namespace {
 
-// Without a single listed device, a device file that refused us is the likely reason, and
-// the user learns it at start-up instead of seeing an empty list.
+// An empty list is an error whose text says what to check, so the user learns it at start-up
+// instead of seeing an empty list.
 abi::Result listDevices(std::vector<ListedDevice>& devices) {
     DeviceScan scan = scanDevices();
-    if (scan.devices.empty() && scan.accessRefused)
-        return NoAccess;
+    if (const abi::Result result = listResult(scan))
+        return result;
     devices = std::move(scan.devices);
     return Success;
 }
@@ -83,9 +83,12 @@ abi::Result DriverSession::deviceGetFeatures(abi::Handle handle, abi::FeatureReq
 }
 
 abi::Result DriverSession::aiGetConfig(abi::Handle handle, abi::AiConfigRequest* request) {
-    if (!findOpen(handle))
+    const OpenDevice* device = findOpen(handle);
+    if (!device)
         return InvalidHandle;
-    return request ? Success : NullAddress;
+    if (!request)
+        return NullAddress;
+    return device->attached();
 }
 
 abi::Result DriverSession::aiConfig(abi::Handle handle, abi::ChannelGainSelection* selection) {

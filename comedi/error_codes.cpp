@@ -49,6 +49,10 @@ std::string messageOf(std::int32_t code) {
         return "ADSAPI_COMEDI_AREF must be ground, common, differential or other";
     case UnsupportedReference:
         return "The analog input cannot use the reference set in ADSAPI_COMEDI_AREF";
+    case NoDeviceFile:
+        return "No /dev/comedi* device file: check the card and its module adv_pci1710";
+    case NoBoardAttached:
+        return "No board attached to /dev/comedi*: check the card or run comedi_config";
     default:
         if (code > ComediError)
             return comediText(code - ComediError);

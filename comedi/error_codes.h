@@ -20,6 +20,8 @@ enum ErrorCode : std::int32_t {
     NoAccess = 109,
     UnknownReference = 110,
     UnsupportedReference = 111,
+    NoDeviceFile = 112,
+    NoBoardAttached = 113,
     ComediError = 10000,
 };
 

@@ -30,7 +30,13 @@ OpenDevice::~OpenDevice() {
     comedi_close(device_);
 }
 
+abi::Result OpenDevice::attached() const {
+    return comedi_get_subdevice_flags(device_, subdevice_) < 0 ? lastComediFailure() : Success;
+}
+
 abi::Result OpenDevice::features(abi::FeatureBlock& block) const {
+    if (const abi::Result result = attached())
+        return result;
     const int channels = comedi_get_n_channels(device_, subdevice_);
     const int ranges = comedi_get_n_ranges(device_, subdevice_, 0);
     if (channels < 0 || ranges < 0)

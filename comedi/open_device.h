@@ -23,6 +23,9 @@ public:
     OpenDevice(const OpenDevice&) = delete;
     OpenDevice& operator=(const OpenDevice&) = delete;
 
+    // comedilib answers the channels and ranges from what it read at the open, so each call
+    // that reports on the device asks the kernel first whether it is still attached.
+    abi::Result attached() const;
     abi::Result features(abi::FeatureBlock& block) const;
     // Checks the channel, the gain code and the analog reference, and keeps them with the
     // channel's range, maxdata and calibration for the readings.

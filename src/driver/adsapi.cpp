@@ -9,11 +9,23 @@ AdsApi::AdsApi(LibraryLoader& loader) : loader_(loader) {}
 
 AdsApi::~AdsApi() = default;
 
+LoadedLibrary& AdsApi::library() {
+    if (!library_)
+        library_ = loader_.load(QString::fromLatin1(LibraryName));
+    return *library_;
+}
+
+void* AdsApi::resolve(const char* name) {
+    return library().resolve(name);
+}
+
+QString AdsApi::libraryPath() {
+    return library().path();
+}
+
 template <typename Fn> Fn* AdsApi::operation(Fn*& slot, const char* name) {
     if (!slot) {
-        if (!library_)
-            library_ = loader_.load(QString::fromLatin1(LibraryName));
-        slot = reinterpret_cast<Fn*>(library_->resolve(name));
+        slot = reinterpret_cast<Fn*>(library().resolve(name));
         if (!slot)
             throw Failure::missingDllEntryPoint(QString::fromLatin1(name));
     }

@@ -39,7 +39,14 @@ public:
     // The address that getAddress returned, as the typed pointer the records hold.
     template <typename T> T* addressOf(T& variable) { return reinterpret_cast<T*>(getAddress(&variable)); }
 
+    // The library's export `name`, null when it has none, for the operations beyond the eleven
+    // (the streaming ones). Loads the library first, throwing as the operations do.
+    void* resolve(const char* name);
+    // The file the library was loaded from.
+    QString libraryPath();
+
 private:
+    LoadedLibrary& library();
     template <typename Fn> Fn* operation(Fn*& slot, const char* name);
 
     LibraryLoader& loader_;

@@ -16,6 +16,7 @@ public:
     static constexpr std::int32_t TypeMismatch = 13;
     static constexpr std::int32_t InternalError = 51;
     static constexpr std::int32_t BadFileNameOrNumber = 52;
+    static constexpr std::int32_t DllLoadError = 48;
     static constexpr std::int32_t FileNotFound = 53;
     static constexpr std::int32_t DiskFull = 61;
     static constexpr std::int32_t PathFileAccessError = 75;
@@ -42,6 +43,10 @@ public:
     // Writing through a file number that was never opened, as after a failed open.
     static Failure badFileNameOrNumber() {
         return {BadFileNameOrNumber, QStringLiteral("Bad file name or number")};
+    }
+    // A driver library that is there but cannot serve, e.g. one of another interface version.
+    static Failure dllLoadError(const QString& detail) {
+        return {DllLoadError, QStringLiteral("Error in loading DLL: ") + detail};
     }
     static Failure fileNotFound(const QString& what) {
         return {FileNotFound, QStringLiteral("File not found: ") + what};

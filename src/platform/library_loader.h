@@ -10,6 +10,8 @@ public:
     virtual ~LoadedLibrary() = default;
     // Null when the library has no such export.
     virtual void* resolve(const char* symbol) = 0;
+    // The file that was loaded, for messages that must say which library lacks something.
+    virtual QString path() const = 0;
 };
 
 class LibraryLoader {

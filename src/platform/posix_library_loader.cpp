@@ -4,6 +4,7 @@
 #include "file_names.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 namespace kestrova {
@@ -17,6 +18,14 @@ public:
     PosixLibrary& operator=(const PosixLibrary&) = delete;
 
     void* resolve(const char* symbol) override { return dlsym(handle_, symbol); }
+
+    QString path() const override {
+        // The link map names the file dlopen settled on, also when the system's path found it.
+        const link_map* map = nullptr;
+        if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+            return {};
+        return file_names::decode(QByteArray(map->l_name));
+    }
 
 private:
     void* handle_;

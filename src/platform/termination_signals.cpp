@@ -1,7 +1,10 @@
 #include "termination_signals.h"
 
+#include "whole_file_replacement.h"
+
 #include <QSocketNotifier>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -15,8 +18,29 @@ constexpr std::array<int, 3> EndingSignals = {SIGTERM, SIGHUP, SIGINT};
 // The pipe that the handler writes to: read end, write end.
 int signalPipe[2] = {-1, -1};
 
+// Which of the ending signals have come once.
+std::array<std::atomic<bool>, EndingSignals.size()> delivered;
+
+// The second delivery of a signal ends the program as its default action would, without the
+// temporaries of a file replacement that the first one's orderly end had under way.
+void endNow(int signalNumber) {
+    whole_file::removeUnfinished();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signalNumber, &action, nullptr);
+    // Blocked while this handler runs: it arrives, with the default action, on the return.
+    ::raise(signalNumber);
+}
+
 extern "C" void noteSignal(int signalNumber) {
     const int savedErrno = errno;
+    for (std::size_t i = 0; i < EndingSignals.size(); ++i)
+        if (EndingSignals[i] == signalNumber && delivered[i].exchange(true)) {
+            endNow(signalNumber);
+            errno = savedErrno;
+            return;
+        }
     const auto byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     errno = savedErrno;
@@ -32,7 +56,9 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_RESTART;
+    for (std::atomic<bool>& once : delivered)
+        once = false;
     for (int signalNumber : EndingSignals)
         ::sigaction(signalNumber, &action, nullptr);
 }

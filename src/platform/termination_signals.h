@@ -9,8 +9,9 @@ namespace kestrova {
 // SIGTERM, SIGHUP and SIGINT (a logout, `kill`, Ctrl+C in a terminal) as a Qt signal on the
 // user-interface thread. The handler only writes the signal's number into a pipe, the one thing
 // it may safely do; a socket notifier on the pipe's other end takes it up in the event loop, in
-// a nested one too. A signal's default action comes back after its first delivery, so that a
-// second one ends a program that is stuck. One instance at a time.
+// a nested one too. A second delivery of the same signal ends a program that is stuck, as the
+// signal's default action would, after removing the temporaries of file replacements under
+// way (see whole_file::replace). One instance at a time.
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:

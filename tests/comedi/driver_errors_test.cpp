@@ -223,6 +223,13 @@ TEST_F(VanishedDevice, GivesComediTextAtTheNextCallAndNoHang) {
         EXPECT_EQ(reading, 123.0f);
         const adsapi::Result configured = configure(handle, 1, 0);
         EXPECT_EQ(configured, ComediError + ENODEV) << "a start on a vanished device must fail at once";
+        // comedilib keeps what it read at the open: no call may answer from that.
+        std::memset(&block, 0x55, sizeof block);
+        adsapi::FeatureRequest featureRequest{&block, 0};
+        EXPECT_EQ(api.deviceGetFeatures(handle, &featureRequest), ComediError + ENODEV);
+        EXPECT_EQ(block.channelCountA, 0x5555);
+        adsapi::AiConfigRequest configRequest{&config, 0};
+        EXPECT_EQ(api.aiGetConfig(handle, &configRequest), ComediError + ENODEV);
         adsapi::Handle another = -1;
         EXPECT_EQ(api.deviceOpen(0, &another), ComediError + ENODEV);
         EXPECT_EQ(another, -1);

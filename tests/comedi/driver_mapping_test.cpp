@@ -1,7 +1,9 @@
 #include "comedi_driver.h"
 #include "support/printing.h"
 
+#include <cerrno>
 #include <gmock/gmock.h>
+#include <vector>
 
 namespace kestrova::testing {
 namespace {
@@ -50,13 +52,44 @@ TEST_F(DeviceList, WritesNoMoreEntriesThanAskedFor) {
     EXPECT_EQ(table[1].deviceNumber, 0x55555555);
 }
 
-TEST_F(DeviceList, ADetachedDeviceIsNoLongerListed) {
+// With the only board detached, /dev/comedi0 to 3 remain without a driver: no empty list but
+// an error that the start shows, saying what to check.
+TEST_F(DeviceList, WithNoBoardAttachedIsAnErrorThatSaysSo) {
     std::int16_t count = -1;
     {
         const DetachedForTheScope gone(0);
-        ASSERT_EQ(api.deviceGetNumOfList(&count), 0);
-        EXPECT_EQ(count, 0);
+        adsapi::DeviceListEntry table[2];
+        std::int16_t written = -1;
+        const adsapi::Result listed = api.deviceGetList(table, 2, &written);
+        EXPECT_EQ(listed, 113);
+        EXPECT_EQ(messageOf(listed),
+                  "No board attached to /dev/comedi*: check the card or run comedi_config");
+        EXPECT_EQ(api.deviceGetNumOfList(&count), 113);
+        EXPECT_EQ(count, -1);
     }
+    ASSERT_EQ(api.deviceGetNumOfList(&count), 0);
+    EXPECT_EQ(count, 1);
+}
+
+// Once every file handle is taken by open devices, the list cannot look at any device: it says
+// so instead of listing none, and lists again once handles are closed.
+TEST_F(DeviceList, WithNoFileHandleLeftIsTooManyOpenFiles) {
+    std::vector<adsapi::Handle> handles;
+    adsapi::Result opened = 0;
+    while (opened == 0 && handles.size() < 100000) {
+        adsapi::Handle handle = -1;
+        opened = api.deviceOpen(0, &handle);
+        if (opened == 0)
+            handles.push_back(handle);
+    }
+    std::int16_t count = -1;
+    const adsapi::Result listed = api.deviceGetNumOfList(&count);
+    for (adsapi::Handle& handle : handles)
+        ASSERT_EQ(api.deviceClose(&handle), 0);
+    EXPECT_EQ(opened, 10000 + EMFILE) << messageOf(opened);
+    EXPECT_EQ(listed, 10000 + EMFILE);
+    EXPECT_EQ(messageOf(listed), "Too many open files");
+    EXPECT_EQ(count, -1);
     ASSERT_EQ(api.deviceGetNumOfList(&count), 0);
     EXPECT_EQ(count, 1);
 }

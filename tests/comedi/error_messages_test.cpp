@@ -12,9 +12,11 @@ namespace {
 // The codes whose texts the program may show: the library's own, comedi's for system errors
 // and for its own error numbers, and codes the library never gives.
 std::vector<std::int32_t> everyKindOfCode() {
-    std::vector<std::int32_t> codes{Success,     InvalidDeviceNumber, InvalidHandle,       InvalidGainCode,
-                                    NullAddress, InvalidEntryCount,   NoModules,           NoAnalogInput,
-                                    NoAccess,    UnknownReference,    UnsupportedReference};
+    std::vector<std::int32_t> codes{Success,          InvalidDeviceNumber,  InvalidHandle,
+                                    InvalidGainCode,  NullAddress,          InvalidEntryCount,
+                                    NoModules,        NoAnalogInput,        NoAccess,
+                                    UnknownReference, UnsupportedReference, NoDeviceFile,
+                                    NoBoardAttached};
     for (int error = 1; error < 134; ++error)
         codes.push_back(ComediError + error);
     for (int error = 0x1000; error <= 0x1008; ++error)

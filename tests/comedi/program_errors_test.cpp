@@ -73,6 +73,15 @@ public:
 };
 
 const ErrorCase errorCases[] = {
+    {"no board attached at the start",
+     [](ProgramError& t) {
+         t.detachedBoard.emplace(0);
+         t.start();
+     },
+     113,
+     "No board attached to /dev/comedi*: check the card or run comedi_config",
+     // The load stops at the list: nothing is disabled yet.
+     {.cmdRun = true}},
     {"a device without its driver when it is chosen",
      [](ProgramError& t) {
          // Listed at start, then its driver goes: the open must say so.

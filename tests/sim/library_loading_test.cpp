@@ -1,4 +1,5 @@
 #include "driver/adsapi.h"
+#include "driver/stream_api.h"
 #include "platform/failure.h"
 #include "platform/posix_library_loader.h"
 
@@ -58,6 +59,33 @@ TEST(DriverLibrary, MissingOperationIsFailure453NamingIt) {
     const Failure failure = failureOf([&] { api.deviceOpen(0, &handle); });
     EXPECT_EQ(failure.number(), 453);
     EXPECT_THAT(failure.description().toStdString(), HasSubstr("DRV_DeviceOpen"));
+}
+
+// A library that cannot stream is refused at once, in one line naming its file and what it lacks.
+struct StreamRefusal {
+    const char* fault;
+    const char* folder;
+    std::int32_t number;
+    const char* named;
+};
+
+TEST(DriverLibrary, ThatCannotStreamIsRefusedInOneLineNamingItsFileAndWhy) {
+    const StreamRefusal cases[] = {
+        {"a library without the streaming operations accepted", PARTIAL_DRIVER_DIR, 453,
+         "KST_StreamGetVersion"},
+        {"a library of another streaming version accepted", NEXT_STREAM_DRIVER_DIR, 48,
+         "version 2, not in version 1"},
+    };
+    for (const StreamRefusal& row : cases) {
+        PosixLibraryLoader loader(QString::fromLatin1(row.folder));
+        AdsApi api(loader);
+        const Failure failure = failureOf([&] { StreamApi stream(api); });
+        EXPECT_EQ(failure.number(), row.number) << row.fault;
+        const std::string line = failure.description().toStdString();
+        EXPECT_THAT(line, HasSubstr(row.named)) << row.fault;
+        EXPECT_THAT(line, HasSubstr(std::string(row.folder) + "/libadsapi32.so")) << row.fault;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << row.fault;
+    }
 }
 
 } // namespace

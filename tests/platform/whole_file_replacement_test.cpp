@@ -1,0 +1,191 @@
+#include "platform/termination_signals.h"
+#include "platform/whole_file_replacement.h"
+#include "support/printing.h"
+#include "support/small_file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrova {
+namespace {
+
+const QByteArray OldContent = "old content\n";
+const QByteArray NewContent = "new content\n";
+
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void store(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+struct RefusalCase {
+    const char* fault;
+    int error;
+    // Puts what stands in the place of `target` inside `folder`.
+    std::function<void(const QString& folder, const QString& target)> arrange;
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* out) {
+    *out << row.fault;
+}
+
+class WholeFileRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// What is not a plain file of its own is left as it stands, with nothing written beside it.
+TEST_P(WholeFileRefusal, LeavesThePlaceAsItWas) {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("kestrova.desktop"));
+    store(folder.filePath(QStringLiteral("elsewhere")), OldContent);
+    GetParam().arrange(folder.path(), target);
+    const QStringList before = namesIn(folder.path());
+
+    EXPECT_EQ(whole_file::replace(target, NewContent), GetParam().error);
+    EXPECT_EQ(contentOf(folder.filePath(QStringLiteral("elsewhere"))), OldContent);
+    EXPECT_EQ(namesIn(folder.path()), before);
+    // Reading for a change refuses the same way.
+    if (GetParam().error != EACCES) {
+        QByteArray content;
+        EXPECT_EQ(whole_file::readReplaceable(QFile::encodeName(target), content), GetParam().error);
+    }
+}
+
+const RefusalCase refusalCases[] = {
+    {"a symbolic link would be written through", ELOOP,
+     [](const QString& folder, const QString& target) {
+         ASSERT_TRUE(QFile::link(folder + QStringLiteral("/elsewhere"), target));
+     }},
+    {"a dangling link would create its target", ELOOP,
+     [](const QString& folder, const QString& target) {
+         ASSERT_TRUE(QFile::link(folder + QStringLiteral("/nowhere"), target));
+     }},
+    {"another hard link would keep the old content", EMLINK,
+     [](const QString& folder, const QString& target) {
+         ASSERT_EQ(::link(QFile::encodeName(folder + QStringLiteral("/elsewhere")).constData(),
+                          QFile::encodeName(target).constData()),
+                   0);
+     }},
+    {"a folder in its place", EISDIR,
+     [](const QString&, const QString& target) { ASSERT_TRUE(QDir().mkdir(target)); }},
+    {"a FIFO in its place", EINVAL,
+     [](const QString&, const QString& target) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+     }},
+    {"a read-only file", EACCES,
+     [](const QString&, const QString& target) {
+         store(target, OldContent);
+         ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeFileRefusal, ::testing::ValuesIn(refusalCases),
+                         [](const auto& info) { return testing::caseName(info.param.fault); });
+
+TEST(WholeFileRefusal, AMissingFolderIsNotCreated) {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("missing/kestrova.desktop"));
+    EXPECT_EQ(whole_file::replace(target, NewContent), ENOENT);
+    EXPECT_TRUE(namesIn(folder.path()).isEmpty());
+}
+
+struct WriterCase {
+    const char* fault;
+    int error;
+    whole_file::Writer write;
+};
+
+void PrintTo(const WriterCase& row, std::ostream* out) {
+    *out << row.fault;
+}
+
+class WholeFileWriter : public ::testing::TestWithParam<WriterCase> {};
+
+// Whatever goes wrong in the writing, on a full disk or in the writer, the old file stays byte
+// for byte and the temporary goes; the error says what it was.
+TEST_P(WholeFileWriter, FailureKeepsTheOldFileAndLeavesNoTemporary) {
+    testing::SmallFileSystem disk(256 * 1024);
+    if (!disk.reason().isEmpty())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString target = disk.path() + QStringLiteral("/picture.png");
+    store(target, OldContent);
+    ASSERT_TRUE(disk.fill());
+
+    EXPECT_EQ(whole_file::replace(target, GetParam().write), GetParam().error);
+    EXPECT_EQ(contentOf(target), OldContent);
+    EXPECT_EQ(disk.entries(), QStringList{"picture.png"});
+}
+
+const WriterCase writerCases[] = {
+    {"a full disk at the first write", ENOSPC,
+     [](QIODevice& file) { return file.write(QByteArray(64 * 1024, 'x')) == 64 * 1024; }},
+    // QSvgGenerator says nothing of a failed write: the device's error still counts.
+    {"a writer that does not look at its writes", ENOSPC,
+     [](QIODevice& file) {
+         for (int i = 0; i < 64; ++i)
+             file.write(QByteArray(4096, 'x'));
+         return true;
+     }},
+    {"a writer that gives up", EIO, [](QIODevice&) { return false; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeFileWriter, ::testing::ValuesIn(writerCases),
+                         [](const auto& info) { return testing::caseName(info.param.fault); });
+
+TEST(WholeFileWriter, ReplacesTheFileWithWhatTheWriterWrote) {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("picture.svg"));
+    store(target, OldContent);
+    EXPECT_EQ(whole_file::replace(target,
+                                  [](QIODevice& file) {
+                                      // An image writer may go back to fill in a length.
+                                      return file.write("new xontent\n") == 12 && file.seek(4) &&
+                                             file.write("c") == 1;
+                                  }),
+              0);
+    EXPECT_EQ(contentOf(target), NewContent);
+    EXPECT_EQ(namesIn(folder.path()), QStringList{"picture.svg"});
+}
+
+// `kill` twice: the first asks for an orderly end, which saves; the second, during the save,
+// ends the program at once, and the temporary of the save must not outlive it.
+TEST(WholeFileAndSignals, ASecondTerminationSignalDuringAReplacementLeavesNoTemporary) {
+    // Forked, not started again: the child writes into this test's folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Settings.ini"));
+    store(target, OldContent);
+
+    EXPECT_EXIT(
+        {
+            TerminationSignals endingSignals;
+            whole_file::replace(target, [](QIODevice& file) {
+                file.write("half");
+                ::raise(SIGTERM);
+                ::raise(SIGTERM);
+                return true;
+            });
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(contentOf(target), OldContent);
+    EXPECT_EQ(namesIn(folder.path()), QStringList{"Settings.ini"});
+}
+
+} // namespace
+} // namespace kestrova
