@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board_catalog.h"
 #include "adsapi_stream.h"
+#include "board_catalog.h"
 #include "log_options.h"
 #include "scan_format.h"
 

@@ -84,16 +84,18 @@ const Board& chooseBoard(const std::vector<Board>& boards, const QString& wanted
         if (!board.canMeasure())
             throw LogError::wrong(QStringLiteral("плата %1 «%2» не может измерять%3")
                                       .arg(board.number)
-                                      .arg(board.name,
-                                           board.problem.isEmpty() ? QString() : QStringLiteral(": ") + board.problem));
+                                      .arg(board.name, board.problem.isEmpty()
+                                                           ? QString()
+                                                           : QStringLiteral(": ") + board.problem));
         return board;
     };
     if (wanted.isEmpty()) {
         for (const Board& board : boards)
             if (board.canMeasure())
                 return board;
-        throw LogError::failure(boards.empty() ? QStringLiteral("драйвер не знает ни одной платы")
-                                               : QStringLiteral("ни одна плата не может измерять (kestrova-log --list)"));
+        throw LogError::failure(
+            boards.empty() ? QStringLiteral("драйвер не знает ни одной платы")
+                           : QStringLiteral("ни одна плата не может измерять (kestrova-log --list)"));
     }
     bool isNumber = false;
     const int number = wanted.toInt(&isNumber);
@@ -123,16 +125,18 @@ QString boardTable(const std::vector<Board>& boards) {
     for (const Board& board : boards) {
         text += QStringLiteral("Плата %1: %2\n").arg(board.number).arg(board.name);
         if (!board.modules.isEmpty()) {
-            text += QStringLiteral("  модули (сами не измеряют): %1\n").arg(board.modules.join(QStringLiteral(", ")));
+            text += QStringLiteral("  модули (сами не измеряют): %1\n")
+                        .arg(board.modules.join(QStringLiteral(", ")));
             continue;
         }
         if (!board.problem.isEmpty()) {
             text += QStringLiteral("  %1\n").arg(board.problem);
             continue;
         }
-        text += board.channelCount > 0
-                    ? QStringLiteral("  каналы: 0-%1 (%2)\n").arg(board.channelCount - 1).arg(board.channelCount)
-                    : QStringLiteral("  каналов нет\n");
+        text +=
+            board.channelCount > 0
+                ? QStringLiteral("  каналы: 0-%1 (%2)\n").arg(board.channelCount - 1).arg(board.channelCount)
+                : QStringLiteral("  каналов нет\n");
         if (board.ranges.empty()) {
             text += QStringLiteral("  диапазонов нет\n");
             continue;

@@ -27,7 +27,9 @@ struct Board {
     QStringList modules; // a board with modules measures through them, not itself
     QString problem;     // why the board could not be read, if so
 
-    bool canMeasure() const { return problem.isEmpty() && modules.isEmpty() && channelCount > 0 && !ranges.empty(); }
+    bool canMeasure() const {
+        return problem.isEmpty() && modules.isEmpty() && channelCount > 0 && !ranges.empty();
+    }
 };
 
 // The driver's message for a result code, e.g. "Invalid device number (101)".

@@ -50,11 +50,13 @@ std::vector<int> channelList(const QString& text) {
     for (const QString& part : text.split(u',')) {
         const auto match = item.match(part);
         if (!match.hasMatch())
-            throw LogError::wrong(QStringLiteral("список каналов «%1» не понят: нужно, например, 0,2,4-7").arg(text));
+            throw LogError::wrong(
+                QStringLiteral("список каналов «%1» не понят: нужно, например, 0,2,4-7").arg(text));
         const int first = match.captured(1).toInt();
         const int last = match.hasCaptured(2) ? match.captured(2).toInt() : first;
         if (last < first)
-            throw LogError::wrong(QStringLiteral("в списке каналов «%1» диапазон %2 идёт назад").arg(text, part.trimmed()));
+            throw LogError::wrong(
+                QStringLiteral("в списке каналов «%1» диапазон %2 идёт назад").arg(text, part.trimmed()));
         for (int channel = first; channel <= last; ++channel) {
             if (std::find(channels.begin(), channels.end(), channel) != channels.end())
                 throw LogError::wrong(QStringLiteral("канал %1 указан в списке дважды").arg(channel));
@@ -82,8 +84,24 @@ namespace {
 using namespace option_values;
 
 enum class Key {
-    List, Board, Channels, Range, Rate, Scans, Duration, Delay, StartWhen, StopWhen, PreTrigger,
-    Scale, KeepVolts, Output, DecimalPoint, Quiet, Help, Version
+    List,
+    Board,
+    Channels,
+    Range,
+    Rate,
+    Scans,
+    Duration,
+    Delay,
+    StartWhen,
+    StopWhen,
+    PreTrigger,
+    Scale,
+    KeepVolts,
+    Output,
+    DecimalPoint,
+    Quiet,
+    Help,
+    Version
 };
 
 struct OptionName {
@@ -136,15 +154,17 @@ std::int64_t wholeNumber(const OptionName& option, const QString& text, std::int
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (!ok || value < least)
-        throw LogError::wrong(QStringLiteral("%1: «%2» не целое число от %3").arg(shown(option), text).arg(least));
+        throw LogError::wrong(
+            QStringLiteral("%1: «%2» не целое число от %3").arg(shown(option), text).arg(least));
     return value;
 }
 
 double seconds(const OptionName& option, const QString& text, bool zeroAllowed) {
     const std::optional<double> value = duration(text);
     if (!value || *value < 0 || (!zeroAllowed && *value == 0))
-        throw LogError::wrong(QStringLiteral("%1: «%2» не длительность: нужно, например, 10, 2.5s, 5min или 1h")
-                                  .arg(shown(option), text));
+        throw LogError::wrong(
+            QStringLiteral("%1: «%2» не длительность: нужно, например, 10, 2.5s, 5min или 1h")
+                .arg(shown(option), text));
     return *value;
 }
 
@@ -219,12 +239,13 @@ std::vector<RangeChoice> rangeChoices(const OptionName& option, const QString& t
         const qsizetype colon = part.indexOf(u':');
         const QString range = part.mid(colon + 1).trimmed();
         if (colon < 0 || range.isEmpty())
-            throw LogError::wrong(
-                QStringLiteral("%1: «%2» не понято: нужно, например, 0:±10V,1:0-5V").arg(shown(option), text));
+            throw LogError::wrong(QStringLiteral("%1: «%2» не понято: нужно, например, 0:±10V,1:0-5V")
+                                      .arg(shown(option), text));
         const int channel = channelNumber(option, part.left(colon));
         for (const RangeChoice& earlier : choices)
             if (earlier.channel == channel)
-                throw LogError::wrong(QStringLiteral("%1: диапазон канала %2 указан дважды").arg(shown(option)).arg(channel));
+                throw LogError::wrong(
+                    QStringLiteral("%1: диапазон канала %2 указан дважды").arg(shown(option)).arg(channel));
         choices.push_back({channel, range});
     }
     return choices;
@@ -249,7 +270,8 @@ void apply(LogOptions& options, const OptionName& option, const QString& value) 
     case Key::Rate: {
         const std::optional<double> rate = number(value);
         if (!rate || *rate <= 0)
-            throw LogError::wrong(QStringLiteral("--rate: «%1» не частота: нужно число сканов в секунду больше 0").arg(value));
+            throw LogError::wrong(
+                QStringLiteral("--rate: «%1» не частота: нужно число сканов в секунду больше 0").arg(value));
         options.rate = *rate;
         break;
     }
@@ -307,12 +329,14 @@ bool listed(const LogOptions& options, int channel) {
 // What only the options together can tell.
 void checkTogether(const LogOptions& options) {
     if (options.scans && options.duration)
-        throw LogError::wrong(QStringLiteral("--scans и --duration вместе не задаются: длину задаёт одно из них"));
+        throw LogError::wrong(
+            QStringLiteral("--scans и --duration вместе не задаются: длину задаёт одно из них"));
     if (options.preTrigger > 0 && !options.startWhen)
         throw LogError::wrong(QStringLiteral("--pre-trigger действует только вместе с --start-when"));
     const auto requireListed = [&](int channel, const QString& option) {
         if (!listed(options, channel))
-            throw LogError::wrong(QStringLiteral("%1: канала %2 нет в списке каналов (--channels)").arg(option).arg(channel));
+            throw LogError::wrong(
+                QStringLiteral("%1: канала %2 нет в списке каналов (--channels)").arg(option).arg(channel));
     };
     if (options.startWhen)
         requireListed(options.startWhen->channel, QStringLiteral("--start-when"));
@@ -355,7 +379,8 @@ LogOptions parseCommandLine(int argc, const char* const* argv) {
             const QByteArrayView name = equals < 0 ? body : body.first(equals);
             const OptionName* option = findLong(name);
             if (!option)
-                throw LogError::wrong(QStringLiteral("неизвестный ключ --%1").arg(QString::fromLocal8Bit(name)));
+                throw LogError::wrong(
+                    QStringLiteral("неизвестный ключ --%1").arg(QString::fromLocal8Bit(name)));
             if (!option->takesValue && equals >= 0)
                 throw LogError::wrong(QStringLiteral("ключ %1 не принимает значения").arg(shown(*option)));
             take(*option, !option->takesValue ? QByteArray()
@@ -365,7 +390,8 @@ LogOptions parseCommandLine(int argc, const char* const* argv) {
             for (qsizetype at = 1; at < arg.size(); ++at) {
                 const OptionName* option = findShort(arg[at]);
                 if (!option)
-                    throw LogError::wrong(QStringLiteral("неизвестный ключ -%1").arg(QChar::fromLatin1(arg[at])));
+                    throw LogError::wrong(
+                        QStringLiteral("неизвестный ключ -%1").arg(QChar::fromLatin1(arg[at])));
                 if (!option->takesValue) {
                     take(*option, QByteArray());
                     continue;

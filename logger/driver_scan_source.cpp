@@ -11,7 +11,8 @@ namespace {
 class DriverScanSource final : public ScanSource {
 public:
     DriverScanSource(AdsApi& driver, std::int32_t boardNumber) : driver_(driver), stream_(driver) {
-        check(driver_.deviceOpen(boardNumber, &handle_), QStringLiteral("плата %1 не открывается").arg(boardNumber));
+        check(driver_.deviceOpen(boardNumber, &handle_),
+              QStringLiteral("плата %1 не открывается").arg(boardNumber));
         open_ = true;
     }
     ~DriverScanSource() override {
@@ -23,8 +24,8 @@ public:
 
     double start(const std::vector<adsapi::StreamChannel>& channels, double scanRate,
                  std::int64_t scanCount) override {
-        const adsapi::StreamRequest request{channels.data(), static_cast<std::int32_t>(channels.size()), 0, scanRate,
-                                            scanCount};
+        const adsapi::StreamRequest request{channels.data(), static_cast<std::int32_t>(channels.size()), 0,
+                                            scanRate, scanCount};
         double rateSet = 0;
         check(stream_.start(handle_, request, rateSet), QStringLiteral("сбор не запускается"));
         if (!(rateSet > 0))
@@ -34,7 +35,8 @@ public:
 
     adsapi::StreamReadResult read(float* values, std::int32_t maxScans, std::int32_t timeoutMs) override {
         adsapi::StreamReadResult result{};
-        check(stream_.read(handle_, values, maxScans, timeoutMs, result), QStringLiteral("чтение сканов прервано"));
+        check(stream_.read(handle_, values, maxScans, timeoutMs, result),
+              QStringLiteral("чтение сканов прервано"));
         return result;
     }
 

@@ -23,9 +23,11 @@ QString systemError(int error) {
 
 LogError creationFailure(int error, const QByteArray& path) {
     if (error == EEXIST)
-        return LogError::failure(QStringLiteral("файл «%1» уже есть; он не перезаписывается, задайте другое имя")
-                                     .arg(shownName(path)));
-    return LogError::failure(QStringLiteral("не удалось создать файл «%1»: %2").arg(shownName(path), systemError(error)));
+        return LogError::failure(
+            QStringLiteral("файл «%1» уже есть; он не перезаписывается, задайте другое имя")
+                .arg(shownName(path)));
+    return LogError::failure(
+        QStringLiteral("не удалось создать файл «%1»: %2").arg(shownName(path), systemError(error)));
 }
 
 } // namespace
@@ -77,7 +79,8 @@ void LogFile::write() {
             // Keep the lines that went out whole; cut the start of a line that did not.
             const std::string_view out(pending_.data(), written);
             const std::size_t whole = out.rfind('\n') == std::string_view::npos ? 0 : out.rfind('\n') + 1;
-            if (whole < written && !standardOutput_ && ::ftruncate(descriptor_, size_ + static_cast<off_t>(whole)) == 0)
+            if (whole < written && !standardOutput_ &&
+                ::ftruncate(descriptor_, size_ + static_cast<off_t>(whole)) == 0)
                 ::lseek(descriptor_, size_ + static_cast<off_t>(whole), SEEK_SET);
             size_ += static_cast<std::int64_t>(whole);
             pending_.clear();
@@ -103,7 +106,8 @@ void LogFile::finish() {
 
 void LogFile::fail(int error) {
     if (error == ENOSPC || error == EDQUOT)
-        throw LogError::failure(QStringLiteral("диск заполнен: запись в «%1» остановлена, записанное сохранено").arg(name_));
+        throw LogError::failure(
+            QStringLiteral("диск заполнен: запись в «%1» остановлена, записанное сохранено").arg(name_));
     throw LogError::failure(QStringLiteral("не удалось записать «%1»: %2").arg(name_, systemError(error)));
 }
 

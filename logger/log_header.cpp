@@ -11,7 +11,8 @@ QByteArray fileNumber(double value, char decimalSeparator) {
     return number.replace('.', decimalSeparator);
 }
 
-QByteArray logHeader(const AcquisitionPlan& plan, const QDateTime& firstScan, double scanRate, char decimalSeparator) {
+QByteArray logHeader(const AcquisitionPlan& plan, const QDateTime& firstScan, double scanRate,
+                     char decimalSeparator) {
     QByteArray header = "kestrova-log;" + QByteArray::number(LogFormatVersion) + "\r\n";
     header += "Начало (UTC);" + firstScan.toUTC().toString(Qt::ISODateWithMs).toUtf8() + "\r\n";
     header += "Плата;" + plan.boardName.toUtf8() + "\r\n";

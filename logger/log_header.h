@@ -11,7 +11,8 @@ constexpr int LogFormatVersion = 1;
 
 // The header's five lines, each ending in CR LF, in UTF-8: format, start time of the first scan
 // written (UTC, milliseconds), board, the rate the device runs at, column names.
-QByteArray logHeader(const AcquisitionPlan& plan, const QDateTime& firstScan, double scanRate, char decimalSeparator);
+QByteArray logHeader(const AcquisitionPlan& plan, const QDateTime& firstScan, double scanRate,
+                     char decimalSeparator);
 
 // A rate or a time as the file writes numbers: the shortest exact text, in fixed form.
 QByteArray fileNumber(double value, char decimalSeparator);

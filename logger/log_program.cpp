@@ -70,7 +70,11 @@ int record(const LogOptions& options, AdsApi& driver) {
 // The driver's own failures, the missing library above all, in the program's words.
 QString failureText(const Failure& failure) {
     if (failure.number() == Failure::FileNotFound)
-        return QStringLiteral("библиотека драйвера libadsapi32.so не найдена ни в папке программы, ни в системных: %1")
+        return QStringLiteral(
+                   "библиотека драйвера libadsapi32.so не найдена ни в папке программы, ни в системных: %1")
+            .arg(failure.description());
+    if (failure.number() == Failure::MissingDllEntryPoint || failure.number() == Failure::DllLoadError)
+        return QStringLiteral("библиотека драйвера не умеет собирать сканы по часам платы: %1")
             .arg(failure.description());
     return failure.description();
 }

@@ -31,10 +31,9 @@ public:
 
     bool crossed(const float* values) {
         const double value = ScanFormat::valueOf(condition_.value, values);
-        const bool crossing =
-            previous_ && (condition_.direction == Crossing::Direction::Rising
-                              ? *previous_ < condition_.level && value >= condition_.level
-                              : *previous_ > condition_.level && value <= condition_.level);
+        const bool crossing = previous_ && (condition_.direction == Crossing::Direction::Rising
+                                                ? *previous_ < condition_.level && value >= condition_.level
+                                                : *previous_ > condition_.level && value <= condition_.level);
         previous_ = value;
         return crossing;
     }
@@ -146,14 +145,15 @@ public:
 
 private:
     bool waitBeforeStart() {
-        const Clock::time_point end =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings_.delay));
+        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(settings_.delay));
         while (Clock::now() < end) {
             if (control_.stopRequested()) {
                 outcome_.stoppedBySignal = true;
                 return false;
             }
-            std::this_thread::sleep_for(std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(10)));
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(10)));
         }
         return true;
     }
@@ -163,7 +163,8 @@ private:
         firstWritten_ = first;
         const QDateTime firstScan =
             startTime_.addMSecs(std::llround(1000.0 * static_cast<double>(first) / outcome_.rateSet));
-        file_.pending().append(logHeader(plan_, firstScan, outcome_.rateSet, settings_.decimalSeparator).toStdString());
+        file_.pending().append(
+            logHeader(plan_, firstScan, outcome_.rateSet, settings_.decimalSeparator).toStdString());
     }
 
     bool writing() const { return firstWritten_.has_value(); }

@@ -22,8 +22,8 @@ struct RunSettings {
 
 // Where the run stands, for the progress line.
 struct RunProgress {
-    double elapsed = 0;            // seconds since the acquisition started
-    std::int64_t scansRead = 0;    // on the device's time line, lost ones included
+    double elapsed = 0;         // seconds since the acquisition started
+    std::int64_t scansRead = 0; // on the device's time line, lost ones included
     std::int64_t scansWritten = 0;
     std::int64_t scansLost = 0;
     std::int64_t fileSize = 0;

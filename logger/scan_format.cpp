@@ -54,7 +54,8 @@ void ScanFormat::appendScan(LineBuffer& out, std::int64_t scan, const float* val
     for (const ValueColumn& column : columns_) {
         *at++ = ';';
         // Scaled in double, written as a float: as many digits as the volts carry, no more.
-        at = number(at, column.scaled ? static_cast<float>(valueOf(column, values)) : values[column.valueIndex]);
+        at = number(at,
+                    column.scaled ? static_cast<float>(valueOf(column, values)) : values[column.valueIndex]);
     }
     *at++ = '\r';
     *at++ = '\n';

@@ -1,8 +1,8 @@
 #include "terminal_control.h"
 
 #include "log_header.h"
-#include "run_report.h"
 #include "platform/termination_signals.h"
+#include "run_report.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -38,18 +38,21 @@ void TerminalControl::progress(const RunProgress& progress) {
         return;
     lastProgress_ = now;
     progressShown_ = true;
-    std::fputs(("\r" + progressText(progress, decimalSeparator_) + QStringLiteral("\x1b[K")).toLocal8Bit().constData(),
+    std::fputs(("\r" + progressText(progress, decimalSeparator_) + QStringLiteral("\x1b[K"))
+                   .toLocal8Bit()
+                   .constData(),
                stderr);
     std::fflush(stderr);
 }
 
 void TerminalControl::rateDiffers(double asked, double set) {
-    std::fputs(QStringLiteral("kestrova-log: плата не даёт %1 скан/с; частота %2 скан/с, время считается по ней\n")
-                   .arg(QString::fromUtf8(fileNumber(asked, decimalSeparator_)),
-                        QString::fromUtf8(fileNumber(set, decimalSeparator_)))
-                   .toLocal8Bit()
-                   .constData(),
-               stderr);
+    std::fputs(
+        QStringLiteral("kestrova-log: плата не даёт %1 скан/с; частота %2 скан/с, время считается по ней\n")
+            .arg(QString::fromUtf8(fileNumber(asked, decimalSeparator_)),
+                 QString::fromUtf8(fileNumber(set, decimalSeparator_)))
+            .toLocal8Bit()
+            .constData(),
+        stderr);
 }
 
 void TerminalControl::clearProgress() {

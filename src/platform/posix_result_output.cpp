@@ -87,7 +87,7 @@ int createExclusively(const QByteArray& name) {
         const int error = errno;
         struct stat status {};
         errno = error == EEXIST && ::stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR
-                                                                                                       : error;
+                                                                                                     : error;
     }
     return descriptor;
 }

@@ -13,8 +13,11 @@ Board pci1713() {
     board.number = 0;
     board.name = QStringLiteral("PCI-1713 I/O=E800H");
     board.channelCount = 32;
-    board.ranges = {{4, QStringLiteral("±10 V")}, {0, QStringLiteral("±5 V")}, {1, QStringLiteral("±2.5 V")},
-                    {16, QStringLiteral("0-10 V")}, {17, QStringLiteral("0-5 V")}};
+    board.ranges = {{4, QStringLiteral("±10 V")},
+                    {0, QStringLiteral("±5 V")},
+                    {1, QStringLiteral("±2.5 V")},
+                    {16, QStringLiteral("0-10 V")},
+                    {17, QStringLiteral("0-5 V")}};
     return board;
 }
 
@@ -28,10 +31,9 @@ TEST(RangeChoice, LabelsMatchWhateverBlanksCaseAndPlusMinusSpelling) {
         const char* choice;
         std::optional<std::size_t> place;
     } rows[] = {
-        {"±10V", 0},     {"±10 V", 0},  {"+-10V", 0},   {"+/-10 v", 0},  {" ± 5 v ", 1},
-        {"±2,5V", 2},    {"0-5V", 4},   {"0-5 v", 4},   {"0-10V", 3},    {"0", 0},
-        {"4", 4},        {"5", std::nullopt},           {"±1V", std::nullopt},
-        {"10V", std::nullopt},
+        {"±10V", 0},  {"±10 V", 0},        {"+-10V", 0},          {"+/-10 v", 0},        {" ± 5 v ", 1},
+        {"±2,5V", 2}, {"0-5V", 4},         {"0-5 v", 4},          {"0-10V", 3},          {"0", 0},
+        {"4", 4},     {"5", std::nullopt}, {"±1V", std::nullopt}, {"10V", std::nullopt},
     };
     const Board board = pci1713();
     for (const auto& row : rows)
@@ -40,8 +42,8 @@ TEST(RangeChoice, LabelsMatchWhateverBlanksCaseAndPlusMinusSpelling) {
 
 TEST(AcquisitionPlanTest, ChannelsGetTheirGainCodesAndColumnsTheirNames) {
     const AcquisitionPlan plan =
-        planAcquisition(options({"-c", "0,2,5", "-r", "0:+-5V,2:0-5V,5:±5v", "--scale", "2:50:0:°C", "--keep-volts",
-                                 "--start-when", "2:rising:20"}),
+        planAcquisition(options({"-c", "0,2,5", "-r", "0:+-5V,2:0-5V,5:±5v", "--scale", "2:50:0:°C",
+                                 "--keep-volts", "--start-when", "2:rising:20"}),
                         pci1713());
     ASSERT_EQ(plan.channels.size(), 3u);
     EXPECT_EQ(plan.channels[0].channel, 0);
@@ -49,8 +51,8 @@ TEST(AcquisitionPlanTest, ChannelsGetTheirGainCodesAndColumnsTheirNames) {
     EXPECT_EQ(plan.channels[1].channel, 2);
     EXPECT_EQ(plan.channels[1].gainCode, 17);
     EXPECT_EQ(plan.channels[2].gainCode, 0);
-    EXPECT_EQ(plan.columnNames, (QStringList{"Канал 0 [±5 V] (В)", "Канал 2 [0-5 V] (°C)", "Канал 2 [0-5 V] (В)",
-                                             "Канал 5 [±5 V] (В)"}));
+    EXPECT_EQ(plan.columnNames, (QStringList{"Канал 0 [±5 V] (В)", "Канал 2 [0-5 V] (°C)",
+                                             "Канал 2 [0-5 V] (В)", "Канал 5 [±5 V] (В)"}));
     ASSERT_EQ(plan.columns.size(), 4u);
     EXPECT_TRUE(plan.columns[1].scaled);
     EXPECT_EQ(plan.columns[1].valueIndex, 1);
@@ -82,7 +84,8 @@ TEST(AcquisitionPlanTest, WhatTheBoardLacksIsAWrongCommandLine) {
             ADD_FAILURE() << row.args[1] << " was taken";
         } catch (const LogError& error) {
             EXPECT_EQ(error.kind(), LogError::Kind::WrongCommandLine);
-            EXPECT_TRUE(error.message().contains(QString::fromUtf8(row.says))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(row.says)))
+                << error.message().toStdString();
         }
     }
 }

@@ -54,10 +54,29 @@ TEST(LogCommandLine, ShortLongAttachedAndSeparateValuesAlike) {
 }
 
 TEST(LogCommandLine, EveryOptionReachesItsField) {
-    const LogOptions options =
-        parsed({"-d", "1713", "-c", "0-2", "-r", "0:±10V,2:0-5 V", "-t", "5min", "--delay", "1.5s", "--start-when",
-                "1:falling:-2,5", "--pre-trigger", "100", "--stop-when", "2:rising:30", "--scale", "2:50:-3:°C",
-                "--keep-volts", "-o", "-", "--decimal-point", "-q"});
+    const LogOptions options = parsed({"-d",
+                                       "1713",
+                                       "-c",
+                                       "0-2",
+                                       "-r",
+                                       "0:±10V,2:0-5 V",
+                                       "-t",
+                                       "5min",
+                                       "--delay",
+                                       "1.5s",
+                                       "--start-when",
+                                       "1:falling:-2,5",
+                                       "--pre-trigger",
+                                       "100",
+                                       "--stop-when",
+                                       "2:rising:30",
+                                       "--scale",
+                                       "2:50:-3:°C",
+                                       "--keep-volts",
+                                       "-o",
+                                       "-",
+                                       "--decimal-point",
+                                       "-q"});
     EXPECT_EQ(options.board, "1713");
     EXPECT_EQ(options.channels, (std::vector<int>{0, 1, 2}));
     ASSERT_EQ(options.ranges.size(), 2u);
@@ -164,10 +183,10 @@ TEST(LogCommandLine, WrongLinesAreRefusedWithWhatIsWrong) {
 
 TEST(LogCommandLine, HelpShowsEveryOptionWithExamples) {
     const QString help = helpText();
-    for (const char* option : {"--list", "-d, --board", "-c, --channels", "-r, --range", "-f, --rate", "-n, --scans",
-                               "-t, --duration", "--delay", "--start-when", "--pre-trigger", "--stop-when", "--scale",
-                               "--keep-volts", "-o, --output", "--decimal-point", "-q, --quiet", "-h, --help",
-                               "-v, --version"})
+    for (const char* option :
+         {"--list", "-d, --board", "-c, --channels", "-r, --range", "-f, --rate", "-n, --scans",
+          "-t, --duration", "--delay", "--start-when", "--pre-trigger", "--stop-when", "--scale",
+          "--keep-volts", "-o, --output", "--decimal-point", "-q, --quiet", "-h, --help", "-v, --version"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
     EXPECT_GE(help.count(QStringLiteral("        kestrova-log ")), 10);
     EXPECT_TRUE(versionText().startsWith(QStringLiteral("kestrova-log 1.")));

@@ -16,7 +16,8 @@ double FakeScanSource::start(const std::vector<adsapi::StreamChannel>& requested
 
 adsapi::StreamReadResult FakeScanSource::read(float* values, std::int32_t maxScans, std::int32_t) {
     if (++reads == failAtRead)
-        throw LogError::failure(QStringLiteral("чтение сканов прервано: Device detached (ошибка драйвера 7)"));
+        throw LogError::failure(
+            QStringLiteral("чтение сканов прервано: Device detached (ошибка драйвера 7)"));
     adsapi::StreamReadResult result{};
     if (script_.empty())
         return result;

@@ -133,8 +133,8 @@ TEST_F(LogRunTest, OverrunWritesAGapLineAndTheRunGoesOnAlongTheDeviceTimeLine) {
     settings.rate = 1000;
     settings.decimalSeparator = ',';
     const RunOutcome outcome = run(plan, settings, source);
-    EXPECT_EQ(body(), (QStringList{"0;1", "0,001;2", "Пропущено сканов;1500;с (с);0,002", "1,502;6", "1,503;4",
-                                   "1,504;8"}));
+    EXPECT_EQ(body(), (QStringList{"0;1", "0,001;2", "Пропущено сканов;1500;с (с);0,002", "1,502;6",
+                                   "1,503;4", "1,504;8"}));
     EXPECT_EQ(outcome.progress.scansLost, 1500);
     EXPECT_EQ(outcome.gaps, 1);
     EXPECT_EQ(outcome.progress.scansRead, 1505);
@@ -229,7 +229,8 @@ TEST(LogRunFullDisk, StopsWithOneLineKeepingEveryWholeLine) {
         runAcquisition(plan, settings, source, file, control);
         FAIL() << "the full disk went unnoticed";
     } catch (const LogError& error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("диск заполнен: запись в «"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("диск заполнен: запись в «")))
+            << error.message().toStdString();
     }
     EXPECT_EQ(source.stops, 1);
     QFile written(QFile::decodeName(path));
