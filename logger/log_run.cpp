@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 // A SIGKILL loses at most what is pending: written at least this often.
 constexpr auto WriteInterval = std::chrono::milliseconds(50);
 // Enough pending bytes go out at once, whatever the time.
-constexpr std::size_t WriteBytes = 4 * 1024 * 1024;
+constexpr std::size_t WriteBytes = std::size_t{4} << 20;
 constexpr std::int32_t ReadTimeoutMs = 20;
 constexpr double ReadSeconds = 0.05;
 constexpr std::int32_t MaxReadScans = 1 << 16;
