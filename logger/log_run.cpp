@@ -194,9 +194,13 @@ private:
                 ring_.push(values);
                 return;
             }
-            beginFile(number - static_cast<std::int64_t>(ring_.size()));
-            for (std::size_t i = 0; i < ring_.size(); ++i)
-                write(number - static_cast<std::int64_t>(ring_.size() - i), ring_.at(i));
+            // A counted run holds its crossing: no more scans before it than leave room for it.
+            auto kept = static_cast<std::int64_t>(ring_.size());
+            if (limit_)
+                kept = std::min(kept, *limit_ - 1);
+            beginFile(number - kept);
+            for (std::int64_t i = 0; i < kept; ++i)
+                write(number - kept + i, ring_.at(ring_.size() - static_cast<std::size_t>(kept - i)));
             ring_.clear();
         }
         write(number, values);

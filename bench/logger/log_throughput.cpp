@@ -150,8 +150,9 @@ int main(int argc, char** argv) {
 
     const pid_t logger = ::fork();
     if (logger == 0) {
-        ::execl(KESTROVA_LOG_PROGRAM, "kestrova-log", "-c", "0-7", "-f", "125000", "-t", durationText.constData(),
-                "-q", "--decimal-point", "-o", logPath.constData(), static_cast<char*>(nullptr));
+        ::execl(KESTROVA_LOG_PROGRAM, "kestrova-log", "-c", "0-7", "-f", "125000", "-t",
+                durationText.constData(), "-q", "--decimal-point", "-o", logPath.constData(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // The bare loop waits for the logger's header, to write the same one; then both run at once.
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
     std::vector<long> resident;
     for (int second = 0; second < duration + 30; ++second) {
         siginfo_t ended{};
-        if (::waitid(P_PID, static_cast<id_t>(logger), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0)
+        if (::waitid(P_PID, static_cast<id_t>(logger), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid != 0)
             break;
         if (second % 5 == 0)
             resident.push_back(residentKilobytes(logger));
@@ -186,8 +188,8 @@ int main(int argc, char** argv) {
 
     const double samples = static_cast<double>(scans) * Channels;
     std::printf("8 channels x 125000 scans/s for %d s, the stand-in, both runs at once\n", duration);
-    std::printf("kestrova-log: exit %d (0: no scan lost), %.3f s processor, %.1f ns per sample\n", logged.status,
-                logged.processorSeconds, logged.processorSeconds / samples * 1e9);
+    std::printf("kestrova-log: exit %d (0: no scan lost), %.3f s processor, %.1f ns per sample\n",
+                logged.status, logged.processorSeconds, logged.processorSeconds / samples * 1e9);
     std::printf("bare loop:    exit %d, %.3f s processor, %.1f ns per sample\n", referenced.status,
                 referenced.processorSeconds, referenced.processorSeconds / samples * 1e9);
     std::printf("ratio kestrova-log / bare loop: %.2f (goal <= 1.3)\n",
@@ -200,6 +202,7 @@ int main(int argc, char** argv) {
     const QByteArray bareText = fileContents(QFile::decodeName(barePath));
     // The start times in the headers are the same line copied; the rest must match byte for byte.
     std::printf("files: %lld and %lld bytes, %s\n", static_cast<long long>(logText.size()),
-                static_cast<long long>(bareText.size()), logText == bareText ? "the same text" : "DIFFERENT TEXT");
+                static_cast<long long>(bareText.size()),
+                logText == bareText ? "the same text" : "DIFFERENT TEXT");
     return logged.status == 0 && referenced.status == 0 && logText == bareText ? 0 : 1;
 }

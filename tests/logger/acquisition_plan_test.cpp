@@ -1,6 +1,7 @@
 #include "acquisition_plan.h"
 #include "command_line.h"
 #include "log_error.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

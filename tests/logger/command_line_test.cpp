@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "log_error.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 #include <string>

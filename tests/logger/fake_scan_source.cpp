@@ -19,8 +19,11 @@ adsapi::StreamReadResult FakeScanSource::read(float* values, std::int32_t maxSca
         throw LogError::failure(
             QStringLiteral("чтение сканов прервано: Device detached (ошибка драйвера 7)"));
     adsapi::StreamReadResult result{};
-    if (script_.empty())
+    // Past its script the device has nothing more: a run that missed its end still ends.
+    if (script_.empty()) {
+        result.finished = 1;
         return result;
+    }
     ScriptedRead& next = script_.front();
     result.scansLost = std::exchange(next.lost, 0);
     const auto count = std::min<std::size_t>(next.scans.size(), static_cast<std::size_t>(maxScans));

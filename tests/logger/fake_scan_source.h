@@ -17,7 +17,8 @@ struct ScriptedRead {
 };
 
 // A scan source that plays a script of reads and remembers how it was driven. Past the
-// script, reads find nothing; a read listed as failing throws as the driver's failure would.
+// script, a read finds nothing and says the run is finished; a read listed as failing throws
+// as the driver's failure would.
 class FakeScanSource final : public ScanSource {
 public:
     explicit FakeScanSource(std::deque<ScriptedRead> script, double rateSet = 0)

@@ -1,5 +1,6 @@
 #include "log_error.h"
 #include "log_file.h"
+#include "qt_print.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 #include "log_error.h"
 #include "log_file.h"
 #include "log_run.h"
+#include "qt_print.h"
 #include "support/small_file_system.h"
 
 #include <QFile>
@@ -86,15 +87,36 @@ TEST_F(LogRunTest, StartCrossingKeepsPreTriggerScansAndTimesFromTheFirstWritten)
     AcquisitionPlan plan = planOfOneChannel();
     plan.startWhen = Condition{{0}, Crossing::Direction::Rising, 2.0};
     // 2.0 is reached at scan 5 (counted from 0); the scans right at or above 2 before it are no crossing.
-    FakeScanSource source(oneChannel({{2.5f, 0, 1, 1.5f}, {1.9f, 2.0f, 2.1f, 0}}));
-    RunSettings settings;
-    settings.rate = 10;
-    settings.scans = 4;
-    settings.preTrigger = 2;
-    run(plan, settings, source);
-    EXPECT_EQ(source.scanCountAsked, 0);
-    EXPECT_EQ(lines()[1], "Начало (UTC);2026-12-24T20:15:03.425Z");
-    EXPECT_EQ(body(), (QStringList{"0;1.5", "0.1;1.9", "0.2;2", "0.3;2.1"}));
+    const struct {
+        std::int64_t preTrigger;
+        std::int64_t scans;
+        const char* start;
+        QStringList body;
+    } rows[] = {
+        // More scans came before the crossing than are kept: the last two.
+        {2, 4, "2026-12-24T20:15:03.425Z", {"0;1.5", "0.1;1.9", "0.2;2", "0.3;2.1"}},
+        // Fewer: all of them, from the run's first scan.
+        {9,
+         8,
+         "2026-12-24T20:15:03.125Z",
+         {"0;2.5", "0.1;0", "0.2;1", "0.3;1.5", "0.4;1.9", "0.5;2", "0.6;2.1", "0.7;0"}},
+        {0, 3, "2026-12-24T20:15:03.625Z", {"0;2", "0.1;2.1", "0.2;0"}},
+        // The run's length holds the pre-trigger scans and the crossing.
+        {9, 2, "2026-12-24T20:15:03.525Z", {"0;1.9", "0.1;2"}},
+    };
+    for (const auto& row : rows) {
+        FakeScanSource source(oneChannel({{2.5f, 0, 1, 1.5f}, {1.9f, 2.0f, 2.1f, 0}}));
+        RunSettings settings;
+        settings.rate = 10;
+        settings.scans = row.scans;
+        settings.preTrigger = row.preTrigger;
+        run(plan, settings, source);
+        EXPECT_EQ(source.scanCountAsked, 0);
+        EXPECT_EQ(lines()[1], QStringLiteral("Начало (UTC);") + QLatin1StringView(row.start))
+            << row.preTrigger;
+        EXPECT_EQ(body(), row.body) << row.preTrigger;
+        QFile::remove(QFile::decodeName(path()));
+    }
 }
 
 TEST_F(LogRunTest, StopCrossingIsTheLastScanWritten) {
@@ -142,15 +164,19 @@ TEST_F(LogRunTest, OverrunWritesAGapLineAndTheRunGoesOnAlongTheDeviceTimeLine) {
 
 // Lost scans are part of a counted run's length: the scans past its end are not written.
 TEST_F(LogRunTest, GapInACountedRunCountsTowardsItsLength) {
-    std::deque<ScriptedRead> script = oneChannel({{1, 2}, {3, 4, 5}});
-    script[1].lost = 2;
+    std::deque<ScriptedRead> script = oneChannel({{1}, {2}, {3}, {4, 5}});
+    script[2].lost = 1;
+    script[3].lost = 3;
     FakeScanSource source(std::move(script));
     RunSettings settings;
     settings.rate = 1;
     settings.scans = 5;
     const RunOutcome outcome = run(planOfOneChannel(), settings, source);
-    EXPECT_EQ(body(), (QStringList{"0;1", "1;2", "Пропущено сканов;2;с (с);2", "4;3"}));
+    // Scans 0 to 4: 2 is lost, 4 is the first of three lost, the last two past the end.
+    EXPECT_EQ(body(),
+              (QStringList{"0;1", "1;2", "Пропущено сканов;1;с (с);2", "3;3", "Пропущено сканов;1;с (с);4"}));
     EXPECT_EQ(outcome.progress.scansWritten, 3);
+    EXPECT_EQ(outcome.progress.scansLost, 2);
 }
 
 TEST_F(LogRunTest, SignalEndsTheRunInOrder) {

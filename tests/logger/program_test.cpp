@@ -1,4 +1,5 @@
 #include "program_fixture.h"
+#include "qt_print.h"
 #include "support/small_file_system.h"
 
 #include <QDateTime>
@@ -13,7 +14,8 @@ namespace {
 void expectSummaryOnly(const Finished& finished) {
     const QString err = QString::fromUtf8(finished.err);
     EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
-    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: записано сканов: "))) << finished.err.constData();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: записано сканов: ")))
+        << finished.err.constData();
     EXPECT_FALSE(err.contains(u'\r'));
 }
 
@@ -34,10 +36,11 @@ TEST_F(LogProgramTest, CountedRunWritesTheHeaderAndExactScansIntoLogCsv) {
     const QDateTime start = QDateTime::fromString(file[1].section(u';', 1), Qt::ISODateWithMs);
     EXPECT_TRUE(start.isValid() && start.timeSpec() == Qt::UTC) << file[1].toStdString();
     EXPECT_LE(qAbs(start.secsTo(QDateTime::currentDateTimeUtc())), 60);
-    EXPECT_EQ(file.mid(2), (QStringList{"Плата;PCI-1713 I/O=E800H", "Частота (скан/с);64",
-                                        "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)",
-                                        "0;0;2.5;-1.25", "0.015625;0.015625;2.5;-1.25", "0.03125;0.03125;2.5;-1.25",
-                                        "0.046875;0.046875;2.5;-1.25"}));
+    EXPECT_EQ(file.mid(2),
+              (QStringList{"Плата;PCI-1713 I/O=E800H", "Частота (скан/с);64",
+                           "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)",
+                           "0;0;2.5;-1.25", "0.015625;0.015625;2.5;-1.25", "0.03125;0.03125;2.5;-1.25",
+                           "0.046875;0.046875;2.5;-1.25"}));
 }
 
 TEST_F(LogProgramTest, DefaultNamesNeverOverwriteAnEarlierFile) {
@@ -84,7 +87,8 @@ TEST_F(LogProgramTest, RateTheDeviceSetsIsUsedAndStated) {
     const Finished finished = run({"-n", "2", "-f", "3", "-o", "r.csv"});
     ASSERT_EQ(finished.status, 0) << finished.err.constData();
     const QString err = QString::fromUtf8(finished.err);
-    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: плата не даёт 3 скан/с; частота 3.0000003000000298 скан/с")))
+    EXPECT_TRUE(err.startsWith(
+        QStringLiteral("kestrova-log: плата не даёт 3 скан/с; частота 3.0000003000000298 скан/с")))
         << finished.err.constData();
     const QStringList file = lines(QStringLiteral("r.csv"));
     EXPECT_EQ(file[3], "Частота (скан/с);3.0000003000000298");
@@ -124,14 +128,15 @@ TEST_F(LogProgramTest, ScaledChannelInItsUnitWithItsVoltsKept) {
         run({"-c", "0,1", "-f", "64", "-n", "2", "--scale", "0:1000:-5:мВ", "--keep-volts", "-o", "s.csv"});
     ASSERT_EQ(finished.status, 0) << finished.err.constData();
     const QStringList file = lines(QStringLiteral("s.csv"));
-    EXPECT_EQ(file.mid(4), (QStringList{"Время (с);Канал 0 [±10 V] (мВ);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В)",
-                                        "0;-5;0;2.5", "0.015625;10.625;0.015625;2.5"}));
+    EXPECT_EQ(file.mid(4),
+              (QStringList{"Время (с);Канал 0 [±10 V] (мВ);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В)",
+                           "0;-5;0;2.5", "0.015625;10.625;0.015625;2.5"}));
 }
 
 // Channel 0 reads its time: it crosses 0.25 V rising at scan 16 and 0.5 V at scan 32.
 TEST_F(LogProgramTest, StartWithPreTriggerAndStopAtCrossings) {
-    const Finished finished = run({"-f", "64", "--start-when", "0:rising:0.25", "--pre-trigger", "2", "--stop-when",
-                                   "0:rising:0.5", "-o", "c.csv"});
+    const Finished finished = run({"-f", "64", "--start-when", "0:rising:0.25", "--pre-trigger", "2",
+                                   "--stop-when", "0:rising:0.5", "-o", "c.csv"});
     ASSERT_EQ(finished.status, 0) << finished.err.constData();
     const QStringList body = lines(QStringLiteral("c.csv")).mid(5);
     ASSERT_EQ(body.size(), 2 + 17);
@@ -152,7 +157,8 @@ TEST_F(LogProgramTest, DelayComesBeforeTheFirstScan) {
     const QDateTime launched = QDateTime::currentDateTimeUtc();
     const Finished finished = run({"--delay", "0.4", "-n", "1", "-o", "d.csv"});
     ASSERT_EQ(finished.status, 0) << finished.err.constData();
-    const QDateTime start = QDateTime::fromString(lines(QStringLiteral("d.csv"))[1].section(u';', 1), Qt::ISODateWithMs);
+    const QDateTime start =
+        QDateTime::fromString(lines(QStringLiteral("d.csv"))[1].section(u';', 1), Qt::ISODateWithMs);
     EXPECT_GE(launched.msecsTo(start), 400);
 }
 
@@ -160,7 +166,8 @@ TEST_F(LogProgramTest, OverrunWritesAGapGoesOnAndEndsWithStatus3) {
     configure(rampBoard("stream-overrun 10 5\n"));
     const Finished finished = run({"-f", "64", "-n", "20", "-o", "o.csv"});
     ASSERT_EQ(finished.status, 3) << finished.err.constData();
-    EXPECT_TRUE(QString::fromUtf8(finished.err).contains(QStringLiteral("ПОТЕРЯНО сканов при переполнении: 5")))
+    EXPECT_TRUE(
+        QString::fromUtf8(finished.err).contains(QStringLiteral("ПОТЕРЯНО сканов при переполнении: 5")))
         << finished.err.constData();
     const QStringList body = lines(QStringLiteral("o.csv")).mid(5);
     ASSERT_EQ(body.size(), 10 + 1 + 5);
@@ -197,7 +204,8 @@ TEST_F(LogProgramTest, ExitStatusAndOneLineForWhatIsWrong) {
         EXPECT_EQ(finished.status, row.status) << row.arguments.join(u' ').toStdString();
         const QString err = QString::fromUtf8(finished.err);
         EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
-        EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: ")) && err.contains(QString::fromUtf8(row.says)))
+        EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: ")) &&
+                    err.contains(QString::fromUtf8(row.says)))
             << finished.err.constData();
     }
     EXPECT_TRUE(QDir(work.path()).isEmpty()) << "a refused run left a file";
@@ -234,7 +242,9 @@ TEST_F(LogProgramTest, MissingDriverLibraryIsOneLineAndStatus1) {
     ASSERT_TRUE(program.waitForStarted());
     const Finished finished = collect(program, 30);
     EXPECT_EQ(finished.status, 1);
-    EXPECT_TRUE(QString::fromUtf8(finished.err).startsWith(QStringLiteral("kestrova-log: библиотека драйвера libadsapi32.so не найдена")))
+    EXPECT_TRUE(
+        QString::fromUtf8(finished.err)
+            .startsWith(QStringLiteral("kestrova-log: библиотека драйвера libadsapi32.so не найдена")))
         << finished.err.constData();
     EXPECT_TRUE(QDir(work.path()).isEmpty());
 }
@@ -245,8 +255,9 @@ TEST_F(LogProgramTest, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
         QProcess script;
         // script(1) gives the program a terminal of its own; its output is what that terminal showed.
         prepare(script);
-        script.start(QStringLiteral("script"),
-                     {"-qfec", QStringLiteral(KESTROVA_LOG_PROGRAM " -f 200 -t 1.2 ") + options, "/dev/null"});
+        script.start(
+            QStringLiteral("script"),
+            {"-qfec", QStringLiteral(KESTROVA_LOG_PROGRAM " -f 200 -t 1.2 ") + options, "/dev/null"});
         EXPECT_TRUE(script.waitForStarted());
         return collect(script, 30);
     };
@@ -278,7 +289,8 @@ TEST_F(LogProgramTest, TerminationSignalsEndTheRunInOrder) {
         ASSERT_GT(body.size(), 10);
         // Every scan is there, one after the other.
         for (qsizetype i = 0; i < body.size(); ++i)
-            ASSERT_EQ(body[i].section(u';', 0, 0).toDouble(), static_cast<double>(i) / 1000) << body[i].toStdString();
+            ASSERT_EQ(body[i].section(u';', 0, 0).toDouble(), static_cast<double>(i) / 1000)
+                << body[i].toStdString();
     }
 }
 
@@ -296,7 +308,8 @@ TEST_F(LogProgramTest, SigkillLeavesEveryLineBeforeTheLastWhole) {
     ASSERT_GT(lines.size(), 20000);
     for (qsizetype i = 5; i + 1 < lines.size(); ++i) {
         ASSERT_EQ(lines[i].count(';'), 8) << "line " << i << ": " << lines[i].constData();
-        ASSERT_EQ(lines[i].left(lines[i].indexOf(';')).toDouble(), static_cast<double>(i - 5) / 100000) << lines[i].constData();
+        ASSERT_EQ(lines[i].left(lines[i].indexOf(';')).toDouble(), static_cast<double>(i - 5) / 100000)
+            << lines[i].constData();
     }
 }
 
@@ -309,7 +322,8 @@ TEST_F(LogProgramTest, FullDiskStopsWithOneLineKeepingWholeLines) {
     EXPECT_EQ(finished.status, 1);
     const QString err = QString::fromUtf8(finished.err);
     EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
-    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: диск заполнен: запись в «"))) << finished.err.constData();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: диск заполнен: запись в «")))
+        << finished.err.constData();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();

@@ -1,4 +1,5 @@
 #include "log_header.h"
+#include "qt_print.h"
 #include "scan_format.h"
 
 #include <gtest/gtest.h>
