@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -32,11 +33,12 @@ LogError creationFailure(int error, const QByteArray& path) {
 
 } // namespace
 
-LogFile::LogFile(int descriptor, QString name, bool standardOutput)
-    : descriptor_(descriptor), name_(std::move(name)), standardOutput_(standardOutput) {}
+LogFile::LogFile(int descriptor, QByteArray path, bool standardOutput)
+    : descriptor_(descriptor), path_(std::move(path)),
+      name_(standardOutput ? QStringLiteral("стандартный вывод") : shownName(path_)), standardOutput_(standardOutput) {}
 
 LogFile::LogFile(LogFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), name_(std::move(other.name_)),
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)), name_(std::move(other.name_)),
       standardOutput_(other.standardOutput_), size_(other.size_), pending_(std::move(other.pending_)) {}
 
 LogFile::~LogFile() {
@@ -46,11 +48,11 @@ LogFile::~LogFile() {
 
 LogFile LogFile::create(const QByteArray& path) {
     if (path == StandardOutput)
-        return LogFile(STDOUT_FILENO, QStringLiteral("стандартный вывод"), true);
+        return LogFile(STDOUT_FILENO, path, true);
     const int descriptor = createExclusively(path);
     if (descriptor < 0)
         throw creationFailure(errno, path);
-    return LogFile(descriptor, shownName(path), false);
+    return LogFile(descriptor, path, false);
 }
 
 LogFile LogFile::createFirstFree(const QByteArray& folder) {
@@ -60,7 +62,7 @@ LogFile LogFile::createFirstFree(const QByteArray& folder) {
             prefix + (counter == 0 ? QByteArray("Log.csv") : "Log_" + QByteArray::number(counter) + ".csv");
         const int descriptor = createExclusively(path);
         if (descriptor >= 0)
-            return LogFile(descriptor, shownName(path), false);
+            return LogFile(descriptor, path, false);
         // Anything holding the name, a folder too, passes it on to the next number.
         if (errno != EEXIST && errno != EISDIR)
             throw creationFailure(errno, path);
@@ -102,6 +104,19 @@ void LogFile::finish() {
         descriptor_ = -1;
         fail(syncError != 0 ? syncError : closeError);
     }
+}
+
+void LogFile::removeIfEmpty() {
+    if (standardOutput_ || size_ != 0 || !pending_.empty())
+        return;
+    struct stat name {};
+    struct stat opened {};
+    // Only the file made here, still under its name and still empty.
+    const bool same = ::stat(path_.constData(), &name) == 0 &&
+                      (descriptor_ < 0 || (::fstat(descriptor_, &opened) == 0 && opened.st_ino == name.st_ino &&
+                                           opened.st_dev == name.st_dev));
+    if (same && name.st_size == 0)
+        ::unlink(path_.constData());
 }
 
 void LogFile::fail(int error) {

@@ -29,16 +29,21 @@ public:
     // Writes what is pending, brings the file to the disk and closes it.
     void finish();
 
+    // After a run that failed before its first line: the file it made goes again, so that a
+    // refused start leaves nothing behind. A file that anything was written to stays.
+    void removeIfEmpty();
+
     std::int64_t size() const { return size_; }
     // The name for messages, readable whatever bytes it has.
     const QString& name() const { return name_; }
     bool isStandardOutput() const { return standardOutput_; }
 
 private:
-    LogFile(int descriptor, QString name, bool standardOutput);
+    LogFile(int descriptor, QByteArray path, bool standardOutput);
     [[noreturn]] void fail(int error);
 
     int descriptor_;
+    QByteArray path_;
     QString name_;
     bool standardOutput_;
     std::int64_t size_ = 0;

@@ -137,6 +137,8 @@ public:
                 source_.stop();
         } catch (const LogError&) {
         }
+        if (!writing())
+            file_.removeIfEmpty();
         try {
             file_.finish();
         } catch (const LogError&) {

@@ -35,6 +35,7 @@ public:
     int stops = 0;
     int reads = 0;
     int failAtRead = 0; // 1: the first read fails
+    bool failAtStart = false;
 
 private:
     std::deque<ScriptedRead> script_;

@@ -219,6 +219,13 @@ TEST_F(LogRunTest, DriverFailureKeepsTheLinesBeforeIt) {
     EXPECT_EQ(body(), (QStringList{"0;1", "1;2", "2;3"}));
 }
 
+TEST_F(LogRunTest, RefusedStartTakesBackTheEmptyFile) {
+    FakeScanSource source(oneChannel({{1}}));
+    source.failAtStart = true;
+    EXPECT_THROW(run(planOfOneChannel(), RunSettings{}, source), LogError);
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(path())));
+}
+
 TEST_F(LogRunTest, DelayWaitsBeforeTheStartAndASignalEndsIt) {
     FakeScanSource source(oneChannel({{1}}));
     control.stopAfter = 2;

@@ -187,6 +187,15 @@ TEST_F(LogProgramTest, DriverFailureDuringTheRunKeepsTheLinesBefore) {
     EXPECT_GE(lines(QStringLiteral("f.csv")).size(), 5);
 }
 
+TEST_F(LogProgramTest, RefusedStartLeavesNoFile) {
+    configure(rampBoard("fail KST_StreamStart 1 2002 \"Scan rate too high\"\n"));
+    const Finished finished = run({"-f", "64"});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_EQ(QString::fromUtf8(finished.err),
+              QStringLiteral("kestrova-log: сбор не запускается: Scan rate too high (ошибка драйвера 2002)\n"));
+    EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
 TEST_F(LogProgramTest, ExitStatusAndOneLineForWhatIsWrong) {
     const struct {
         QStringList arguments;
