@@ -9,8 +9,8 @@
 namespace adsapi_comedi {
 namespace {
 
-// An empty list is an error whose text says what to check, so the user learns it at start-up
-// instead of seeing an empty list.
+// A list without a device is an error whose text says what to check: the user learns at
+// start-up why the list would be empty.
 abi::Result listDevices(std::vector<ListedDevice>& devices) {
     DeviceScan scan = scanDevices();
     if (const abi::Result result = listResult(scan))

@@ -6,7 +6,6 @@
 #include "plot_view.h"
 #include "result_file_reader.h"
 
-#include <QFile>
 #include <QGuiApplication>
 
 namespace kestrova::plot {
@@ -18,6 +17,14 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
         report(QStringLiteral("kestrova-plot: %1: %2").arg(file, why));
         return 1;
     };
+    // A picture over its own data would lose the data: the command line is wrong.
+    for (const QByteArray& out : {request.pngPath, request.svgPath}) {
+        if (!out.isEmpty() && isSameFile(out, request.file)) {
+            report(QStringLiteral("kestrova-plot: рисунок «%1» — это сам файл с результатами")
+                       .arg(displayPath(out)));
+            return 2;
+        }
+    }
     ReadingSeries series;
     ResultFileReader reader(request.file, series);
     do {
@@ -42,7 +49,7 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
     const auto save = [&](const QByteArray& out, ImageKind kind) {
         if (out.isEmpty())
             return;
-        const QString problem = saveImage(QFile::decodeName(out), kind, request.size, picture, renderer);
+        const QString problem = saveImage(out, kind, request.size, picture, renderer);
         if (!problem.isEmpty()) {
             report(QStringLiteral("kestrova-plot: %1").arg(problem));
             exitCode = 1;

@@ -1,6 +1,9 @@
 #include "command_line.h"
 
+#include "platform/file_names.h"
+
 #include <QRegularExpression>
+#include <utility>
 
 namespace kestrova::plot {
 namespace {
@@ -21,7 +24,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         const bool takesValue = arg == "--png" || arg == "--svg" || arg == "--size";
-        if (takesValue && i + 1 >= argc)
+        // An empty value names no file and no size; taken for none, it would open the window.
+        if (takesValue && (i + 1 >= argc || argv[i + 1][0] == '\0'))
             return wrong(QStringLiteral("после %1 нужно значение").arg(QString::fromLatin1(arg)));
         if (arg == "--help" || arg == "-h") {
             line.mode = Mode::Help;
@@ -44,11 +48,20 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             sizeGiven = true;
         } else if (arg.startsWith("--")) {
             return wrong(QStringLiteral("неизвестный ключ %1").arg(QString::fromLocal8Bit(arg)));
+        } else if (arg.isEmpty()) {
+            return wrong(QStringLiteral("пустое имя файла"));
         } else if (!line.file.isEmpty()) {
             return wrong(QStringLiteral("можно указать только один файл"));
         } else {
             line.file = arg;
         }
+    }
+    // The suffix tells a file manager and a browser what the file is; any other name, such as
+    // that of a result file given by mistake, is refused before anything is written.
+    for (const auto& [path, suffix] : {std::pair{line.pngPath, ".png"}, std::pair{line.svgPath, ".svg"}}) {
+        if (!path.isEmpty() && !path.toLower().endsWith(suffix))
+            return wrong(QStringLiteral("имя рисунка «%1» должно кончаться на %2")
+                             .arg(file_names::readable(file_names::decode(path)), QLatin1String(suffix)));
     }
     if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty()) {
         line.mode = Mode::Batch;
@@ -66,7 +79,12 @@ QString CommandLine::usage() {
         "  kestrova-plot [ФАЙЛ]\n"
         "      окно с графиком файла; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
         "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--size ШИРИНАxВЫСОТА] ФАЙЛ\n"
-        "      рисунок графика без окна (по умолчанию 1000x600)\n");
+        "      рисунок графика без окна (по умолчанию 1000x600)\n"
+        "Клавиши окна графика:\n"
+        "  колесо, + и -          масштаб по времени\n"
+        "  перетаскивание, ← и →  сдвиг по времени\n"
+        "  Home, двойной щелчок   показать всё\n"
+        "  End                    к последнему измерению, дальше следить за новыми\n");
 }
 
 } // namespace kestrova::plot

@@ -1,46 +1,74 @@
 #include "image_export.h"
 
-#include <QFile>
+#include "platform/whole_file_replacement.h"
+#include "plot_texts.h"
+
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <new>
+#include <sys/stat.h>
 
 namespace kestrova::plot {
 
-std::optional<ImageKind> imageKindOf(const QString& path) {
-    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+std::optional<ImageKind> imageKindOf(QByteArrayView path) {
+    const auto endsWith = [path](QByteArrayView suffix) {
+        return path.size() > suffix.size() &&
+               path.last(suffix.size()).compare(suffix, Qt::CaseInsensitive) == 0;
+    };
+    if (endsWith(".png"))
         return ImageKind::Png;
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+    if (endsWith(".svg"))
         return ImageKind::Svg;
     return std::nullopt;
 }
 
-QString saveImage(const QString& path, ImageKind kind, QSize size, const PlotPicture& picture,
+bool isSameFile(const QByteArray& one, const QByteArray& other) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(one.constData(), &a) == 0 && ::stat(other.constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// The picture is encoded in memory and then written whole with every write checked: a write
+// error is ours to report in one line, not the encoder's to print.
+QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& picture,
                   const PlotRenderer& renderer) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("не удалось создать файл «%1»").arg(path);
     const QRectF area(QPointF(0, 0), QSizeF(size));
-    bool written = true;
-    if (kind == ImageKind::Png) {
-        QImage image(size, QImage::Format_RGB32);
-        QPainter painter(&image);
-        renderer.paint(painter, picture, area);
-        painter.end();
-        written = image.save(&file, "PNG");
-    } else {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(area);
-        svg.setTitle(picture.fileName);
-        QPainter painter(&svg);
-        renderer.paint(painter, picture, area);
-        written = painter.end();
+    const QString outOfMemory =
+        QStringLiteral("не хватает памяти для рисунка %1x%2").arg(size.width()).arg(size.height());
+    QByteArray bytes;
+    try {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (kind == ImageKind::Png) {
+            QImage image(size, QImage::Format_RGB32);
+            // A painter on an image that could not be made only fills stderr with warnings.
+            if (image.isNull())
+                return outOfMemory;
+            QPainter painter(&image);
+            renderer.paint(painter, picture, area);
+            painter.end();
+            if (!image.save(&buffer, "PNG"))
+                return outOfMemory;
+        } else {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&buffer);
+            svg.setSize(size);
+            svg.setViewBox(area);
+            svg.setTitle(picture.fileName);
+            QPainter painter(&svg);
+            renderer.paint(painter, picture, area);
+            if (!painter.end())
+                return outOfMemory;
+        }
+    } catch (const std::bad_alloc&) {
+        return outOfMemory;
     }
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError)
-        return QStringLiteral("не удалось записать файл «%1»").arg(path);
+    if (const int error = whole_file::replace(path, bytes); error != 0)
+        return QStringLiteral("не удалось записать файл «%1»: %2")
+            .arg(displayPath(path), whole_file::errorText(error));
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "plot_picture.h"
 #include "plot_renderer.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -12,10 +13,15 @@ namespace kestrova::plot {
 enum class ImageKind { Png, Svg };
 
 // By the name's suffix, ".png" or ".svg" in any case; nullopt for any other.
-std::optional<ImageKind> imageKindOf(const QString& path);
+std::optional<ImageKind> imageKindOf(QByteArrayView path);
 
-// Draws the picture into a new file; an empty text when it worked, else what went wrong.
-QString saveImage(const QString& path, ImageKind kind, QSize size, const PlotPicture& picture,
+// Whether both paths name one existing file (the same device and inode), by whatever names.
+bool isSameFile(const QByteArray& one, const QByteArray& other);
+
+// Draws the picture into the file, a path in bytes. An existing file is replaced whole, as the
+// settings file is, so a failure leaves it as it was; no part of a picture is ever left behind.
+// An empty text when it worked, else what went wrong.
+QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& picture,
                   const PlotRenderer& renderer);
 
 } // namespace kestrova::plot

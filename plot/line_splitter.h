@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -41,6 +42,13 @@ public:
             }
             bytes.remove_prefix(length + 1);
         }
+    }
+
+    // As many zero bytes as a hole in a sparse file holds, without them in memory: past the
+    // longest line, only that the line is too long matters.
+    void feedZeros(qint64 count) {
+        if (count > 0)
+            keep(std::string(static_cast<std::size_t>(std::min<qint64>(count, MaxLineLength + 1)), '\0'));
     }
 
     // The stream has ended: an unfinished last line counts as a line.

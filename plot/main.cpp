@@ -1,8 +1,10 @@
 #include "batch_render.h"
 #include "command_line.h"
 #include "file_dialogs.h"
+#include "platform/qt_translations.h"
 #include "plot_window.h"
 #include "program_directory.h"
+#include "qt_notices.h"
 #include "result_follower.h"
 
 #include <QApplication>
@@ -37,12 +39,14 @@ int main(int argc, char** argv) {
     const bool display = displayAvailable();
     if ((!display || asksForPicture(argc, argv)) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    quietenRuntimeDirectoryNotice();
     QApplication app(argc, argv);
+    kestrova::installQtTranslations(app);
     const CommandLine line = CommandLine::parse(argc, argv);
     switch (line.mode) {
     case CommandLine::Mode::Wrong:
-        printLine(stderr, QStringLiteral("kestrova-plot: %1").arg(line.wrong));
-        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stderr);
+        // One line, so that a script can show it as it is.
+        printLine(stderr, QStringLiteral("kestrova-plot: %1 (ключи: kestrova-plot --help)").arg(line.wrong));
         return 2;
     case CommandLine::Mode::Help:
         std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);

@@ -29,6 +29,17 @@ long long resultNumber(std::string_view name) {
     return number;
 }
 
+// When the file last changed. Its modification time can be set to anything (touch -d, a copy
+// keeping times) and may lie in the future; its status-change time cannot be set, but a copy
+// or an unpacked archive gives it the copy's time. The earlier of the two is the time of the
+// last write for a file written here, and keeps the order of files copied in one go.
+timespec lastChange(const struct stat& info) {
+    const auto earlier = [](const timespec& a, const timespec& b) {
+        return std::tie(a.tv_sec, a.tv_nsec) < std::tie(b.tv_sec, b.tv_nsec);
+    };
+    return earlier(info.st_ctim, info.st_mtim) ? info.st_ctim : info.st_mtim;
+}
+
 } // namespace
 
 QByteArray newestResultFile(const QByteArray& directory) {
@@ -48,8 +59,8 @@ QByteArray newestResultFile(const QByteArray& directory) {
         struct stat info {};
         if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        const std::tuple<long long, long, long long> key{info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
-                                                         resultNumber(name)};
+        const timespec changed = lastChange(info);
+        const std::tuple<long long, long, long long> key{changed.tv_sec, changed.tv_nsec, resultNumber(name)};
         if (best.isEmpty() || key > bestKey) {
             best = std::move(path);
             bestKey = key;

@@ -1,6 +1,7 @@
 #include "plot_texts.h"
 
-#include <QFile>
+#include "platform/file_names.h"
+
 #include <QStringList>
 
 namespace kestrova::plot {
@@ -17,6 +18,8 @@ QString fileProblemText(FileProblem problem) {
         return QStringLiteral("нет доступа к файлу");
     case FileProblem::ReadError:
         return QStringLiteral("файл не читается");
+    case FileProblem::OutOfMemory:
+        return QStringLiteral("измерения файла не помещаются в памяти");
     }
     return {};
 }
@@ -29,6 +32,8 @@ QString emptyPlotMessage(const ResultFollower& follower) {
     if (reader->problem() != FileProblem::None) {
         QString text = fileProblemText(reader->problem());
         text[0] = text[0].toUpper();
+        if (reader->problem() == FileProblem::OutOfMemory)
+            return text + u'.';
         return text + QStringLiteral(".\nОжидание файла…");
     }
     if (reader->skipped().count > 0)
@@ -66,7 +71,7 @@ QString statusText(const ResultFollower& follower) {
 }
 
 QString displayPath(const QByteArray& path) {
-    return QFile::decodeName(path);
+    return file_names::readable(file_names::decode(path));
 }
 
 QString fileNameOf(const QByteArray& path) {

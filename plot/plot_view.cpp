@@ -44,6 +44,14 @@ void PlotView::pan(double seconds, const ReadingSeries& series) {
     fitsAll_ = false;
 }
 
+void PlotView::showNewest(const ReadingSeries& series) {
+    if (fitsAll_ || series.empty())
+        return;
+    const double span = window_.span();
+    window_.last = series.lastTime();
+    window_.first = window_.last - span;
+}
+
 void PlotView::followGrowth(double previousLastTime, const ReadingSeries& series) {
     if (fitsAll_ || series.empty() || window_.last < previousLastTime)
         return;

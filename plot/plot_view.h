@@ -20,6 +20,8 @@ public:
     // factor < 1 zooms in; the time under the anchor stays where it is.
     void zoom(double factor, double anchor, const ReadingSeries& series);
     void pan(double seconds, const ReadingSeries& series);
+    // The window's span moved to end at the newest reading, so that it follows new ones again.
+    void showNewest(const ReadingSeries& series);
     // Call with the latest time before new readings arrived.
     void followGrowth(double previousLastTime, const ReadingSeries& series);
 

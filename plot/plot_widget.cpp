@@ -114,6 +114,13 @@ void PlotWidget::keyPressEvent(QKeyEvent* event) {
         return panByPixels(-layout_.plotArea.width() * PanShareForArrow);
     case Qt::Key_Right:
         return panByPixels(layout_.plotArea.width() * PanShareForArrow);
+    case Qt::Key_End:
+        if (follower_.series().empty())
+            return;
+        view_.showNewest(follower_.series());
+        update();
+        emit viewChanged();
+        return;
     default:
         QWidget::keyPressEvent(event);
     }

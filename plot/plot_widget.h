@@ -10,7 +10,8 @@
 namespace kestrova::plot {
 
 // The plot of the followed file. The wheel zooms the time axis around the pointer, dragging
-// pans it, a double click or Home shows everything again; + and - zoom, the arrows pan.
+// pans it, a double click or Home shows everything again; + and - zoom, the arrows pan, End
+// goes to the newest reading and follows the new ones again.
 class PlotWidget : public QWidget {
     Q_OBJECT
 

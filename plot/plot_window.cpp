@@ -1,10 +1,10 @@
 #include "plot_window.h"
 
 #include "image_export.h"
+#include "platform/file_names.h"
 #include "plot_texts.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -89,22 +89,28 @@ void PlotWindow::openFile() {
     const QString path = dialogs_.resultFileToOpen(this, displayPath(follower_.directory()));
     if (path.isEmpty())
         return;
-    follower_.followFile(QFile::encodeName(path));
+    follower_.followFile(file_names::encode(path));
     showFollowed();
 }
 
 void PlotWindow::saveAs() {
     const ResultFileReader* reader = follower_.reader();
-    const QString folder = displayPath(follower_.directory());
+    // The dialog gets and gives the program's lossless names, so that every byte of a folder's
+    // name comes back as it was.
+    const QString folder = file_names::decode(follower_.directory());
     const QString base =
-        reader ? QFileInfo(fileNameOf(reader->path())).completeBaseName() : QStringLiteral("График");
-    QString path = dialogs_.imageToSave(this, folder + u'/' + base + QStringLiteral(".png"));
-    if (path.isEmpty())
+        reader ? QFileInfo(file_names::decode(reader->path())).completeBaseName() : QStringLiteral("График");
+    const QString chosen = dialogs_.imageToSave(this, folder + u'/' + base + QStringLiteral(".png"));
+    if (chosen.isEmpty())
         return;
+    QByteArray path = file_names::encode(chosen);
     if (!imageKindOf(path))
-        path += QStringLiteral(".png");
-    const QString problem =
-        saveImage(path, *imageKindOf(path), plot_->size(), plot_->picture(), plot_->renderer());
+        path += ".png";
+    QString problem;
+    if (reader && isSameFile(path, reader->path()))
+        problem = QStringLiteral("«%1» — это сам файл с результатами").arg(displayPath(path));
+    else
+        problem = saveImage(path, *imageKindOf(path), plot_->size(), plot_->picture(), plot_->renderer());
     if (!problem.isEmpty())
         dialogs_.showError(this, QStringLiteral("Рисунок не сохранён: %1.").arg(problem));
 }

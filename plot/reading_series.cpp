@@ -21,31 +21,36 @@ void ReadingSeries::append(std::span<const Reading> readings) {
         rebuildLevelsFrom(oldSize);
         return;
     }
-    std::vector<Reading> arriving(readings.begin(), readings.end());
-    std::stable_sort(arriving.begin(), arriving.end(), byTime);
-    // Readings already held come first among equal times: they were earlier in the file.
+    std::vector<Reading> sorted;
+    std::span<const Reading> arriving = readings;
+    if (!std::is_sorted(readings.begin(), readings.end(), byTime)) {
+        sorted.assign(readings.begin(), readings.end());
+        std::stable_sort(sorted.begin(), sorted.end(), byTime);
+        arriving = sorted;
+    }
+    // Readings already held come first among equal times: they were earlier in the file. The
+    // merge runs from the back in place, so it needs no second copy of the held readings.
     const qsizetype from = upperBound(arriving.front().seconds);
-    std::vector<Reading> merged;
-    merged.reserve(static_cast<std::size_t>(oldSize - from) + arriving.size());
-    auto held = [this](qsizetype i) {
-        return Reading{timeAt(i), valueAt(i)};
-    };
-    qsizetype i = from;
-    auto next = arriving.begin();
-    while (i < oldSize || next != arriving.end()) {
-        if (next == arriving.end() || (i < oldSize && timeAt(i) <= next->seconds))
-            merged.push_back(held(i++));
-        else
-            merged.push_back(*next++);
+    const std::size_t newSize = static_cast<std::size_t>(oldSize) + arriving.size();
+    times_.resize(newSize);
+    values_.resize(newSize);
+    std::size_t to = newSize;
+    auto held = static_cast<std::size_t>(oldSize);
+    std::size_t next = arriving.size();
+    while (next > 0) {
+        --to;
+        if (held > static_cast<std::size_t>(from) && times_[held - 1] > arriving[next - 1].seconds) {
+            --held;
+            times_[to] = times_[held];
+            values_[to] = values_[held];
+        } else {
+            --next;
+            times_[to] = arriving[next].seconds;
+            values_[to] = arriving[next].value;
+        }
     }
     if (from < oldSize)
         ++revision_;
-    times_.resize(static_cast<std::size_t>(from));
-    values_.resize(static_cast<std::size_t>(from));
-    for (const Reading& r : merged) {
-        times_.push_back(r.seconds);
-        values_.push_back(r.value);
-    }
     rebuildLevelsFrom(from);
 }
 
@@ -54,11 +59,6 @@ void ReadingSeries::clear() {
     times_ = {};
     values_ = {};
     levels_ = {};
-}
-
-void ReadingSeries::reserve(qsizetype count) {
-    times_.reserve(static_cast<std::size_t>(count));
-    values_.reserve(static_cast<std::size_t>(count));
 }
 
 qsizetype ReadingSeries::lowerBound(double seconds, qsizetype from) const {

@@ -18,7 +18,6 @@ class ReadingSeries {
 public:
     void append(std::span<const Reading> readings);
     void clear();
-    void reserve(qsizetype count);
 
     qsizetype size() const { return static_cast<qsizetype>(times_.size()); }
     // Goes up whenever readings already held change or move: a clear, or readings merged in from

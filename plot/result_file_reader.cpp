@@ -1,10 +1,13 @@
 #include "result_file_reader.h"
 
 #include "line_parser.h"
+#include "time_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <unistd.h>
 
 namespace kestrova::plot {
@@ -51,7 +54,7 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
         caughtUp_ = true;
         return problem_ != before;
     }
-    if (fd_ >= 0 && replacedOrCut(byPath)) {
+    if (fd_ >= 0 && (replacedOrCut(byPath) || rewritten())) {
         close();
         restart();
     }
@@ -65,35 +68,46 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
         return problem_ != before;
     }
     const qint64 size = byHandle.st_size;
+    if (problem_ == FileProblem::OutOfMemory) {
+        // Read again only once the file is replaced or cut.
+        caughtUp_ = true;
+        return problem_ != before;
+    }
     if (buffer_.empty())
         buffer_.resize(ChunkBytes);
-    while (offset_ < size && maxBytes > 0) {
+    bool ended = false;
+    while (offset_ < size && maxBytes > 0 && !ended) {
+        skipHole(size);
+        if (offset_ >= size)
+            break;
         const std::size_t wanted =
             static_cast<std::size_t>(std::min<qint64>({size - offset_, maxBytes, qint64(ChunkBytes)}));
         const ssize_t got = ::pread(fd_, buffer_.data(), wanted, offset_);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            if (got < 0)
-                problem_ = problemFromErrno(errno);
+        if (got < 0)
+            problem_ = problemFromErrno(errno);
+        // Files of /proc and /sys give less than their size says: what is there is all there is.
+        ended = got <= 0;
+        if (got <= 0)
             break;
-        }
+        const std::string_view bytes(buffer_.data(), static_cast<std::size_t>(got));
         offset_ += got;
         maxBytes -= got;
-        const std::string_view bytes(buffer_.data(), static_cast<std::size_t>(got));
-        parse([&](auto&& onLine) { splitter_.feed(bytes, onLine); });
-        if (!reserved_) {
-            reserveFor(size, bytes.size(), splitter_.completedLines());
-            reserved_ = true;
-        }
+        noteRead(bytes);
+        parse([&](auto&& onLine) { splitter_.feed(bytes, onLine); }, offset_ >= size);
+        if (problem_ == FileProblem::OutOfMemory)
+            break;
     }
-    caughtUp_ = offset_ >= size;
+    caughtUp_ = offset_ >= size || ended || problem_ == FileProblem::OutOfMemory;
+    if (caughtUp_ && !waiting_.empty())
+        parse([](auto&&) {}, true);
     return problem_ != before || generation_ != generationBefore || series_.size() != sizeBefore ||
            skipped_.count != skippedBefore;
 }
 
 void ResultFileReader::finish() {
-    parse([&](auto&& onLine) { splitter_.finish(onLine); });
+    parse([&](auto&& onLine) { splitter_.finish(onLine); }, true);
 }
 
 qint64 ResultFileReader::unfinishedLine() const {
@@ -132,7 +146,9 @@ void ResultFileReader::close() {
 void ResultFileReader::restart() {
     series_.clear();
     offset_ = 0;
-    reserved_ = false;
+    head_.clear();
+    tail_.clear();
+    waiting_.clear();
     splitter_ = LineSplitter();
     skipped_ = SkippedLines();
     valueFormat_ = ValueFormat();
@@ -144,29 +160,102 @@ bool ResultFileReader::replacedOrCut(const struct stat& byPath) {
     return byPath.st_size < offset_;
 }
 
-template <typename Feed> void ResultFileReader::parse(Feed&& feed) {
-    batch_.clear();
-    feed([this](const LineSplitter::Line& line) {
-        std::string_view text = line.text;
-        if (line.number == 1 && text.starts_with(Utf8Mark))
-            text.remove_prefix(Utf8Mark.size());
-        const auto parsed = line.tooLong ? std::nullopt : parseResultLine(text);
-        if (!parsed) {
-            skipped_.add(line.number);
-            return;
-        }
-        batch_.push_back(parsed->reading);
-        valueFormat_.note(parsed->valueSeparator, parsed->valueDecimals);
-    });
-    series_.append(batch_);
+// What was read last: a file written over in place, as by cp, keeps its inode and may well
+// have grown past the old end, but hardly keeps these bytes where they were.
+bool ResultFileReader::rewritten() {
+    const auto differs = [this](const std::string& kept, qint64 at) {
+        if (kept.empty())
+            return false;
+        std::array<char, KeptBytes> now{};
+        ssize_t got = 0;
+        do
+            got = ::pread(fd_, now.data(), kept.size(), at);
+        while (got < 0 && errno == EINTR);
+        return got != static_cast<ssize_t>(kept.size()) ||
+               kept.compare(0, kept.size(), now.data(), kept.size()) != 0;
+    };
+    return differs(head_, 0) || differs(tail_, offset_ - static_cast<qint64>(tail_.size()));
 }
 
-// One allocation for a large file instead of doubling: the copies would need twice the room.
-void ResultFileReader::reserveFor(qint64 fileSize, std::size_t bytesSeen, qint64 linesSeen) {
-    if (linesSeen < 16 || fileSize <= static_cast<qint64>(bytesSeen))
+void ResultFileReader::noteRead(std::string_view bytes) {
+    if (head_.size() < KeptBytes)
+        head_.append(bytes.substr(0, KeptBytes - head_.size()));
+    if (bytes.size() >= KeptBytes) {
+        tail_.assign(bytes.substr(bytes.size() - KeptBytes));
+    } else {
+        tail_.append(bytes);
+        if (tail_.size() > KeptBytes)
+            tail_.erase(0, tail_.size() - KeptBytes);
+    }
+}
+
+// A hole in a sparse file reads as zero bytes, which hold no line end and no reading: it is
+// passed over without reading it, so a terabyte of hole costs one call.
+void ResultFileReader::skipHole(qint64 size) {
+    const off_t data = ::lseek(fd_, offset_, SEEK_DATA);
+    qint64 end = 0;
+    if (data >= 0)
+        end = std::min<qint64>(data, size);
+    else if (errno == ENXIO) // a hole up to the end
+        end = size;
+    else // a file system that cannot tell: all of it is data
         return;
-    const double bytesPerLine = static_cast<double>(bytesSeen) / static_cast<double>(linesSeen);
-    series_.reserve(static_cast<qsizetype>(static_cast<double>(fileSize) / bytesPerLine * 1.05) + 1024);
+    if (end <= offset_)
+        return;
+    const qint64 zeros = end - offset_;
+    splitter_.feedZeros(zeros);
+    noteRead(std::string(static_cast<std::size_t>(std::min<qint64>(zeros, KeptBytes)), '\0'));
+    offset_ = end;
+}
+
+template <typename Feed> void ResultFileReader::parse(Feed&& feed, bool everything) {
+    batch_.clear();
+    try {
+        feed([this](const LineSplitter::Line& line) {
+            std::string_view text = line.text;
+            if (line.number == 1 && text.starts_with(Utf8Mark))
+                text.remove_prefix(Utf8Mark.size());
+            const auto parsed = line.tooLong ? std::nullopt : parseResultLine(text);
+            if (!parsed) {
+                skipped_.add(line.number);
+                return;
+            }
+            batch_.push_back(parsed->reading);
+            valueFormat_.note(parsed->valueSeparator, parsed->valueDecimals);
+        });
+        handOver(everything);
+    } catch (const std::bad_alloc&) {
+        // A file of more readings than the memory holds shows none rather than end the program.
+        series_.clear();
+        batch_ = {};
+        waiting_ = {};
+        problem_ = FileProblem::OutOfMemory;
+    }
+}
+
+// Readings earlier than those held are merged in, at the cost of the held readings after them:
+// chunk by chunk, a file in falling time order would cost the whole series for every chunk.
+// So readings out of order wait until there are as many as are held, or the file is read to
+// its end, and every reading is merged only a few times whatever the order.
+void ResultFileReader::handOver(bool everything) {
+    const auto byTime = [](const Reading& a, const Reading& b) {
+        return a.seconds < b.seconds;
+    };
+    const bool inOrder = waiting_.empty() && std::is_sorted(batch_.begin(), batch_.end(), byTime) &&
+                         (batch_.empty() || series_.empty() || batch_.front().seconds >= series_.lastTime());
+    if (inOrder) {
+        series_.append(batch_);
+        return;
+    }
+    waiting_.insert(waiting_.end(), batch_.begin(), batch_.end());
+    constexpr std::size_t FewEnoughToMerge = 1 << 16;
+    if (everything ||
+        waiting_.size() >= std::max(static_cast<std::size_t>(series_.size()), FewEnoughToMerge)) {
+        // Sorted here, the series takes them without a copy.
+        sortByTime(waiting_);
+        series_.append(waiting_);
+        waiting_.clear();
+    }
 }
 
 } // namespace kestrova::plot

@@ -6,18 +6,20 @@
 #include "value_format.h"
 
 #include <QByteArray>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace kestrova::plot {
 
 // Why a file's readings cannot be read (any more).
-enum class FileProblem { None, Missing, NotAFile, NoAccess, ReadError };
+enum class FileProblem { None, Missing, NotAFile, NoAccess, ReadError, OutOfMemory };
 
 // Reads a result file into a series, from where it left off each time, while another program
 // may be appending to it. Only complete lines are read; the line being written waits for its
-// line end. A file replaced by another one or cut shorter is read again from its start; a file
-// that disappears leaves its readings in the series. The path is kept as bytes, since a folder
+// line end. A file replaced by another one, cut shorter or written over in place is read again
+// from its start; a file that disappears leaves its readings in the series. Memory grows with
+// the readings read, never with what the file's size claims. The path is kept as bytes, since a folder
 // name need not be valid in any encoding.
 class ResultFileReader {
 public:
@@ -47,8 +49,14 @@ private:
     void close();
     void restart();
     bool replacedOrCut(const struct stat& byPath);
-    template <typename Feed> void parse(Feed&& feed);
-    void reserveFor(qint64 fileSize, std::size_t bytesSeen, qint64 linesSeen);
+    bool rewritten();
+    void noteRead(std::string_view bytes);
+    void skipHole(qint64 size);
+    template <typename Feed> void parse(Feed&& feed, bool everything);
+    void handOver(bool everything);
+
+    // The first and the last bytes read, to tell a file written over in place.
+    static constexpr std::size_t KeptBytes = 256;
 
     QByteArray path_;
     ReadingSeries& series_;
@@ -57,14 +65,16 @@ private:
     ino_t inode_ = 0;
     qint64 offset_ = 0;
     bool caughtUp_ = false;
-    bool reserved_ = false;
     int generation_ = 0;
     FileProblem problem_ = FileProblem::None;
     LineSplitter splitter_;
     SkippedLines skipped_;
     ValueFormat valueFormat_;
+    std::string head_;
+    std::string tail_;
     std::vector<char> buffer_;
     std::vector<Reading> batch_;
+    std::vector<Reading> waiting_; // read, out of time order, not yet in the series
 };
 
 } // namespace kestrova::plot

@@ -3,14 +3,16 @@
 #   scripts/bench-plot.sh [build folder, default build/release]
 # A million-line result file opened in the window (first paint, memory, redraws after zoom and
 # pan, a line's way to the screen), offscreen and under Xvfb; then the processor time of
-# following a measurement at 10 readings per second next to tail -f, for SECONDS (default 60).
+# following a measurement at 10 readings per second next to tail -f, for SECONDS (default 60);
+# last, ten million lines drawn in falling and in random time order next to the same in order.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/release}
 seconds=${SECONDS_PER_RATE:-60}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
-cmake --build "$dir" --target kestrova-plot kestrova_plot_bench_window kestrova_plot_bench_follow
+cmake --build "$dir" --target kestrova-plot kestrova_plot_bench_window kestrova_plot_bench_follow \
+    kestrova_plot_bench_order
 bin="$dir/bin"
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -26,3 +28,5 @@ on_xvfb "$bin/kestrova_plot_bench_window" 1000000
 echo "== Following 10 readings per second under Xvfb, ${seconds} s: a short file, then a million lines"
 on_xvfb "$bin/kestrova_plot_bench_follow" "$seconds" 600
 on_xvfb "$bin/kestrova_plot_bench_follow" "$seconds" 1000000
+echo "== Ten million lines drawn (--png) in falling and random time order, next to time order"
+"$bin/kestrova_plot_bench_order" "${ORDER_LINES:-10000000}"

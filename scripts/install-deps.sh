@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ g++-multilib pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev libcups2-dev
+    # Qt's own dialogs in Russian (qtbase_ru.qm), loaded by both programs.
+    qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     xvfb xauth poppler-utils
     fonts-liberation fonts-dejavu-core

@@ -46,7 +46,38 @@ void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-QString helpText(const QString& programFile, const DesktopRegistration& registration) {
+QStringList subfolders(const QString& folder) {
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+}
+
+bool holdsDriver(const QString& folder) {
+    return QFileInfo(folder + QStringLiteral("/libadsapi32.so")).isFile();
+}
+
+// The folders inside the program's, one or two levels down, that hold another driver library:
+// drivers/<name>/ in the portable folder, <name>-driver/ in a build. Deeper folders are not
+// searched, so a program lying in a large folder still answers at once.
+QStringList otherDriverFolders(const QString& folder) {
+    QStringList found;
+    for (const QString& first : subfolders(folder)) {
+        if (holdsDriver(folder + u'/' + first))
+            found << first + u'/';
+        for (const QString& second : subfolders(folder + u'/' + first))
+            if (holdsDriver(folder + u'/' + first + u'/' + second))
+                found << first + u'/' + second + u'/';
+    }
+    return found;
+}
+
+QString driverRemark(const QString& folder) {
+    QString remark;
+    for (const QString& other : otherDriverFolders(folder))
+        remark += QStringLiteral("\n                                  %1libadsapi32.so").arg(other);
+    return remark.isEmpty() ? remark : QStringLiteral("; другие драйверы:") + remark;
+}
+
+QString helpText(const QString& programFile, const QString& dataHome,
+                 const DesktopRegistration& registration) {
     const QString folder = QDir::toNativeSeparators(QFileInfo(programFile).absolutePath());
     return QStringLiteral("Запуск: kestrova [параметр]\n"
                           "Kestrova считывает напряжения через библиотеку драйвера платы и записывает их\n"
@@ -63,25 +94,35 @@ QString helpText(const QString& programFile, const DesktopRegistration& registra
                           "любой программе на Qt.\n"
                           "\n"
                           "Все файлы Kestrova лежат в её папке, %1:\n"
-                          "  libadsapi32.so                  библиотека драйвера (в drivers/ лежат другие)\n"
+                          "  libadsapi32.so                  библиотека драйвера%2\n"
                           "  Settings.ini                    место окна и три поля\n"
                           "  Result.csv, Result_1.csv, ...   по новому файлу на измерение, без перезаписи\n"
-                          "--register-app записывает %2\nи значок в %3.\n")
-        .arg(file_names::readable(folder), registration.entryFile(),
-             DesktopRegistration::userDataHome() + QStringLiteral("/icons/hicolor"));
+                          "%3")
+        .arg(file_names::readable(folder), driverRemark(QFileInfo(programFile).absolutePath()),
+             dataHome.isEmpty()
+                 ? QStringLiteral("--register-app не может работать: ни XDG_DATA_HOME, ни HOME не задают "
+                                  "абсолютный путь.\n")
+                 : QStringLiteral("--register-app записывает %1\nи значок в %2.\n")
+                       .arg(registration.entryFile(), dataHome + QStringLiteral("/icons/hicolor")));
 }
 
 int registerOrUnregister(CommandAction action, const DesktopRegistration& registration) {
     const bool adding = action == CommandAction::RegisterApp;
-    const QString failure = adding ? registration.add() : registration.remove();
-    if (!failure.isEmpty()) {
-        print(stderr, QStringLiteral("kestrova: не удалось %1 пункт меню: %2\n")
-                          .arg(adding ? QStringLiteral("добавить") : QStringLiteral("убрать"), failure));
+    const DesktopRegistration::Outcome outcome = adding ? registration.add() : registration.remove();
+    for (const QString& file : outcome.leftAlone)
+        print(stderr, QStringLiteral("kestrova: оставлен как есть: %1\n").arg(file));
+    if (!outcome.failure.isEmpty()) {
+        print(stderr,
+              QStringLiteral("kestrova: не удалось %1 пункт меню: %2\n")
+                  .arg(adding ? QStringLiteral("добавить") : QStringLiteral("убрать"), outcome.failure));
         return FailedStatus;
     }
-    print(stdout, (adding ? QStringLiteral("Kestrova добавлена в меню: %1\n")
-                          : QStringLiteral("Пункт меню Kestrova убран: %1\n"))
-                      .arg(registration.entryFile()));
+    if (adding)
+        print(stdout, QStringLiteral("Kestrova добавлена в меню: %1\n").arg(registration.entryFile()));
+    else if (outcome.changed)
+        print(stdout, QStringLiteral("Пункт меню Kestrova убран: %1\n").arg(registration.entryFile()));
+    else
+        print(stdout, QStringLiteral("Пункта меню Kestrova нет: убирать нечего.\n"));
     return 0;
 }
 
@@ -122,7 +163,8 @@ std::optional<int> carryOutCommandLine(const QStringList& arguments) {
     // The kernel's name for the executable, not Qt's, which is empty in a folder whose name is
     // not UTF-8.
     const QString programFile = executableFile();
-    const DesktopRegistration registration(programFile, DesktopRegistration::userDataHome());
+    const QString dataHome = DesktopRegistration::userDataHome();
+    const DesktopRegistration registration(programFile, dataHome);
     switch (request.action) {
     case CommandAction::StartProgram:
         return std::nullopt;
@@ -133,7 +175,7 @@ std::optional<int> carryOutCommandLine(const QStringList& arguments) {
         print(stdout, QStringLiteral("Kestrova %1\n").arg(QLatin1String(ProgramVersion)));
         return 0;
     case CommandAction::ShowHelp:
-        print(stdout, helpText(programFile, registration));
+        print(stdout, helpText(programFile, dataHome, registration));
         return 0;
     case CommandAction::RegisterApp:
     case CommandAction::UnregisterApp:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kestrova {
 
@@ -14,12 +15,22 @@ QString desktopStringValue(const QString& text);
 // then escaped as a string value, which doubles each backslash again.
 QString desktopExecArgument(const QString& argument);
 
-// The Exec value that starts the program file at the given absolute path. A path that holds a '%'
-// is started through env: GLib looks for the program named in Exec before it turns "%%" back
-// into '%', so it would find no such file and leave the entry out.
+// The Exec value that starts the program file at the given absolute path, as the process itself.
+// GLib looks for the program named in Exec before it turns "%%" back into '%', so a path that
+// holds a '%' cannot be named there: the shell at its fixed place replaces itself with the
+// program (env would take a path holding '=' for a variable, and comes from PATH).
 QString desktopExecValue(const QString& programFile);
 
+// The keys of our own that mark an entry as this program's: the folder it starts, and the
+// SHA-256 digests of the icons it installed, so that those are known again by their content.
+inline constexpr char OwnFolderKey[] = "X-Kestrova-Folder";
+inline constexpr char OwnIconsKey[] = "X-Kestrova-Icons";
+
 // The menu entry that starts the program file at the given absolute path.
-QString desktopEntryText(const QString& programFile);
+QString desktopEntryText(const QString& programFile, const QStringList& iconDigests = {});
+
+// Why a program path cannot be written into a desktop entry, or an empty text: the string type
+// holds no ASCII control character but tab, newline and return, which it escapes.
+QString desktopEntryRefusal(const QString& programFile);
 
 } // namespace kestrova

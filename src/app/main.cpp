@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "platform/qt_translations.h"
 #include "program.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kestrova::installQtTranslations(app);
     if (const std::optional<int> status = kestrova::carryOutCommandLine(QApplication::arguments()))
         return *status;
     if (!display) {

@@ -10,8 +10,9 @@ namespace {
 template <typename Fn> Fn* required(AdsApi& api, const char* name) {
     auto* found = reinterpret_cast<Fn*>(api.resolve(name));
     if (!found)
-        throw Failure::missingDllEntryPoint(QStringLiteral("%1 in %2").arg(
-            QString::fromLatin1(name), file_names::readable(api.libraryPath())));
+        throw Failure::missingDllEntryPoint(
+            QStringLiteral("%1 in %2")
+                .arg(QString::fromLatin1(name), file_names::readable(api.libraryPath())));
     return found;
 }
 
@@ -44,6 +45,8 @@ adsapi::Result StreamApi::read(adsapi::Handle handle, float* values, std::int32_
     return read_(handle, values, maxScans, timeoutMs, &result);
 }
 
-adsapi::Result StreamApi::stop(adsapi::Handle handle) { return stop_(handle); }
+adsapi::Result StreamApi::stop(adsapi::Handle handle) {
+    return stop_(handle);
+}
 
 } // namespace kestrova

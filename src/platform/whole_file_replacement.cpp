@@ -3,8 +3,8 @@
 #include "file_names.h"
 
 #include <QIODevice>
-#include <QtGlobal>
 #include <QRandomGenerator>
+#include <QtGlobal>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -245,8 +245,8 @@ int replaceWith(const QByteArray& path, const std::function<int(int descriptor)>
 } // namespace
 
 int replace(const QByteArray& path, const QByteArray& content) {
-    return replaceWith(path,
-                       [&](int descriptor) { return writeAll(descriptor, content.constData(), content.size()); });
+    return replaceWith(
+        path, [&](int descriptor) { return writeAll(descriptor, content.constData(), content.size()); });
 }
 
 int replace(const QByteArray& path, const Writer& write) {

@@ -28,11 +28,14 @@ const ListedDevice board{0, "pci1713 /dev/comedi0"};
 const EmptyListCase emptyListCases[] = {
     {"no device file at all", {}, NoDeviceFile},
     {"device files without a board", {.devices = {}, .boardMissing = true}, NoBoardAttached},
-    {"a refused file beside files without a board", {.devices = {}, .boardMissing = true, .accessRefused = true}, NoAccess},
+    {"a refused file beside files without a board",
+     {.devices = {}, .boardMissing = true, .accessRefused = true},
+     NoAccess},
     {"a board without analog input beside files without a board",
      {.devices = {}, .boardMissing = true, .analogInputMissing = true},
      NoAnalogInput},
-    {"no file handle left", {.devices = {}, .boardMissing = true, .accessRefused = true, .otherFailure = EMFILE},
+    {"no file handle left",
+     {.devices = {}, .boardMissing = true, .accessRefused = true, .otherFailure = EMFILE},
      ComediError + EMFILE},
     {"a listed board beside every kind of failure",
      {.devices = {board}, .boardMissing = true, .accessRefused = true, .otherFailure = EMFILE},
@@ -73,7 +76,8 @@ TEST(DeviceListOnThisMachine, WithoutComediDeviceFilesSaysToCheckTheCardAndModul
         GTEST_SKIP() << "this machine has /dev/comedi* files";
     DriverSession session;
     expectListRefused(session, NoDeviceFile);
-    EXPECT_EQ(messageOf(NoDeviceFile), "No /dev/comedi* device file: check the card and its module adv_pci1710");
+    EXPECT_EQ(messageOf(NoDeviceFile),
+              "No /dev/comedi* device file: check the card and its module adv_pci1710");
 }
 
 // Lowers the limit of open files to the files open now, so that every further open fails.

@@ -2,10 +2,14 @@
 #include "exec_line.h"
 #include "support/printing.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -34,6 +38,11 @@ const AwkwardPath AwkwardPrograms[] = {
     {"tab newline return", u"/home/lab/tab\there/new\nline/return\r/kestrova"_s},
     {"leading and trailing spaces", u"/home/lab/ leading and trailing /kestrova"_s},
     {"entry syntax", u"/home/lab/= [Desktop Entry]/kestrova"_s},
+    // env took a word holding '=' for a variable and never started the program.
+    {"equals sign and percent sign", u"/home/lab/eq=ual%/kestrova"_s},
+    {"equals signs", u"/home/lab/a=b c=d/kestrova"_s},
+    {"leading dashes", u"/home/lab/-rf --help/kestrova"_s},
+    {"line and paragraph separators", u"/home/lab/a\u2028b\u2029c\u0085/kestrova"_s},
 };
 
 class AwkwardProgram : public ::testing::TestWithParam<AwkwardPath> {};
@@ -44,12 +53,48 @@ TEST_P(AwkwardProgram, SplitsBackToThePathItQuoted) {
         << desktopExecArgument(program).toStdString();
 }
 
-// GLib's check of the program named in Exec reads "%%" literally; env is named instead.
-TEST_P(AwkwardProgram, ExecStartsThePathThroughEnvOnlyWhenItHoldsAPercentSign) {
+// GLib's check of the program named in Exec reads "%%" literally; the shell is named instead.
+TEST_P(AwkwardProgram, ExecStartsThePathThroughTheShellOnlyWhenItHoldsAPercentSign) {
     const QString program = GetParam().program;
-    const QStringList expected =
-        program.contains(u'%') ? QStringList{u"env"_s, program} : QStringList{program};
+    const QStringList expected = program.contains(u'%')
+                                     ? QStringList{u"/bin/sh"_s, u"-c"_s, u"exec \"$0\""_s, program}
+                                     : QStringList{program};
     EXPECT_EQ(splitExecValue(desktopExecValue(program)), expected);
+}
+
+// The entry launched as a GNOME or Xfce menu launches it, through GLib: the process that runs is
+// the program at that path, with its path as its only argument.
+TEST_P(AwkwardProgram, StartsExactlyThisProgramThroughGLib) {
+    const QString gio = QStandardPaths::findExecutable(u"gio"_s);
+    ASSERT_FALSE(gio.isEmpty()) << "gio is missing (Debian: libglib2.0-bin)";
+    QTemporaryDir root;
+    const QString program = root.path() + GetParam().program;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_LAUNCH_PROBE), program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner));
+    QFile entry(root.filePath(u"kestrova.desktop"_s));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(desktopEntryText(program).toUtf8());
+    entry.close();
+
+    const QString record = root.filePath(u"record"_s);
+    QProcess launch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"KESTROVA_LAUNCH_RECORD"_s, record);
+    launch.setProcessEnvironment(environment);
+    launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.start(gio, {u"launch"_s, entry.fileName()});
+    ASSERT_TRUE(launch.waitForFinished(10000));
+    ASSERT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(record); }, 10000)) << "nothing started";
+
+    QFile started(record);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    QByteArrayList words = started.readAll().split('\0');
+    words.removeLast();
+    const QByteArray path = QFile::encodeName(program);
+    EXPECT_EQ(words, (QByteArrayList{path, path}));
 }
 
 TEST_P(AwkwardProgram, EntryPassesDesktopFileValidate) {
@@ -70,6 +115,40 @@ TEST_P(AwkwardProgram, EntryPassesDesktopFileValidate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AwkwardProgram, ::testing::ValuesIn(AwkwardPrograms),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
+
+// Characters that no string value holds, escaped or not, are refused by name; the others are
+// escaped or written as they are.
+struct ControlCase {
+    const char* name;
+    QString program;
+    QString refusal; // the character's code in the refusal; empty: no refusal
+};
+const ControlCase ControlCases[] = {
+    {"escape", u"/home/lab/a\u001b[31mred/kestrova"_s, u"U+001B"_s},
+    {"start of heading", u"/home/lab/a\u0001b/kestrova"_s, u"U+0001"_s},
+    {"delete", u"/home/lab/a\u007fb/kestrova"_s, u"U+007F"_s},
+    {"vertical tab", u"/home/lab/a\u000bb/kestrova"_s, u"U+000B"_s},
+    {"tab, newline and return are escaped", u"/home/lab/a\tb\nc\rd/kestrova"_s, {}},
+    {"C1 controls are valid UTF-8 text", u"/home/lab/a\u0085b\u009fc/kestrova"_s, {}},
+};
+
+class ControlCharacters : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(ControlCharacters, AreRefusedByNameWhereTheEntryCannotHoldThem) {
+    const QString refusal = desktopEntryRefusal(GetParam().program);
+    if (GetParam().refusal.isEmpty()) {
+        EXPECT_EQ(refusal.toStdString(), "");
+        return;
+    }
+    EXPECT_TRUE(refusal.contains(GetParam().refusal)) << refusal.toStdString();
+    // The folder is named, with nothing in it that would act on a terminal.
+    EXPECT_TRUE(refusal.contains(u"/home/lab/a?"_s)) << refusal.toStdString();
+    EXPECT_FALSE(
+        std::any_of(refusal.begin(), refusal.end(), [](QChar c) { return c < u' ' || c == u'\x7f'; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, ControlCharacters, ::testing::ValuesIn(ControlCases),
                          [](const auto& info) { return testing::caseName(info.param.name); });
 
 // The escapes as the file must hold them, so that quoting and splitting cannot agree on a

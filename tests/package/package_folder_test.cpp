@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -221,7 +222,12 @@ struct CommandLineRun {
     int exitCode;
     QStringList inOutput; // each must appear on standard output; empty: no output at all
     QString errors;       // standard error, exactly
+    // Changes to the session: "NAME=value" sets a variable, "NAME" removes it.
+    QStringList environment = {};
 };
+
+const QString NoDataHome =
+    u"нет папки данных пользователя: ни XDG_DATA_HOME, ни HOME не задают абсолютный путь\n"_s;
 
 const QString FolderMark = u"<folder>"_s;
 
@@ -238,7 +244,7 @@ const CommandLineRun CommandLineRuns[] = {
      false,
      0,
      {u"--version"_s, u"--register-app"_s, u"--unregister-app"_s, u"-platform"_s, FolderMark,
-      u"Settings.ini"_s, u"Result.csv"_s, u"libadsapi32.so"_s},
+      u"Settings.ini"_s, u"Result.csv"_s, u"libadsapi32.so"_s, u"drivers/stand-in/libadsapi32.so"_s},
      {}},
     {"help after Qt's style option", {u"-style"_s, u"Fusion"_s, u"-h"_s}, true, 0, {u"--register-app"_s}, {}},
     {"an unknown option",
@@ -265,6 +271,34 @@ const CommandLineRun CommandLineRuns[] = {
      1,
      {},
      u"kestrova: дисплей не найден; запустите программу на рабочем столе или под xvfb-run.\n"_s},
+    {"unregistering with nothing registered says so",
+     {u"--unregister-app"_s},
+     false,
+     0,
+     {u"Пункта меню Kestrova нет: убирать нечего.\n"_s},
+     {}},
+    // The base directory rules ignore a relative path: nothing goes to /.local or the working folder.
+    {"registering with an empty HOME",
+     {u"--register-app"_s},
+     false,
+     1,
+     {},
+     u"kestrova: не удалось добавить пункт меню: "_s + NoDataHome,
+     {u"HOME="_s}},
+    {"registering with a relative HOME and XDG_DATA_HOME",
+     {u"--register-app"_s},
+     false,
+     1,
+     {},
+     u"kestrova: не удалось добавить пункт меню: "_s + NoDataHome,
+     {u"HOME=lab"_s, u"XDG_DATA_HOME=data"_s}},
+    {"unregistering with neither HOME nor XDG_DATA_HOME",
+     {u"--unregister-app"_s},
+     false,
+     1,
+     {},
+     u"kestrova: не удалось убрать пункт меню: "_s + NoDataHome,
+     {u"HOME"_s}},
 };
 
 class FolderCommandLine : public PackageFolder, public ::testing::WithParamInterface<CommandLineRun> {};
@@ -272,7 +306,14 @@ class FolderCommandLine : public PackageFolder, public ::testing::WithParamInter
 // Each run ends by itself: no window waits, and nothing is written anywhere.
 TEST_P(FolderCommandLine, AnswersAndEndsWithoutAWindow) {
     const CommandLineRun& row = GetParam();
-    const Finished finished = run(program(), row.arguments, row.offscreen ? offscreen() : session());
+    QProcessEnvironment environment = row.offscreen ? offscreen() : session();
+    for (const QString& change : row.environment) {
+        if (change.contains(u'='))
+            environment.insert(change.section(u'=', 0, 0), change.section(u'=', 1));
+        else
+            environment.remove(change);
+    }
+    const Finished finished = run(program(), row.arguments, environment);
     ASSERT_TRUE(finished.inTime) << "still running: a window is open";
     EXPECT_EQ(finished.status, QProcess::NormalExit);
     EXPECT_EQ(finished.code, row.exitCode);
@@ -393,13 +434,14 @@ qint64 processRunning(const QString& executable) {
 TEST_F(PackageFolder, AMovedFolderStartsFromItsRenewedEntryThroughGLib) {
     ASSERT_EQ(run(program(), {u"--register-app"_s}, session()).code, 0);
     QTemporaryDir elsewhere;
-    const QString moved = elsewhere.filePath(u"Лаб 100% \"$HOME\" `id` \\ it's"_s);
+    const QString moved = elsewhere.filePath(u"Лаб 100% eq=ual \"$HOME\" `id` \\ it's"_s);
     ASSERT_EQ(run(u"cp"_s, {u"-a"_s, folder, moved}, session()).code, 0);
     const QString movedProgram = moved + u"/kestrova"_s;
     ASSERT_EQ(run(movedProgram, {u"--register-app"_s}, session()).code, 0);
 
     const QString entry = home.filePath(u".local/share/applications/kestrova.desktop"_s);
-    EXPECT_EQ(testing::splitExecValue(execValueOf(entry)), (QStringList{u"env"_s, movedProgram}));
+    EXPECT_EQ(testing::splitExecValue(execValueOf(entry)),
+              (QStringList{u"/bin/sh"_s, u"-c"_s, u"exec \"$0\""_s, movedProgram}));
     const Finished validated = run(u"desktop-file-validate"_s, {entry}, session());
     EXPECT_EQ((validated.out + validated.err).toStdString(), "");
 
@@ -490,6 +532,26 @@ TEST_F(PackageFolder, EveryLibraryOfItsBinariesComesFromAListedPackage) {
 // On a desktop Qt loads its platform plugin, which ldd of the folder does not show; it and all
 // it links must come with the listed packages too. (What Qt loads only when it happens to be
 // installed, such as more image formats or cursor themes, is left out.)
+// Qt's dialogs speak Russian only where the translation's package is installed.
+TEST_F(PackageFolder, ItsQtTranslationComesFromAListedPackage) {
+    QProcess kestrova;
+    start(kestrova, program(), {}, offscreen());
+    ASSERT_TRUE(kestrova.waitForStarted());
+    ASSERT_TRUE(driverLoaded(kestrova.processId(), folder));
+    QStringList translations;
+    for (const QByteArray& line : bytesOf(u"/proc/%1/maps"_s.arg(kestrova.processId())).split('\n'))
+        if (line.endsWith(".qm"))
+            translations << QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+    kestrova.kill();
+    kestrova.waitForFinished();
+
+    translations.removeDuplicates();
+    ASSERT_EQ(translations,
+              QStringList{QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ru.qm"_s});
+    const QString owner = testing::owningPackages(translations).value(translations.first());
+    EXPECT_TRUE(listedPackages().contains(owner)) << owner.toStdString() << " is not in the README's list";
+}
+
 TEST_F(PackageFolder, OnADesktopItsPlatformPluginComesFromTheListedPackages) {
     const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
     ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing (Debian: xvfb)";

@@ -82,7 +82,9 @@ const RefusalCase refusalCases[] = {
                    0);
      }},
     {"a folder in its place", EISDIR,
-     [](const QString&, const QString& target) { ASSERT_TRUE(QDir().mkdir(target)); }},
+     [](const QString&, const QString& target) {
+         ASSERT_TRUE(QDir().mkdir(target));
+     }},
     {"a FIFO in its place", EINVAL,
      [](const QString&, const QString& target) {
          ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
@@ -133,7 +135,9 @@ TEST_P(WholeFileWriter, FailureKeepsTheOldFileAndLeavesNoTemporary) {
 
 const WriterCase writerCases[] = {
     {"a full disk at the first write", ENOSPC,
-     [](QIODevice& file) { return file.write(QByteArray(64 * 1024, 'x')) == 64 * 1024; }},
+     [](QIODevice& file) {
+         return file.write(QByteArray(64 * 1024, 'x')) == 64 * 1024;
+     }},
     // QSvgGenerator says nothing of a failed write: the device's error still counts.
     {"a writer that does not look at its writes", ENOSPC,
      [](QIODevice& file) {
@@ -141,7 +145,10 @@ const WriterCase writerCases[] = {
              file.write(QByteArray(4096, 'x'));
          return true;
      }},
-    {"a writer that gives up", EIO, [](QIODevice&) { return false; }},
+    {"a writer that gives up", EIO,
+     [](QIODevice&) {
+         return false;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeFileWriter, ::testing::ValuesIn(writerCases),

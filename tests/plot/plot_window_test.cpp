@@ -1,13 +1,18 @@
+#include "command_line.h"
+#include "platform/file_names.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
+#include "support/small_file_system.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
+#include <fstream>
 
 namespace kestrova::plot {
 namespace {
@@ -118,6 +123,23 @@ TEST_F(PlotWindowTest, AZoomedWindowAtTheEndMovesWithNewReadings) {
     EXPECT_DOUBLE_EQ(range().last, past.last);
 }
 
+// End brings a window that looks at the past back to the newest reading, and it follows again.
+TEST_F(PlotWindowTest, EndGoesToTheNewestReadingAndFollowsAgain) {
+    writeFile("Result.csv", hundredSeconds());
+    show("Result.csv");
+    wheel(50, 120);
+    const double span = range().last - range().first;
+    ASSERT_LT(range().last, 100);
+    QTest::keyClick(plot(), Qt::Key_End);
+    EXPECT_NEAR(range().last, 100, 1e-9);
+    EXPECT_NEAR(range().last - range().first, span, 1e-9);
+    EXPECT_FALSE(window_->view().fitsAll());
+    appendFile("Result.csv", "110;1,0\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.series().size() == 1002; }));
+    EXPECT_NEAR(range().last, 110, 1e-9);
+    EXPECT_TRUE(CommandLine::usage().contains(QStringLiteral("End "))) << "the keys of --help";
+}
+
 // While a measurement grows, only the title and the new stretch of line are painted again; what
 // is on the screen must still be what a whole new picture shows.
 TEST_F(PlotWindowTest, RepaintsOfNewReadingsLeaveTheSamePictureAsAWholeRepaint) {
@@ -177,16 +199,19 @@ class SavingAs : public PlotWindowTest, public ::testing::WithParamInterface<Sav
 TEST_P(SavingAs, WritesThePictureInTheChosenFormat) {
     writeFile("Result_4.csv", hundredSeconds());
     show("Result_4.csv");
-    dialogs_.saveAnswer = QFile::decodeName(pathOf(GetParam().answer));
+    // The dialog speaks the program's lossless names.
+    const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
+    dialogs_.saveAnswer = file_names::decode(folder + GetParam().answer);
     QAction* saveAs = window_->findChild<QAction*>("saveAs");
     EXPECT_EQ(saveAs->iconText(), QStringLiteral("Сохранить как..."));
     saveAs->trigger();
     ASSERT_EQ(dialogs_.suggestions.size(), 1);
     EXPECT_TRUE(dialogs_.suggestions[0].endsWith(QStringLiteral("/Result_4.png")));
     EXPECT_TRUE(dialogs_.errors.isEmpty());
-    QFile written(QFile::decodeName(pathOf(GetParam().written)));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
+    std::ifstream written(folder + GetParam().written, std::ios::binary);
+    ASSERT_TRUE(written.good());
+    const QByteArray bytes =
+        QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(written), {}));
     if (GetParam().svg) {
         EXPECT_TRUE(bytes.contains("<svg"));
         EXPECT_TRUE(bytes.contains("Result_4.csv"));
@@ -199,10 +224,37 @@ const SaveCase saveCases[] = {
     {"Png", "picture.png", "picture.png", false},
     {"Svg", "picture.SVG", "picture.SVG", true},
     {"NoSuffixMeansPng", "picture", "picture.png", false},
+    {"NameKeptByteForByte", "\xE8\xF0.png", "\xE8\xF0.png", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, SavingAs, ::testing::ValuesIn(saveCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk: the box says so, and the old picture stays whole.
+TEST_F(PlotWindowTest, LeavesTheOldPictureWhenTheDiskIsFull) {
+    kestrova::testing::SmallFileSystem disk(256 * 1024);
+    if (!disk.reason().isEmpty())
+        GTEST_SKIP() << disk.reason().toStdString();
+    writeFile("Result.csv", hundredSeconds());
+    show("Result.csv");
+    const QString picture = disk.path() + QStringLiteral("/keep.png");
+    {
+        QFile old(picture);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_EQ(old.write("old"), 3);
+    }
+    ASSERT_TRUE(disk.fill());
+    dialogs_.saveAnswer = picture;
+    window_->findChild<QAction*>("saveAs")->trigger();
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(
+        dialogs_.errors[0].startsWith(QStringLiteral("Рисунок не сохранён: не удалось записать файл")))
+        << dialogs_.errors[0].toStdString();
+    QFile old(picture);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList({"filler", "keep.png"}));
+}
 
 TEST_F(PlotWindowTest, SaysWhenThePictureCannotBeSaved) {
     writeFile("Result.csv", hundredSeconds());
@@ -211,7 +263,7 @@ TEST_F(PlotWindowTest, SaysWhenThePictureCannotBeSaved) {
     window_->findChild<QAction*>("saveAs")->trigger();
     ASSERT_EQ(dialogs_.errors.size(), 1);
     EXPECT_TRUE(
-        dialogs_.errors[0].startsWith(QStringLiteral("Рисунок не сохранён: не удалось создать файл")));
+        dialogs_.errors[0].startsWith(QStringLiteral("Рисунок не сохранён: не удалось записать файл")));
 }
 
 } // namespace

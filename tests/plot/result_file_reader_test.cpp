@@ -2,6 +2,7 @@
 #include "result_file_reader.h"
 
 #include <QFile>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -160,6 +161,64 @@ TEST_F(ResultFileReading, SkipsAGigabyteLine) {
     EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at the peak";
 }
 
+// The size of a sparse file says nothing about its readings: memory follows what is read, and
+// the hole is passed over rather than read through.
+TEST_F(ResultFileReading, ReadsATerabyteSparseFileByWhatItHolds) {
+    constexpr int Lines = 300000;
+    QByteArray bytes;
+    for (int i = 0; i < Lines; ++i)
+        bytes += QByteArray::number(i) + ";1,5\r\n";
+    const QByteArray path = writeFile("Result.csv", bytes);
+    {
+        const int fd = ::open(path.constData(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, qint64(1) << 40), 0);
+        ::close(fd);
+    }
+    appendFile("Result.csv", "\n7;7,5\r\n");
+    ReadingSeries series;
+    ResultFileReader reader(path, series);
+    while (!reader.caughtUp())
+        reader.readMore(64 << 20);
+    EXPECT_EQ(reader.problem(), FileProblem::None);
+    EXPECT_EQ(series.size(), Lines + 1);
+    EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{Lines + 1}));
+    struct rusage usage {};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at the peak";
+}
+
+// More readings than the memory holds: the file is reported, the program goes on. The address
+// space is capped to what the process holds now and a little more.
+TEST_F(ResultFileReading, ReportsAFileWhoseReadingsDoNotFitInMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves the address space a cap would take away";
+#else
+    QByteArray bytes;
+    for (int i = 0; i < 2000000; ++i)
+        bytes += "1;1\n";
+    const QByteArray path = writeFile("Result.csv", bytes);
+    bytes = {};
+    ReadingSeries series;
+    ResultFileReader reader(path, series);
+    reader.readMore(1); // the buffers of the reader are in place before the cap
+    QFile status(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const qint64 pages = status.readAll().split(' ').front().toLongLong();
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+    struct rlimit capped = old;
+    capped.rlim_cur = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (24 << 20));
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &capped), 0);
+    while (!reader.caughtUp())
+        reader.readMore(64 << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &old), 0);
+    EXPECT_EQ(reader.problem(), FileProblem::OutOfMemory);
+    EXPECT_TRUE(series.empty());
+    EXPECT_FALSE(reader.readMore(64 << 20)) << "the same file is not read again";
+#endif
+}
+
 TEST_F(ResultFileReading, ReadsAReplacedFileFromItsStart) {
     const QByteArray path = writeFile("Result.csv", "1;1,\r\n2;2,\r\n3;3,\r\n");
     ReadingSeries series;
@@ -190,6 +249,52 @@ TEST_F(ResultFileReading, ReadsAFileCutShorterFromItsStart) {
     expectReadings(series, {{9, 9}});
 }
 
+struct RewriteCase {
+    const char* name;
+    QByteArray before;
+    QByteArray after;
+};
+
+QByteArray lines(int count, const char* value) {
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += QByteArray::number(i) + ";" + value + "\r\n";
+    return bytes;
+}
+
+class ResultFileRewrites : public ResultFileFixture, public ::testing::WithParamInterface<RewriteCase> {};
+
+// The same file written over from its start, as cp does: only the new content is shown.
+TEST_P(ResultFileRewrites, ReadsAFileWrittenOverInPlaceFromItsStart) {
+    const QByteArray path = writeFile("Result.csv", GetParam().before);
+    ReadingSeries series;
+    ResultFileReader reader(path, series);
+    reader.readMore(1 << 30);
+    const int generation = reader.generation();
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    writeFile("Result.csv", GetParam().after);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino) << "the file must stay the same one";
+    EXPECT_TRUE(reader.readMore(1 << 30));
+    ReadingSeries expected;
+    ResultFileReader fresh(writeFile("expected.csv", GetParam().after), expected);
+    fresh.readMore(1 << 30);
+    expectReadings(series, readingsOf(expected));
+    EXPECT_EQ(reader.skipped().count, 0);
+    EXPECT_GT(reader.generation(), generation);
+}
+
+const RewriteCase rewriteCases[] = {
+    {"Longer", lines(50, "1,0"), lines(200, "-2,0")},
+    {"SameSize", lines(50, "1,0"), lines(50, "2,0")},
+    {"SameStartOtherEnd", lines(50, "1,0"), lines(49, "1,0") + "50;3,0\r\n" + lines(10, "4,0")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rewrites, ResultFileRewrites, ::testing::ValuesIn(rewriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ResultFileReading, KeepsTheReadingsOfADeletedFileAndReadsItAgainWhenItReturns) {
     const QByteArray path = writeFile("Result.csv", "1;1,\r\n2;2,\r\n");
     ReadingSeries series;
@@ -205,6 +310,66 @@ TEST_F(ResultFileReading, KeepsTheReadingsOfADeletedFileAndReadsItAgainWhenItRet
     EXPECT_EQ(reader.problem(), FileProblem::None);
     expectReadings(series, {{5, 5}});
 }
+
+struct OrderCase {
+    const char* name;
+    qint64 (*timeOfLine)(qint64 line, qint64 lines);
+};
+
+class ResultFileOrders : public ResultFileFixture, public ::testing::WithParamInterface<OrderCase> {};
+
+// Readings from the past are merged into those held, which costs the held readings after them:
+// whatever the order of the file, each reading may take part in only a few merges, not one per
+// chunk read. The series' revision counts the merges into the past.
+TEST_P(ResultFileOrders, MergesReadingsFromThePastOnlyAFewTimes) {
+    constexpr qint64 Lines = 1000000;
+    QByteArray bytes;
+    for (qint64 i = 0; i < Lines; ++i)
+        bytes += QByteArray::number(GetParam().timeOfLine(i, Lines)) + ";" + QByteArray::number(i) + "\n";
+    ReadingSeries series;
+    ResultFileReader reader(writeFile("Result.csv", bytes), series);
+    const int revision = series.revision();
+    while (!reader.caughtUp())
+        reader.readMore(1 << 30);
+    ASSERT_EQ(series.size(), Lines);
+    // The values are the line numbers: among equal times they must keep the file's order.
+    for (qint64 i = 1; i < Lines; ++i) {
+        ASSERT_LE(series.timeAt(i - 1), series.timeAt(i)) << "reading " << i;
+        if (series.timeAt(i - 1) == series.timeAt(i)) {
+            ASSERT_LT(series.valueAt(i - 1), series.valueAt(i)) << "reading " << i;
+        }
+    }
+    EXPECT_EQ(series.stats(0, Lines).sum, static_cast<double>(Lines) * (Lines - 1) / 2);
+    const double doublings = std::ceil(std::log2(static_cast<double>(Lines) / (1 << 16)));
+    EXPECT_LE(series.revision() - revision, 2 + doublings);
+}
+
+const OrderCase orderCases[] = {
+    {"Rising",
+     [](qint64 line, qint64) {
+         return line;
+     }},
+    {"Falling",
+     [](qint64 line, qint64 lines) {
+         return lines - line;
+     }},
+    // Every time once, scattered over the file.
+    {"Scattered",
+     [](qint64 line, qint64 lines) {
+         return (line * 7919) % lines;
+     }},
+    {"FallingWithEqualTimes",
+     [](qint64 line, qint64 lines) {
+         return (lines - line) / 3;
+     }},
+    {"ScatteredWithEqualTimes",
+     [](qint64 line, qint64 lines) {
+         return (line * 7919) % lines / 5;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Orders, ResultFileOrders, ::testing::ValuesIn(orderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ProblemCase {
     const char* name;

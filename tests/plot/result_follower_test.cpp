@@ -133,6 +133,20 @@ TEST_F(Following, SwitchesToEachNewerResultFile) {
     ASSERT_TRUE(waitForReadings(1));
 }
 
+// A file dated in the future, by touch -d or a clock set wrong, is not the measurement that runs.
+TEST_F(Following, MovesToTheFileBeingWrittenPastOneDatedInTheFuture) {
+    writeFile("Result.csv", line(1));
+    makeOlder("Result.csv", -100 * 24 * 3600);
+    follower_.followNewestIn(QFile::encodeName(dir_.path()));
+    ASSERT_TRUE(waitForFile("Result.csv"));
+    writeFile("Result_1.csv", "");
+    AppendingProcess writer(pathOf("Result_1.csv"));
+    writer.write(line(7));
+    ASSERT_TRUE(waitForFile("Result_1.csv"));
+    ASSERT_TRUE(waitForReadings(1));
+    EXPECT_EQ(follower_.series().firstTime(), 7);
+}
+
 TEST_F(Following, StaysWithTheGivenFile) {
     writeFile("Result.csv", line(1));
     makeOlder("Result.csv", 60);

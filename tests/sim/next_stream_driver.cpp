@@ -13,9 +13,15 @@ NEXT_EXPORT Result KST_StreamGetVersion(std::int32_t* version) {
     *version = StreamInterfaceVersion + 1;
     return 0;
 }
-NEXT_EXPORT Result KST_StreamStart(Handle, const StreamRequest*, double*) { return 0; }
-NEXT_EXPORT Result KST_StreamRead(Handle, float*, std::int32_t, std::int32_t, StreamReadResult*) { return 0; }
-NEXT_EXPORT Result KST_StreamStop(Handle) { return 0; }
+NEXT_EXPORT Result KST_StreamStart(Handle, const StreamRequest*, double*) {
+    return 0;
+}
+NEXT_EXPORT Result KST_StreamRead(Handle, float*, std::int32_t, std::int32_t, StreamReadResult*) {
+    return 0;
+}
+NEXT_EXPORT Result KST_StreamStop(Handle) {
+    return 0;
+}
 
 static_assert(std::is_same_v<decltype(KST_StreamGetVersion), StreamGetVersionFn>);
 static_assert(std::is_same_v<decltype(KST_StreamStart), StreamStartFn>);

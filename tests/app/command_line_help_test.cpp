@@ -1,0 +1,66 @@
+#include "support/printing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace kestrova {
+namespace {
+
+struct FolderLayout {
+    const char* name;
+    QStringList drivers; // driver libraries besides the active one, relative to the program's folder
+    QString expected;    // the help's line of the active driver and what follows it
+};
+
+void PrintTo(const FolderLayout& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const QString indent = QStringLiteral("\n                                  ");
+
+const FolderLayout layouts[] = {
+    {"the portable folder",
+     {"drivers/stand-in/libadsapi32.so", "drivers/comedi/libadsapi32.so"},
+     "библиотека драйвера; другие драйверы:" + indent + "drivers/comedi/libadsapi32.so" + indent +
+         "drivers/stand-in/libadsapi32.so\n"},
+    {"a build with the stand-in active",
+     {"comedi-driver/libadsapi32.so"},
+     "библиотека драйвера; другие драйверы:" + indent + "comedi-driver/libadsapi32.so\n"},
+    {"a folder with no other driver", {}, "библиотека драйвера\n"},
+    {"drivers deeper than two folders are not searched", {"a/b/c/libadsapi32.so"}, "библиотека драйвера\n"},
+};
+
+class HelpText : public ::testing::TestWithParam<FolderLayout> {};
+
+// The help names the other drivers where they lie, in a build as in the portable folder, and no
+// folder that is not there.
+TEST_P(HelpText, NamesTheOtherDriversWhereTheyAre) {
+    const FolderLayout& row = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_PROGRAM), folder.filePath(QStringLiteral("kestrova"))));
+    for (const QString& driver : row.drivers) {
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QFileInfo(driver).path()));
+        QFile library(folder.filePath(driver));
+        ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    }
+    QProcess help;
+    help.start(folder.filePath(QStringLiteral("kestrova")), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished());
+    ASSERT_EQ(help.exitCode(), 0);
+    const QString out = QString::fromUtf8(help.readAllStandardOutput());
+    const QString line = QStringLiteral("  libadsapi32.so                  ");
+    ASSERT_TRUE(out.contains(line)) << out.toStdString();
+    const QString entry = out.mid(out.indexOf(line) + line.size());
+    EXPECT_EQ(entry.left(entry.indexOf(QStringLiteral("  Settings.ini"))).toStdString(),
+              row.expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HelpText, ::testing::ValuesIn(layouts),
+                         [](const auto& info) { return testing::caseName(info.param.name); });
+
+} // namespace
+} // namespace kestrova
