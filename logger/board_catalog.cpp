@@ -5,6 +5,7 @@
 #include "log_error.h"
 #include "platform/ansi_codepage.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
@@ -104,9 +105,14 @@ const Board& chooseBoard(const std::vector<Board>& boards, const QString& wanted
             if (board.number == number)
                 return usable(board);
     }
+    // A number that no board has matches a name only as a whole number in it: "1713" finds
+    // "PCI-1713 I/O=E800H", "7" does not.
+    const QRegularExpression wholeNumber(
+        QStringLiteral("(?<![0-9])%1(?![0-9])").arg(QRegularExpression::escape(wanted)));
     const Board* found = nullptr;
     for (const Board& board : boards) {
-        if (!board.name.contains(wanted, Qt::CaseInsensitive))
+        if (isNumber ? !wholeNumber.match(board.name).hasMatch()
+                     : !board.name.contains(wanted, Qt::CaseInsensitive))
             continue;
         if (found)
             throw LogError::wrong(QStringLiteral("«%1» подходит к нескольким платам: %2 и %3; укажите номер")

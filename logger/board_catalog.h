@@ -40,8 +40,9 @@ QString driverMessage(AdsApi& driver, adsapi::Result code);
 // be opened keeps its problem and the rest are read.
 std::vector<Board> listBoards(AdsApi& driver);
 
-// The board asked for: a number, else a part of its name (letter case does not matter); empty:
-// the first board that can measure. Throws LogError::wrong when none fits or it cannot measure.
+// The board asked for: its number, else a part of its name (letter case does not matter; a
+// number only as a whole number in the name); empty: the first board that can measure. Throws LogError::wrong
+// when none fits or it cannot measure.
 const Board& chooseBoard(const std::vector<Board>& boards, const QString& wanted);
 
 // --list: one block per board, its channels and a table of its ranges.

@@ -35,11 +35,13 @@ LogError creationFailure(int error, const QByteArray& path) {
 
 LogFile::LogFile(int descriptor, QByteArray path, bool standardOutput)
     : descriptor_(descriptor), path_(std::move(path)),
-      name_(standardOutput ? QStringLiteral("стандартный вывод") : shownName(path_)), standardOutput_(standardOutput) {}
+      name_(standardOutput ? QStringLiteral("стандартный вывод") : shownName(path_)),
+      standardOutput_(standardOutput) {}
 
 LogFile::LogFile(LogFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)), name_(std::move(other.name_)),
-      standardOutput_(other.standardOutput_), size_(other.size_), pending_(std::move(other.pending_)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)),
+      name_(std::move(other.name_)), standardOutput_(other.standardOutput_), size_(other.size_),
+      pending_(std::move(other.pending_)) {}
 
 LogFile::~LogFile() {
     if (descriptor_ >= 0 && !standardOutput_)
@@ -113,8 +115,8 @@ void LogFile::removeIfEmpty() {
     struct stat opened {};
     // Only the file made here, still under its name and still empty.
     const bool same = ::stat(path_.constData(), &name) == 0 &&
-                      (descriptor_ < 0 || (::fstat(descriptor_, &opened) == 0 && opened.st_ino == name.st_ino &&
-                                           opened.st_dev == name.st_dev));
+                      (descriptor_ < 0 || (::fstat(descriptor_, &opened) == 0 &&
+                                           opened.st_ino == name.st_ino && opened.st_dev == name.st_dev));
     if (same && name.st_size == 0)
         ::unlink(path_.constData());
 }

@@ -9,7 +9,8 @@ namespace kestrova::logger::testing {
 double FakeScanSource::start(const std::vector<adsapi::StreamChannel>& requested, double scanRate,
                              std::int64_t scanCount) {
     if (failAtStart)
-        throw LogError::failure(QStringLiteral("сбор не запускается: Scan rate too high (ошибка драйвера 2002)"));
+        throw LogError::failure(
+            QStringLiteral("сбор не запускается: Scan rate too high (ошибка драйвера 2002)"));
     channels = requested;
     rateAsked = scanRate;
     scanCountAsked = scanCount;

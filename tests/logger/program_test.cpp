@@ -88,10 +88,10 @@ TEST_F(LogProgramTest, RateTheDeviceSetsIsUsedAndStated) {
     ASSERT_EQ(finished.status, 0) << finished.err.constData();
     const QString err = QString::fromUtf8(finished.err);
     EXPECT_TRUE(err.startsWith(
-        QStringLiteral("kestrova-log: плата не даёт 3 скан/с; частота 3.0000003000000298 скан/с")))
+        QStringLiteral("kestrova-log: плата не даёт 3 скан/с; частота 3.00000030000003 скан/с")))
         << finished.err.constData();
     const QStringList file = lines(QStringLiteral("r.csv"));
-    EXPECT_EQ(file[3], "Частота (скан/с);3.0000003000000298");
+    EXPECT_EQ(file[3], "Частота (скан/с);3.00000030000003");
     EXPECT_EQ(file.last(), "0.3333333;0.3333333");
 }
 
@@ -115,11 +115,23 @@ TEST_F(LogProgramTest, RangesByLabelOrPlacePerChannel) {
 }
 
 TEST_F(LogProgramTest, BoardByNumberOrPartOfItsName) {
-    for (const QStringList& board : {QStringList{"-d", "3"}, QStringList{"--board=demo"}}) {
-        const Finished finished = run(board + QStringList{"-n", "1", "-o", "-"});
+    const struct {
+        QStringList board;
+        const char* name;
+        const char* line;
+    } rows[] = {
+        {{"-d", "3"}, "Advantech DEMO Board", "0;0.5"},
+        {{"--board=demo"}, "Advantech DEMO Board", "0;0.5"},
+        {{"--board", "1713"}, "PCI-1713 I/O=E800H", "0;0"},
+        {{"-d", "0"}, "PCI-1713 I/O=E800H", "0;0"},
+    };
+    for (const auto& row : rows) {
+        const Finished finished = run(row.board + QStringList{"-n", "1", "-o", "-"});
         ASSERT_EQ(finished.status, 0) << finished.err.constData();
-        EXPECT_TRUE(finished.out.contains("\r\nПлата;Advantech DEMO Board\r\n"));
-        EXPECT_TRUE(finished.out.endsWith("\r\n0;0.5\r\n"));
+        EXPECT_TRUE(finished.out.contains("\r\nПлата;" + QByteArray(row.name) + "\r\n"))
+            << row.board.join(u' ').toStdString();
+        EXPECT_TRUE(finished.out.endsWith("\r\n" + QByteArray(row.line) + "\r\n"))
+            << row.board.join(u' ').toStdString();
     }
 }
 
@@ -191,8 +203,9 @@ TEST_F(LogProgramTest, RefusedStartLeavesNoFile) {
     configure(rampBoard("fail KST_StreamStart 1 2002 \"Scan rate too high\"\n"));
     const Finished finished = run({"-f", "64"});
     EXPECT_EQ(finished.status, 1);
-    EXPECT_EQ(QString::fromUtf8(finished.err),
-              QStringLiteral("kestrova-log: сбор не запускается: Scan rate too high (ошибка драйвера 2002)\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(finished.err),
+        QStringLiteral("kestrova-log: сбор не запускается: Scan rate too high (ошибка драйвера 2002)\n"));
     EXPECT_TRUE(QDir(work.path()).isEmpty());
 }
 
@@ -206,6 +219,8 @@ TEST_F(LogProgramTest, ExitStatusAndOneLineForWhatIsWrong) {
         {{"-c", "40"}, 2, "нет канала 40: есть 0-31"},
         {{"-r", "9V"}, 2, "нет диапазона «9V»"},
         {{"-d", "7"}, 2, "платы «7» нет"},
+        {{"-d", "PCI-9999"}, 2, "платы «PCI-9999» нет"},
+        {{"-d", "o"}, 2, "«o» подходит к нескольким платам"},
         {{"-o", "missing/x.csv", "-n", "1"}, 1, "не удалось создать файл «missing/x.csv»"},
     };
     for (const auto& row : rows) {
