@@ -1,7 +1,9 @@
-// The eleven driver operations as the program finds them in libadsapi32.so. Each call first
+// The eleven driver operations and the four streaming ones as the program finds them in
+// libadsapi32.so. Each call first
 // picks up a changed ADSAPI_SIM_CONFIG or ADSAPI_SIM_TRACE, so one process can run many
 // configurations, then lets the session answer and writes the trace line.
 
+#include "adsapi_stream.h"
 #include "adsapi_symbols.h"
 #include "config_parser.h"
 #include "default_config.h"
@@ -9,14 +11,18 @@
 #include "error_codes.h"
 #include "trace_log.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <type_traits>
 
 #define ADSAPI_EXPORT extern "C" __attribute__((visibility("default")))
@@ -98,9 +104,12 @@ public:
     explicit Call(const char* operation) : operation_(operation) {}
 
     template <typename Value> Call& arg(const char* key, const Value& value) {
-        return add(key, static_cast<std::int64_t>(value), false);
+        if constexpr (std::is_floating_point_v<Value>)
+            return add(key, 0, Kind::Real, value);
+        else
+            return add(key, static_cast<std::int64_t>(value), Kind::Whole);
     }
-    Call& absent(const char* key) { return add(key, 0, true); }
+    Call& absent(const char* key) { return add(key, 0, Kind::Absent); }
 
     std::string text() const {
         std::string line = operation_;
@@ -108,20 +117,33 @@ public:
             line += ' ';
             line += args_[i].key;
             line += '=';
-            line += args_[i].absent ? std::string("null") : std::to_string(args_[i].value);
+            line += valueText(args_[i]);
         }
         return line;
     }
 
 private:
+    enum class Kind { Whole, Real, Absent };
+
     struct Arg {
         const char* key = nullptr;
         std::int64_t value = 0;
-        bool absent = false;
+        Kind kind = Kind::Whole;
+        double real = 0;
     };
 
-    Call& add(const char* key, std::int64_t value, bool absent) {
-        args_.at(count_++) = Arg{key, value, absent};
+    static std::string valueText(const Arg& arg) {
+        if (arg.kind == Kind::Absent)
+            return "null";
+        if (arg.kind == Kind::Whole)
+            return std::to_string(arg.value);
+        std::array<char, 32> text{};
+        std::snprintf(text.data(), text.size(), "%.10g", arg.real);
+        return text.data();
+    }
+
+    Call& add(const char* key, std::int64_t value, Kind kind, double real = 0) {
+        args_.at(count_++) = Arg{key, value, kind, real};
         return *this;
     }
 
@@ -229,6 +251,56 @@ ADSAPI_EXPORT std::uintptr_t ADSAPI_CALL DRV_GetAddress(void* variable) {
     return address;
 }
 
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetVersion(std::int32_t* version) {
+    Call call("KST_StreamGetVersion");
+    return answer(call, [&](DriverSession& s) { return s.streamGetVersion(version); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStart(Handle handle, const StreamRequest* request,
+                                                 double* scanRateSet) {
+    Call call("KST_StreamStart");
+    call.arg("handle", handle);
+    if (request)
+        call.arg("channels", request->channelCount)
+            .arg("rate", request->scanRate)
+            .arg("scans", request->scanCount);
+    else
+        call.absent("request");
+    return answer(call, [&](DriverSession& s) { return s.streamStart(handle, request, scanRateSet); });
+}
+
+// Waits without the lock, so another thread can stop the acquisition or call the driver
+// meanwhile; each wait is short enough that a stop ends it soon.
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamRead(Handle handle, float* values, std::int32_t maxScans,
+                                                std::int32_t timeoutMs, StreamReadResult* result) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto longestWait = std::chrono::milliseconds(20);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    Call call("KST_StreamRead");
+    call.arg("handle", handle).arg("max", maxScans).arg("timeout", timeoutMs);
+
+    std::unique_lock lock(driverMutex);
+    Result code = driver().session().streamRead(handle, values, maxScans, timeoutMs, result);
+    while (code == adsapi_sim::Success && result->scansRead == 0 && !result->finished &&
+           Clock::now() < deadline) {
+        const Clock::time_point next = driver().session().nextArrival(handle).value_or(deadline);
+        const Clock::time_point wake = std::min({next, deadline, Clock::now() + longestWait});
+        lock.unlock();
+        std::this_thread::sleep_until(wake);
+        lock.lock();
+        code = driver().session().streamCollect(handle, values, maxScans, result);
+    }
+    if (driver().tracing())
+        driver().trace(call.text(), std::to_string(code));
+    return code;
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStop(Handle handle) {
+    Call call("KST_StreamStop");
+    call.arg("handle", handle);
+    return answer(call, [&](DriverSession& s) { return s.streamStop(handle); });
+}
+
 // The exports must keep exactly the types the program's loader casts them to.
 static_assert(std::is_same_v<decltype(DRV_DeviceGetList), DeviceGetListFn>);
 static_assert(std::is_same_v<decltype(DRV_DeviceGetNumOfList), DeviceGetNumOfListFn>);
@@ -241,3 +313,7 @@ static_assert(std::is_same_v<decltype(DRV_AIVoltageIn), AIVoltageInFn>);
 static_assert(std::is_same_v<decltype(DRV_DeviceClose), DeviceCloseFn>);
 static_assert(std::is_same_v<decltype(DRV_GetErrorMessage), GetErrorMessageFn>);
 static_assert(std::is_same_v<decltype(DRV_GetAddress), GetAddressFn>);
+static_assert(std::is_same_v<decltype(KST_StreamGetVersion), StreamGetVersionFn>);
+static_assert(std::is_same_v<decltype(KST_StreamStart), StreamStartFn>);
+static_assert(std::is_same_v<decltype(KST_StreamRead), StreamReadFn>);
+static_assert(std::is_same_v<decltype(KST_StreamStop), StreamStopFn>);

@@ -135,6 +135,11 @@ public:
                 throw LineError{"device " + tokens[1].text + " is listed twice"};
             device.name = text(tokens[2], DeviceNameSize, "device name");
             config_.devices.push_back(std::move(device));
+        } else if (key == "stream-buffer") {
+            expect(1, 1);
+            config_.streamBufferSamples = integer<std::int64_t>(tokens[1], 1, std::int64_t{1} << 32);
+        } else if (key == "stream-overrun") {
+            overrun(tokens);
         } else if (key == "fail") {
             failure(tokens);
         } else if (key == "message") {
@@ -173,6 +178,15 @@ private:
         config_.failures.push_back({operation, integer<int>(call, 1), andLater, code});
         if (args_ == 4)
             config_.messages[code] = text(tokens[4], ErrorMessageSize - 1, "message");
+    }
+
+    void overrun(const std::vector<Token>& tokens) {
+        expect(2, 2);
+        const ForcedOverrun forced{integer<std::int64_t>(tokens[1], 0), integer<std::int64_t>(tokens[2], 1)};
+        auto& list = config_.forcedOverruns;
+        if (!list.empty() && forced.firstLost < list.back().firstLost + list.back().lost)
+            throw LineError{"stream-overrun lines must follow each other along the run without overlapping"};
+        list.push_back(forced);
     }
 
     void deviceSetting(const std::string& key, const std::vector<Token>& tokens) {

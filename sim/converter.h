@@ -11,4 +11,17 @@ struct VoltageRange;
 // upper end, as a real converter's does.
 float convert(double volts, const VoltageRange& range, int bits);
 
+// The same conversion with its constants worked out once, for converting scans in bulk.
+class Quantiser {
+public:
+    Quantiser(const VoltageRange& range, int bits);
+    float operator()(double volts) const;
+
+private:
+    double low_;
+    double high_;
+    double steps_; // 0: not quantised
+    double step_;
+};
+
 } // namespace adsapi_sim

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace adsapi_sim {
 namespace {
@@ -72,6 +73,12 @@ abi::Result DriverSession::checkChannelAndGain(const OpenDevice& open, std::int1
     return Success;
 }
 
+Waveform DriverSession::signalOf(const SimulatedDevice& device, std::int16_t channel) {
+    if (const auto own = device.channelSignals.find(channel); own != device.channelSignals.end())
+        return own->second;
+    return device.otherChannelsSignal.value_or(defaultSignal(channel));
+}
+
 double DriverSession::elapsedSeconds(const OpenDevice& open) const {
     if (config_.secondsPerReading)
         return *config_.secondsPerReading * static_cast<double>(open.readings);
@@ -133,7 +140,7 @@ abi::Result DriverSession::deviceOpen(std::int32_t deviceNumber, abi::Handle* ha
     if (!device)
         return InvalidDeviceNumber;
     *handle = nextHandle_++;
-    open_[*handle] = OpenDevice{device, std::chrono::steady_clock::now(), 0, {}};
+    open_[*handle] = OpenDevice{device, std::chrono::steady_clock::now(), 0, {}, std::nullopt, {}};
     return Success;
 }
 
@@ -207,11 +214,7 @@ abi::Result DriverSession::aiVoltageIn(abi::Handle handle, abi::VoltageReadReque
         return refused;
 
     const SimulatedDevice& device = *open->device;
-    const auto own = device.channelSignals.find(request->channel);
-    const Waveform waveform = own != device.channelSignals.end()
-                                  ? own->second
-                                  : device.otherChannelsSignal.value_or(defaultSignal(request->channel));
-    const double volts = sampleAt(waveform, elapsedSeconds(*open));
+    const double volts = sampleAt(signalOf(device, request->channel), elapsedSeconds(*open));
     const GainSetting& gain = *std::ranges::find(device.gains, request->gainCode, &GainSetting::code);
     *request->voltage =
         gain.range ? convert(volts, *gain.range, device.resolutionBits) : static_cast<float>(volts);
@@ -240,6 +243,117 @@ abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
         text = standardMessage(code);
     text.resize(std::min<std::size_t>(text.size(), abi::ErrorMessageSize - 1));
     std::memcpy(message, text.c_str(), text.size() + 1);
+    return Success;
+}
+
+abi::Result DriverSession::streamGetVersion(std::int32_t* version) {
+    if (const auto code = injected("KST_StreamGetVersion"))
+        return *code;
+    if (!version)
+        return NullAddress;
+    *version = abi::StreamInterfaceVersion;
+    return Success;
+}
+
+abi::Result DriverSession::checkStreamRequest(const OpenDevice& open,
+                                              const abi::StreamRequest& request) const {
+    if (request.channelCount < 1 || request.channelCount > abi::MaxStreamChannels)
+        return InvalidChannelCount;
+    if (request.reserved != 0 || request.scanCount < 0)
+        return InvalidStreamArgument;
+    for (std::int32_t i = 0; i < request.channelCount; ++i) {
+        if (const abi::Result refused =
+                checkChannelAndGain(open, request.channels[i].channel, request.channels[i].gainCode))
+            return refused;
+    }
+    if (!pacerDivisor(request.scanRate, request.channelCount))
+        return InvalidScanRate;
+    if (open.acquisition && !open.acquisition->finished())
+        return AcquisitionRunning;
+    return Success;
+}
+
+abi::Result DriverSession::streamStart(abi::Handle handle, const abi::StreamRequest* request,
+                                       double* scanRateSet) {
+    if (const auto code = injected("KST_StreamStart"))
+        return *code;
+    OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    if (!request || !scanRateSet || (!request->channels && request->channelCount > 0))
+        return NullAddress;
+    if (const abi::Result refused = checkStreamRequest(*open, *request))
+        return refused;
+
+    const SimulatedDevice& device = *open->device;
+    AcquisitionSetup setup{{},
+                           *pacerDivisor(request->scanRate, request->channelCount),
+                           request->scanCount,
+                           elapsedSeconds(*open),
+                           1,
+                           config_.forcedOverruns};
+    for (std::int32_t i = 0; i < request->channelCount; ++i) {
+        const abi::StreamChannel& entry = request->channels[i];
+        const GainSetting& gain = *std::ranges::find(device.gains, entry.gainCode, &GainSetting::code);
+        // A gain without a range passes the signal as it is, as DRV_AIVoltageIn does.
+        const VoltageRange unbounded{-std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::infinity()};
+        setup.channels.push_back(
+            {signalOf(device, entry.channel),
+             gain.range ? Quantiser(*gain.range, device.resolutionBits) : Quantiser(unbounded, 0)});
+    }
+    setup.bufferScans = std::max<std::int64_t>(1, config_.streamBufferSamples / request->channelCount);
+    open->acquisition.emplace(std::move(setup));
+    open->acquisitionStart = std::chrono::steady_clock::now();
+    *scanRateSet = open->acquisition->scanRate();
+    return Success;
+}
+
+abi::Result DriverSession::streamRead(abi::Handle handle, float* values, std::int32_t maxScans,
+                                      std::int32_t timeoutMs, abi::StreamReadResult* result) {
+    if (const auto code = injected("KST_StreamRead"))
+        return *code;
+    if (!findOpen(handle))
+        return InvalidHandle;
+    if (!values || !result)
+        return NullAddress;
+    if (maxScans < 1 || timeoutMs < 0)
+        return InvalidStreamArgument;
+    *result = abi::StreamReadResult{0, 0, 0};
+    return streamCollect(handle, values, maxScans, result);
+}
+
+abi::Result DriverSession::streamCollect(abi::Handle handle, float* values, std::int32_t maxScans,
+                                         abi::StreamReadResult* result) {
+    OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    if (!open->acquisition)
+        return NoAcquisition;
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - open->acquisitionStart).count();
+    const Collected collected = open->acquisition->collect(elapsed, values, maxScans);
+    result->scansRead = collected.scans;
+    result->scansLost += collected.lost;
+    result->finished = collected.finished ? 1 : 0;
+    return Success;
+}
+
+std::optional<std::chrono::steady_clock::time_point> DriverSession::nextArrival(abi::Handle handle) {
+    const OpenDevice* open = findOpen(handle);
+    if (!open || !open->acquisition)
+        return std::nullopt;
+    return open->acquisitionStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(open->acquisition->nextArrival()));
+}
+
+abi::Result DriverSession::streamStop(abi::Handle handle) {
+    if (const auto code = injected("KST_StreamStop"))
+        return *code;
+    OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    open->acquisition.reset();
     return Success;
 }
 

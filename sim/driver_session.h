@@ -4,6 +4,8 @@
 // would, hands out handles, counts the calls of each operation for the injected failures and
 // reads the channels' signals. A new configuration gets a new session, so nothing carries over.
 
+#include "acquisition.h"
+#include "adsapi_stream.h"
 #include "adsapi_symbols.h"
 #include "sim_config.h"
 
@@ -35,12 +37,26 @@ public:
     abi::Result deviceClose(abi::Handle* handle);
     abi::Result getErrorMessage(abi::Result code, char* message);
 
+    abi::Result streamGetVersion(std::int32_t* version);
+    abi::Result streamStart(abi::Handle handle, const abi::StreamRequest* request, double* scanRateSet);
+    // A read's checks and the scans that have arrived; `result` is filled from zero.
+    abi::Result streamRead(abi::Handle handle, float* values, std::int32_t maxScans, std::int32_t timeoutMs,
+                           abi::StreamReadResult* result);
+    // The same read again after a wait, once its checks have passed, adding to `result`.
+    abi::Result streamCollect(abi::Handle handle, float* values, std::int32_t maxScans,
+                              abi::StreamReadResult* result);
+    // When the handle's acquisition has its next scan in; none when it runs none.
+    std::optional<std::chrono::steady_clock::time_point> nextArrival(abi::Handle handle);
+    abi::Result streamStop(abi::Handle handle);
+
 private:
     struct OpenDevice {
         const SimulatedDevice* device;
         std::chrono::steady_clock::time_point openedAt;
         long readings = 0;
         std::map<int, std::int16_t> channelGains; // as last set by DRV_AIConfig
+        std::optional<Acquisition> acquisition;
+        std::chrono::steady_clock::time_point acquisitionStart;
     };
 
     // The injected result of this call of `operation`, if one is due; counts the call.
@@ -50,6 +66,8 @@ private:
     abi::Result checkChannelAndGain(const OpenDevice& open, std::int16_t channel,
                                     std::int16_t gainCode) const;
     double elapsedSeconds(const OpenDevice& open) const;
+    static Waveform signalOf(const SimulatedDevice& device, std::int16_t channel);
+    abi::Result checkStreamRequest(const OpenDevice& open, const abi::StreamRequest& request) const;
 
     SimConfig config_;
     std::optional<std::string> configurationFault_;

@@ -18,6 +18,16 @@ std::string standardMessage(std::int32_t code) {
         return "Null address passed to the driver";
     case InvalidEntryCount:
         return "Maximum entry count must be at least 1";
+    case InvalidScanRate:
+        return "Scan rate out of the board's range";
+    case InvalidChannelCount:
+        return "Channel list must hold 1 to 256 entries";
+    case AcquisitionRunning:
+        return "An acquisition is already running on this handle";
+    case NoAcquisition:
+        return "No acquisition is running on this handle";
+    case InvalidStreamArgument:
+        return "Invalid acquisition argument";
     case ConfigurationError:
         return "Stand-in driver configuration error";
     default:

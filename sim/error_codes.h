@@ -16,6 +16,11 @@ enum ErrorCode : std::int32_t {
     InvalidGainCode = 104,
     NullAddress = 105,
     InvalidEntryCount = 106,
+    InvalidScanRate = 107,
+    InvalidChannelCount = 108,
+    AcquisitionRunning = 109,
+    NoAcquisition = 110,
+    InvalidStreamArgument = 111,
     ConfigurationError = 190,
 };
 

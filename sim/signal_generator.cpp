@@ -50,4 +50,17 @@ double sampleAt(const Waveform& waveform, double seconds) {
     return std::visit(Sampler{seconds}, waveform);
 }
 
+void sampleSeries(const Waveform& waveform, double start, std::int64_t first, double rate, std::size_t count,
+                  double* out) {
+    std::visit(
+        [&](const auto& wave) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const double seconds =
+                    start + static_cast<double>(first + static_cast<std::int64_t>(k)) / rate;
+                out[k] = Sampler{seconds}(wave);
+            }
+        },
+        waveform);
+}
+
 } // namespace adsapi_sim

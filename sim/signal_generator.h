@@ -3,6 +3,8 @@
 // The signal behind a channel: a waveform chosen by name, sampled at the seconds elapsed
 // since the device was opened. Pure arithmetic, so it can be checked without the driver.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -36,5 +38,10 @@ std::optional<Waveform> makeWaveform(const std::string& name, const std::vector<
                                      std::string& error);
 
 double sampleAt(const Waveform& waveform, double seconds);
+
+// sampleAt at start + (first + k) / rate for k from 0 to count - 1, into out[k]: the same values,
+// with the waveform chosen once for all of them.
+void sampleSeries(const Waveform& waveform, double start, std::int64_t first, double rate, std::size_t count,
+                  double* out);
 
 } // namespace adsapi_sim

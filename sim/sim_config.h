@@ -51,9 +51,10 @@ struct SimulatedDevice {
 // The operations whose result can be made to fail; DRV_GetErrorMessage and DRV_GetAddress
 // return no code that the program tests.
 inline constexpr const char* InjectableOperations[] = {
-    "DRV_DeviceGetList", "DRV_DeviceGetNumOfList", "DRV_DeviceGetSubList",
-    "DRV_DeviceOpen",    "DRV_DeviceGetFeatures",  "DRV_AIGetConfig",
-    "DRV_AIConfig",      "DRV_AIVoltageIn",        "DRV_DeviceClose"};
+    "DRV_DeviceGetList",     "DRV_DeviceGetNumOfList", "DRV_DeviceGetSubList", "DRV_DeviceOpen",
+    "DRV_DeviceGetFeatures", "DRV_AIGetConfig",        "DRV_AIConfig",         "DRV_AIVoltageIn",
+    "DRV_DeviceClose",       "KST_StreamGetVersion",   "KST_StreamStart",      "KST_StreamRead",
+    "KST_StreamStop"};
 
 struct InjectedFailure {
     std::string operation; // e.g. "DRV_DeviceOpen"
@@ -62,12 +63,24 @@ struct InjectedFailure {
     std::int32_t code;
 };
 
+// An overrun that every acquisition meets on its way: the scans from `firstLost` (counted from
+// the run's first scan, 0) on, `lost` of them, never reach the buffer.
+struct ForcedOverrun {
+    std::int64_t firstLost;
+    std::int64_t lost;
+};
+
+// The default fits a second of the full rate, as a board's buffer in the computer's memory does.
+inline constexpr std::int64_t DefaultStreamBufferSamples = 1 << 20;
+
 struct SimConfig {
     std::vector<SimulatedDevice> devices;
     std::optional<std::int16_t> reportedDeviceCount; // defaults to devices.size()
     std::optional<double> secondsPerReading;         // none: the real clock since the open
     std::vector<InjectedFailure> failures;
     std::map<std::int32_t, std::string> messages;
+    std::int64_t streamBufferSamples = DefaultStreamBufferSamples;
+    std::vector<ForcedOverrun> forcedOverruns; // in the order of their first lost scan
 
     std::int16_t deviceCount() const {
         return reportedDeviceCount.value_or(static_cast<std::int16_t>(devices.size()));

@@ -111,6 +111,10 @@ TEST(ConfigParser, RefusesWhatTheDriverCouldNotReport) {
         {"unknown waveform", "device 0 \"x\"\nsignal 0 square 1\n", 2, "unknown waveform"},
         {"sine without frequency", "device 0 \"x\"\nsignal 0 sine 1\n", 2, "sine takes"},
         {"empty range", "device 0 \"x\"\ngain 0 \"g\" 5 5\n", 2, "low end"},
+        {"a buffer of no sample", "stream-buffer 0\n", 1, "outside"},
+        {"an overrun that loses nothing", "stream-overrun 10 0\n", 1, "outside"},
+        {"overruns that overlap", "stream-overrun 10 5\nstream-overrun 12 1\n", 2, "without overlapping"},
+        {"overruns out of order", "stream-overrun 10 5\nstream-overrun 2 1\n", 2, "without overlapping"},
     };
     for (const BadLine& bad : cases) {
         const auto parsed = parse(bad.text);

@@ -1,3 +1,4 @@
+#include "driver/stream_api.h"
 #include "stand_in.h"
 #include "support/sim_driver.h"
 
@@ -40,6 +41,27 @@ TEST_F(Trace, RecordsEachCallWithItsArgumentsAndResult) {
                 ElementsAre("DRV_AIVoltageIn handle=1 channel=3 gain=4 trigger=0",
                             "DRV_AIVoltageIn handle=1 request=null"));
     EXPECT_EQ(sim.trace().at(3), "DRV_DeviceOpen device=0");
+}
+
+TEST_F(Trace, RecordsTheStreamingCallsWithTheRateAsked) {
+    auto sim = SimDriver::builtInDefaults();
+    const adsapi::Handle handle = open(0);
+    StreamApi stream(api);
+    const adsapi::StreamChannel list[] = {{0, 4}, {1, 4}};
+    const adsapi::StreamRequest request{list, 2, 0, 1234.5, 10};
+    double set = 0;
+    stream.start(handle, request, set);
+    float values[2 * 8];
+    adsapi::StreamReadResult result{};
+    stream.read(handle, values, 8, 0, result);
+    stream.stop(handle);
+    stream.read(handle, nullptr, 8, 0, result);
+    EXPECT_THAT(sim.traceLines().mid(1),
+                ElementsAre("KST_StreamGetVersion result=0",
+                            "KST_StreamStart handle=1 channels=2 rate=1234.5 scans=10 result=0",
+                            "KST_StreamRead handle=1 max=8 timeout=0 result=0",
+                            "KST_StreamStop handle=1 result=0",
+                            "KST_StreamRead handle=1 max=8 timeout=0 result=105"));
 }
 
 TEST_F(Trace, NewTraceFileStartsAFreshSession) {

@@ -109,6 +109,16 @@ SimDriver& SimDriver::errorMessage(std::int32_t code, const QByteArray& message)
     return *this;
 }
 
+SimDriver& SimDriver::streamBuffer(std::int64_t samples) {
+    streamBuffer_ = samples;
+    return *this;
+}
+
+SimDriver& SimDriver::forceOverrun(std::int64_t firstLost, std::int64_t lost) {
+    overruns_.emplace_back(firstLost, lost);
+    return *this;
+}
+
 SimDriver& SimDriver::timeStep(double seconds) {
     timeStep_ = seconds;
     return *this;
@@ -128,6 +138,10 @@ void SimDriver::apply() {
         text += "reported-count " + QByteArray::number(*reportedCount_) + '\n';
     if (timeStep_)
         text += "time-step " + number(*timeStep_) + '\n';
+    if (streamBuffer_)
+        text += "stream-buffer " + QByteArray::number(*streamBuffer_) + '\n';
+    for (const auto& [firstLost, lost] : overruns_)
+        text += "stream-overrun " + QByteArray::number(firstLost) + ' ' + QByteArray::number(lost) + '\n';
     for (const SimDevice& device : devices_)
         text += deviceLines(device);
     for (const Injection& injection : injections_)

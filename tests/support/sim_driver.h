@@ -66,6 +66,10 @@ public:
     SimDriver& errorMessage(std::int32_t code, const QByteArray& message);
     // Each reading of an open device advances its time by `seconds` instead of the clock.
     SimDriver& timeStep(double seconds);
+    // An acquisition's buffer holds this many samples (scans times channels) before an overrun.
+    SimDriver& streamBuffer(std::int64_t samples);
+    // Every acquisition loses `lost` scans from its scan `firstLost` (from 0) on, as in an overrun.
+    SimDriver& forceOverrun(std::int64_t firstLost, std::int64_t lost);
 
     // Writes the files and sets the environment; call before the first driver call of the test.
     void apply();
@@ -88,6 +92,8 @@ private:
     std::vector<SimDevice> devices_;
     std::optional<int> reportedCount_;
     std::optional<double> timeStep_;
+    std::optional<std::int64_t> streamBuffer_;
+    std::vector<std::pair<std::int64_t, std::int64_t>> overruns_;
     struct Injection {
         QString operation;
         int call;
