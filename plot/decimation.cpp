@@ -49,11 +49,12 @@ void Decimator::decimateFrom(const Trace& trace, qsizetype from) {
     const auto gapBefore = [&](qsizetype i) {
         points_.push_back({trace.timeAt(i), std::numeric_limits<double>::quiet_NaN()});
     };
-    const double width = range_.span() / columns_;
+    // Divided before the difference, so that the widest range of doubles has a finite width.
+    const double width = range_.last / columns_ - range_.first / columns_;
     qsizetype i = from;
     qsizetype runEnd = i < end ? trace.runEnd(i) : end;
     while (i < end) {
-        const double offset = std::floor((trace.timeAt(i) - range_.first) / width);
+        const double offset = std::floor(range_.shareOf(trace.timeAt(i)) * columns_);
         const int column = static_cast<int>(std::clamp(offset, 0.0, columns_ - 1.0));
         qsizetype columnEnd =
             column == columns_ - 1 ? end : trace.lowerBound(range_.first + (column + 1) * width);

@@ -39,8 +39,9 @@ bool isSameFile(const QByteArray& one, const QByteArray& other) {
 QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& picture,
                   const PlotRenderer& renderer) {
     const QRectF area(QPointF(0, 0), QSizeF(size));
-    QString outOfMemory =
-        QStringLiteral("не хватает памяти для рисунка %1x%2").arg(size.width()).arg(size.height());
+    const auto outOfMemory = [size] {
+        return QStringLiteral("не хватает памяти для рисунка %1x%2").arg(size.width()).arg(size.height());
+    };
     QByteArray bytes;
     try {
         QBuffer buffer(&bytes);
@@ -49,12 +50,12 @@ QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const Plot
             QImage image(size, QImage::Format_RGB32);
             // A painter on an image that could not be made only fills stderr with warnings.
             if (image.isNull())
-                return outOfMemory;
+                return outOfMemory();
             QPainter painter(&image);
             renderer.paint(painter, picture, area);
             painter.end();
             if (!image.save(&buffer, "PNG"))
-                return outOfMemory;
+                return outOfMemory();
         } else if (kind == ImageKind::Pdf) {
             // One page the picture's size, a point to a pixel, so it looks as on the screen.
             QPdfWriter pdf(&buffer);
@@ -66,7 +67,7 @@ QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const Plot
             QPainter painter(&pdf);
             renderer.paint(painter, picture, area);
             if (!painter.end())
-                return outOfMemory;
+                return outOfMemory();
         } else {
             QSvgGenerator svg;
             svg.setOutputDevice(&buffer);
@@ -76,10 +77,10 @@ QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const Plot
             QPainter painter(&svg);
             renderer.paint(painter, picture, area);
             if (!painter.end())
-                return outOfMemory;
+                return outOfMemory();
         }
     } catch (const std::bad_alloc&) {
-        return outOfMemory;
+        return outOfMemory();
     }
     if (const int error = whole_file::replace(path, bytes); error != 0)
         return QStringLiteral("не удалось записать файл «%1»: %2")

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrova::plot {
 namespace {
@@ -20,6 +21,48 @@ const QColor cursorColor(60, 60, 60);
 // Each reading is marked when there are at least this many pixels per reading.
 constexpr double PixelsPerMarkedReading = 8;
 constexpr double MarkerRadius = 2.5;
+
+// Spans smaller than this are drawn flat: no power of ten rounds a tick step below it.
+constexpr double SmallestValueSpan = 1e-300;
+// Labels of numbers this large, or of steps this fine, take the exponent form: written out in
+// full they would not fit beside the axis.
+constexpr double LargestPlainLabel = 1e9;
+constexpr double SmallestPlainStep = 1e-6;
+
+// Where value lies between low and high, 0 to 1, without overflow on the way.
+double shareOf(double value, double low, double high) {
+    return TimeRange{low, high}.shareOf(value);
+}
+
+// Labels for the ticks: plain, with the decimals that tell them apart, or in the exponent form
+// with as many digits as that takes where the plain form would be too long.
+QStringList tickLabels(const AxisTicks& ticks, const QLocale& locale) {
+    double largest = 0;
+    for (const double v : ticks.values)
+        largest = std::max(largest, std::abs(v));
+    QStringList labels;
+    if (largest < LargestPlainLabel && ticks.step >= SmallestPlainStep) {
+        for (const double v : ticks.values)
+            labels << locale.toString(v, 'f', ticks.decimals);
+        return labels;
+    }
+    const int digits = std::max(
+        0, static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(ticks.step) + 1e-9)));
+    for (const double v : ticks.values)
+        labels << (v == 0 ? locale.toString(0) : locale.toString(v, 'e', digits));
+    return labels;
+}
+
+// A number of the title as its file writes it, or in the exponent form when it is too large to
+// write out or too small for the file's decimals to show.
+QString titleNumber(double value, const ValueFormat& format, int extraDecimals, bool exponent) {
+    if (!exponent)
+        return fileNumber(value, format, extraDecimals);
+    QString text = QString::number(value, 'g', 6);
+    if (format.separator != 0)
+        text.replace(u'.', QChar::fromLatin1(format.separator));
+    return text;
+}
 
 // The trace's readings within the picture's range, as indexes into them.
 std::pair<qsizetype, qsizetype> inView(const PlotTrace& trace, TimeRange range) {
@@ -63,15 +106,18 @@ PlotRenderer::ValueAxis PlotRenderer::valueAxis(const PlotPicture& picture, cons
             stats.merge(readings.stats(0, readings.size()));
         }
     if (!stats.empty()) {
-        const double span = stats.max - stats.min;
-        const double room = span > 0 ? span * 0.05 : std::max(std::abs(stats.max) * 0.05, 0.05);
-        axis.low = stats.min - room;
-        axis.high = stats.max + room;
+        // Worked out in halves, so that readings near the largest doubles do not overflow.
+        const double halfSpan = stats.max / 2 - stats.min / 2;
+        const double room = halfSpan * 2 >= SmallestValueSpan
+                                ? halfSpan * 0.1
+                                : std::max(std::max(std::abs(stats.max), std::abs(stats.min)) * 0.05, 0.05);
+        const double largest = std::numeric_limits<double>::max();
+        axis.low = std::max(stats.min - room, -largest);
+        axis.high = std::min(stats.max + room, largest);
     }
     const double line = QFontMetricsF(font_).height();
     axis.ticks = roundTicks(axis.low, axis.high, std::max(2, static_cast<int>(height / (line * 2.5))));
-    for (const double v : axis.ticks.values)
-        axis.labels << locale_.toString(v, 'f', axis.ticks.decimals);
+    axis.labels = tickLabels(axis.ticks, locale_);
     return axis;
 }
 
@@ -136,13 +182,13 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
     }
     layout.plotArea = QRectF(QPointF(left, top), QPointF(right, bottom));
     // Room for labels as wide as the widest time label, with a gap of four characters.
-    const QString widest =
-        locale_.toString(std::max(std::abs(picture.range.first), std::abs(picture.range.last)), 'f', 3);
+    const double farthest = std::max(std::abs(picture.range.first), std::abs(picture.range.last));
+    const QString widest = farthest < LargestPlainLabel ? locale_.toString(farthest, 'f', 3)
+                                                        : locale_.toString(farthest, 'e', 3);
     const double slot = metrics.horizontalAdvance(widest) + metrics.horizontalAdvance(QStringLiteral("0000"));
     layout.timeTicks = roundTicks(picture.range.first, picture.range.last,
                                   std::max(2, static_cast<int>((right - left) / slot)));
-    for (const double t : layout.timeTicks.values)
-        layout.timeLabels << locale_.toString(t, 'f', layout.timeTicks.decimals);
+    layout.timeLabels = tickLabels(layout.timeTicks, locale_);
     const double markable = layout.plotArea.width() / PixelsPerMarkedReading;
     bool anyInView = false;
     bool fewInView = true;
@@ -158,15 +204,16 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
 }
 
 double PlotRenderer::Layout::xOf(double seconds) const {
-    return plotArea.left() + (seconds - timeRange.first) / timeRange.span() * plotArea.width();
+    return plotArea.left() + timeRange.shareOf(seconds) * plotArea.width();
 }
 
 double PlotRenderer::Layout::timeAt(double x) const {
-    return timeRange.first + (x - plotArea.left()) / plotArea.width() * timeRange.span();
+    const double share = (x - plotArea.left()) / plotArea.width();
+    return timeRange.first + share * (timeRange.last / 2 - timeRange.first / 2) * 2;
 }
 
 double PlotRenderer::Lane::yOf(const ValueAxis& axis, double value) const {
-    return area.bottom() - (value - axis.low) / (axis.high - axis.low) * area.height();
+    return area.bottom() - shareOf(value, axis.low, axis.high) * area.height();
 }
 
 int PlotRenderer::Layout::legendEntryAt(QPointF point) const {
@@ -409,10 +456,14 @@ QString PlotRenderer::title(const PlotPicture& picture) const {
     if (stats.empty())
         return picture.heading;
     const QString unit = shown->unit.isEmpty() ? QString() : u' ' + shown->unit;
+    const double largest = std::max(std::abs(stats.min), std::abs(stats.max));
+    const bool exponent = largest >= LargestPlainLabel ||
+                          (largest > 0 && largest < 0.5 * std::pow(10.0, -shown->valueFormat.decimals));
+    const ValueFormat& format = shown->valueFormat;
     return picture.heading + QStringLiteral(" — в окне: мин. %1%4, макс. %2%4, среднее %3%4")
-                                 .arg(fileNumber(stats.min, shown->valueFormat),
-                                      fileNumber(stats.max, shown->valueFormat),
-                                      fileNumber(stats.mean(), shown->valueFormat, 1), unit);
+                                 .arg(titleNumber(stats.min, format, 0, exponent),
+                                      titleNumber(stats.max, format, 0, exponent),
+                                      titleNumber(stats.mean(), format, 1, exponent), unit);
 }
 
 } // namespace kestrova::plot

@@ -49,8 +49,9 @@ double percentile(std::vector<double> v, int p) {
 }
 
 QByteArray header() {
-    QByteArray text = "kestrova-log;1\r\nНачало (UTC);2026-12-24T20:15:03.125Z\r\nПлата;PCI-1713 I/O=E800H\r\n"
-                      "Частота (скан/с);125000\r\nВремя (с)";
+    QByteArray text =
+        "kestrova-log;1\r\nНачало (UTC);2026-12-24T20:15:03.125Z\r\nПлата;PCI-1713 I/O=E800H\r\n"
+        "Частота (скан/с);125000\r\nВремя (с)";
     for (int c = 0; c < Channels; ++c)
         text += ";Канал " + QByteArray::number(c) + " [±10 V] (В)";
     return text + "\r\n";
@@ -152,7 +153,8 @@ int main(int argc, char** argv) {
     std::vector<double> awk;
     for (int i = 0; i < 3; ++i)
         awk.push_back(awkMilliseconds(path));
-    std::printf("bare awk pass over the file (awk -F';' '{ n += NF }'): %.0f ms (median of 3)\n", median(awk));
+    std::printf("bare awk pass over the file (awk -F';' '{ n += NF }'): %.0f ms (median of 3)\n",
+                median(awk));
 
     const long idleKb = residentKilobytes();
     ResultFollower follower;
@@ -168,8 +170,9 @@ int main(int argc, char** argv) {
         app.processEvents(QEventLoop::WaitForMoreEvents);
     const double opened = watch.paints.back().first;
     const long loadedKb = residentKilobytes();
-    std::printf("open to the first paint of every scan: %.0f ms = %.2fx the awk pass (%zu paints on the way)\n",
-                opened, opened / median(awk), watch.paints.size());
+    std::printf(
+        "open to the first paint of every scan: %.0f ms = %.2fx the awk pass (%zu paints on the way)\n",
+        opened, opened / median(awk), watch.paints.size());
     const double added = static_cast<double>(loadedKb - shownKb) * 1024;
     std::printf("resident memory the scans added: %.1f MB = %.2f bytes per value (recording %.2f bytes per "
                 "value; the window alone %.1f MB, before it %.1f MB)\n",
@@ -197,10 +200,11 @@ int main(int argc, char** argv) {
     timer.start();
     plot->repaint();
     const double whole = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    std::printf("redraw after zoom or pan (200, plot %dx%d px): median %.2f ms, 95th %.2f ms, max %.2f ms; every "
-                "scan in view: %.2f ms\n",
-                plot->width(), plot->height(), median(redraws), percentile(redraws, 95),
-                *std::max_element(redraws.begin(), redraws.end()), whole);
+    std::printf(
+        "redraw after zoom or pan (200, plot %dx%d px): median %.2f ms, 95th %.2f ms, max %.2f ms; every "
+        "scan in view: %.2f ms\n",
+        plot->width(), plot->height(), median(redraws), percentile(redraws, 95),
+        *std::max_element(redraws.begin(), redraws.end()), whole);
 
     // Following: a thread appends 1250 scans every 10 ms, as a logger's writes come.
     struct Write {
@@ -251,11 +255,12 @@ int main(int argc, char** argv) {
             break;
         latencies.push_back(watch.paints[p].first - w.at);
     }
-    std::printf("following %.0f values a second for %.0f s (%zu writes, %zu paints, from %.0f ms on): write to "
-                "its paint median %.0f ms, 95th %.0f ms, max %.0f ms; the window's thread %.0f ms of processor "
-                "= %.1f %% of one core\n",
-                Rate * Channels, elapsed / 1000, writes.size(), watch.paints.size(), followStart,
-                median(latencies), percentile(latencies, 95),
-                *std::max_element(latencies.begin(), latencies.end()), cpu, cpu / elapsed * 100);
+    std::printf(
+        "following %.0f values a second for %.0f s (%zu writes, %zu paints, from %.0f ms on): write to "
+        "its paint median %.0f ms, 95th %.0f ms, max %.0f ms; the window's thread %.0f ms of processor "
+        "= %.1f %% of one core\n",
+        Rate * Channels, elapsed / 1000, writes.size(), watch.paints.size(), followStart, median(latencies),
+        percentile(latencies, 95), *std::max_element(latencies.begin(), latencies.end()), cpu,
+        cpu / elapsed * 100);
     return 0;
 }
