@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 dir="$root/build/fuzz"
-fuzzers=(number_text_fuzzer private_profile_fuzzer driver_records_fuzzer)
+fuzzers=(number_text_fuzzer private_profile_fuzzer driver_records_fuzzer file_names_fuzzer)
 
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++-14 \
     -DKESTROVA_FUZZ=ON -DBUILD_TESTING=OFF -DKESTROVA_BENCH=OFF >/dev/null

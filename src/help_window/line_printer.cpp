@@ -12,6 +12,13 @@ constexpr int CharactersPerTab = 8;
 
 } // namespace
 
+LinePrinter::~LinePrinter() {
+    // The painter would end the document on its way out. Qt's PDF and CUPS engines cannot
+    // abort a job; there the painter still ends it.
+    if (painter_.isActive())
+        printer_.abort();
+}
+
 void LinePrinter::beginDocument() {
     if (!painter_.begin(&printer_))
         throw Failure::printerError();

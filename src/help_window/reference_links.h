@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace kestrova {
 
@@ -30,7 +31,7 @@ public:
     void Label_other_Click();
 
 private:
-    void open(const char* procedure, const QString& address);
+    void open(const char* procedure, const std::function<QString()>& address);
 
     AppContext& context_;
 };

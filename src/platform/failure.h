@@ -19,6 +19,7 @@ public:
     static constexpr std::int32_t DllLoadError = 48;
     static constexpr std::int32_t FileNotFound = 53;
     static constexpr std::int32_t DiskFull = 61;
+    static constexpr std::int32_t TooManyFiles = 67;
     static constexpr std::int32_t PathFileAccessError = 75;
     static constexpr std::int32_t PathNotFound = 76;
     static constexpr std::int32_t InvalidPropertyValue = 380;
@@ -52,6 +53,8 @@ public:
         return {FileNotFound, QStringLiteral("File not found: ") + what};
     }
     static Failure diskFull() { return {DiskFull, QStringLiteral("Disk full")}; }
+    // No file number left for a new file.
+    static Failure tooManyFiles() { return {TooManyFiles, QStringLiteral("Too many files")}; }
     static Failure pathFileAccessError(const QString& detail) {
         return {PathFileAccessError, QStringLiteral("Path/File access error: ") + detail};
     }

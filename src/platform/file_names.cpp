@@ -63,8 +63,13 @@ QString decode(QByteArrayView bytes) {
             name += QChar(byte);
             ++at;
         } else if (const Sequence sequence = sequenceAt(bytes, at); sequence.length > 0) {
-            const char32_t codePoint = sequence.codePoint;
-            name += QString::fromUcs4(&codePoint, 1);
+            // By hand: Qt's conversions drop U+FEFF, and every character must stay.
+            if (QChar::requiresSurrogates(sequence.codePoint)) {
+                name += QChar(QChar::highSurrogate(sequence.codePoint));
+                name += QChar(QChar::lowSurrogate(sequence.codePoint));
+            } else {
+                name += QChar(char16_t(sequence.codePoint));
+            }
             at += sequence.length;
         } else {
             name += QChar(char16_t(KeptByteBase + byte));

@@ -21,6 +21,10 @@ public:
     // Replacing the file would write through the link or leave the other names on the old
     // content.
     virtual Linking linking(const QString& path) const = 0;
+
+    // Whether the process may open one more file: false once every descriptor it may hold
+    // is taken.
+    virtual bool hasFreeFileNumber() const = 0;
 };
 
 } // namespace kestrova

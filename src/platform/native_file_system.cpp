@@ -2,7 +2,10 @@
 
 #include "file_names.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrova {
 
@@ -24,6 +27,15 @@ FileSystem::Linking NativeFileSystem::linking(const QString& path) const {
 bool NativeFileSystem::holdsNonFolder(const QString& path) const {
     struct stat status {};
     return ::lstat(file_names::encode(path).constData(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool NativeFileSystem::hasFreeFileNumber() const {
+    const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return true;
+    }
+    return errno != EMFILE && errno != ENFILE;
 }
 
 } // namespace kestrova

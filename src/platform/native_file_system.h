@@ -9,6 +9,7 @@ public:
     bool fileExists(const QString& path) const override;
     bool holdsNonFolder(const QString& path) const override;
     Linking linking(const QString& path) const override;
+    bool hasFreeFileNumber() const override;
 };
 
 } // namespace kestrova

@@ -26,6 +26,11 @@ void ResultFile::setName(const QString& name) {
     path_ = platform_.programFile(name);
 }
 
+void ResultFile::takeFreeFileNumber() const {
+    if (!platform_.files.hasFreeFileNumber())
+        throw Failure::tooManyFiles();
+}
+
 void ResultFile::create() {
     file_ = platform_.resultOutput.create(path_);
 }

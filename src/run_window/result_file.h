@@ -32,6 +32,8 @@ public:
     bool nameTaken(const QString& name) const;
     // ResultFilePath := the program directory + name.
     void setName(const QString& name);
+    // ResultFileHandle := a free file number: throws Failure when the process has none left.
+    void takeFreeFileNumber() const;
     // Creates the file at ResultFilePath as a new, empty one. Throws Failure.
     void create();
 

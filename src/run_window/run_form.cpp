@@ -182,7 +182,8 @@ void RunForm::Form_Load() {
         }
         t.at(10);
         resultFile_.setName(candidate);
-        // Line 11 takes a free file number; here the file's descriptor comes with its creation.
+        t.at(11);
+        resultFile_.takeFreeFileNumber();
         t.at(12);
         resultFile_.create();
     });

@@ -12,10 +12,15 @@ ChoiceList::ChoiceList(QWidget* parent) : QListWidget(parent) {
 }
 
 template <typename Handler> bool ChoiceList::byUser(Handler&& handler) {
+    const QList<QListWidgetItem*> chosenBefore = selectedItems();
     changed_ = false;
     userInput_ = true;
     std::forward<Handler>(handler)();
     userInput_ = false;
+    // Qt clears a single selection on a press, click or drag into the empty area below the
+    // items; the choice made stays, and taking it back reports nothing.
+    if (!chosenBefore.isEmpty() && selectedItems().isEmpty())
+        setCurrentItem(chosenBefore.first());
     return changed_;
 }
 

@@ -8,7 +8,8 @@ namespace kestrova {
 // change of the chosen item that the user makes, whatever the way (any mouse button, a drag,
 // the arrow keys, Space, Home/End, Page Up/Down), and once for a left press on the item
 // already chosen. Selecting an item from code reports nothing. Once an item is chosen the
-// user cannot leave the list without one: Ctrl+click and Ctrl+Space do not deselect.
+// user cannot leave the list without one: Ctrl+click, Ctrl+Space and a click or drag into the
+// empty area below the items do not deselect.
 class ChoiceList : public QListWidget {
     Q_OBJECT
 public:

@@ -4,10 +4,12 @@
 #include "support/unwritable_path.h"
 #include "widgets/led_shape.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kestrova {
@@ -81,6 +83,26 @@ public:
         fake.platform().programDirectory = smallDisk->path();
     }
     void linkSettingsTo(const QString& target) { ASSERT_TRUE(QFile::link(target, settingsPath())); }
+    // The process's limit of descriptors lowered to those it holds now, until given back.
+    void takeEveryFileNumber() {
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &savedLimit), 0);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
+        rlimit none = savedLimit;
+        none.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        limitLowered = true;
+    }
+    void giveFileNumbersBack() {
+        if (limitLowered) {
+            EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &savedLimit), 0);
+        }
+        limitLowered = false;
+    }
+    ~FileSystemFault() override { giveFileNumbersBack(); }
+    rlimit savedLimit{};
+    bool limitLowered = false;
     QString elsewhereFile(const QString& name) const { return elsewhere.filePath(name); }
     std::unique_ptr<FullDiskRedirect> fullDisk;
     std::unique_ptr<SmallFileSystem> smallDisk;
@@ -147,6 +169,18 @@ const FileSystemCase fileSystemCases[] = {
      [](FileSystemFault& f) {
          f.makeFile("Result.csv", "0.1;2.00\r\n");
          f.makeFolder("Result_1.csv");
+     }},
+    {"no file number left for the result file",
+     {},
+     {"60", "9", "1"},
+     QStringList{"Ошибка функции Form_Load №67, 'Too many files', строка 11"} + times(MostTicks, noFile) +
+         QStringList{savedIn.arg("Result.csv")},
+     true,
+     nullptr,
+     [](FileSystemFault& f) { f.takeEveryFileNumber(); },
+     [](FileSystemFault& f, int tick) {
+         if (tick == 1)
+             f.giveFileNumbersBack();
      }},
     {"result file writes fail after opening",
      {},

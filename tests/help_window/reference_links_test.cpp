@@ -39,6 +39,19 @@ TEST_F(ReferenceLinksTest, EachLabelAsksTheShellOnceForAPageOfItsOwn) {
     EXPECT_TRUE(shown().empty());
 }
 
+// The author's page lies in the program's folder; without one, the handler's own trap reports
+// it and the program goes on.
+TEST_F(ReferenceLinksTest, TheAuthorsPageWithoutAProgramFolderIsReportedByItsHandler) {
+    fake.platform().programDirectory.clear();
+    QTest::mouseClick(controls().Label_tovrin, Qt::LeftButton);
+    EXPECT_TRUE(fake.shell.opened.isEmpty());
+    ASSERT_EQ(shown().size(), 1U);
+    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Ошибка функции Label_tovrin_Click №76, '")))
+        << shown()[0].text.toStdString();
+    EXPECT_TRUE(shown()[0].text.endsWith(QStringLiteral("', строка 2"))) << shown()[0].text.toStdString();
+    EXPECT_TRUE(form().isEnabled());
+}
+
 TEST_F(ReferenceLinksTest, OnlyACompletedLeftClickOpensAndEveryClickAsksAgain) {
     LinkLabel* label = controls().Label_driver;
     QTest::mouseClick(label, Qt::RightButton);

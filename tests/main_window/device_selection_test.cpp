@@ -405,42 +405,78 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Ways of choosing ---
 // A driver error during a choice is the driver fault table's (tests/faults).
 
+// Where the mouse goes when no keys are given.
+enum class Pointer { ClickOnBoardOne, ClickBelowTheItems, RightClickBelowTheItems, DragBelowTheItems };
+
 struct WayOfChoosingCase {
     const char* name;
     int from;                  // the board chosen first, by mouse
-    std::vector<Qt::Key> keys; // then these keys in the device list; none: a click on board 1
+    std::vector<Qt::Key> keys; // then these keys in the device list; none: the pointer's way
     int chosen;
+    Pointer pointer = Pointer::ClickOnBoardOne;
+    int boards = 3; // one leaves room below the items
 };
 
 class WayOfChoosing : public DeviceChoice, public ::testing::WithParamInterface<WayOfChoosingCase> {};
 
+// Whatever the user does in the list, a board stays chosen: the one now highlighted, opened
+// once when it is a new choice.
 TEST_P(WayOfChoosing, OpensTheBoardThatIsNowHighlighted) {
     const WayOfChoosingCase& row = GetParam();
-    startWith(
-        {board(0, "PCI-1713 I/O=E800H"), board(1, "PCI-1713 I/O=E900H"), board(2, "PCI-1713 I/O=EA00H")});
+    const std::vector<testing::SimDevice> boards = {
+        board(0, "PCI-1713 I/O=E800H"), board(1, "PCI-1713 I/O=E900H"), board(2, "PCI-1713 I/O=EA00H")};
+    startWith(std::vector<testing::SimDevice>(boards.begin(), boards.begin() + row.boards));
     choose(row.from);
     const qsizetype opensBefore = sim.traceOf("DRV_DeviceOpen").size();
 
     ChoiceList& list = *controls().lstDevice;
-    if (row.keys.empty())
-        choose(1);
+    const QPoint below(list.viewport()->width() / 2, list.viewport()->height() - 2);
+    ASSERT_FALSE(list.itemAt(below) && row.pointer != Pointer::ClickOnBoardOne) << "no room below the items";
+    if (row.keys.empty()) {
+        switch (row.pointer) {
+        case Pointer::ClickOnBoardOne:
+            choose(1);
+            break;
+        case Pointer::ClickBelowTheItems:
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, below);
+            break;
+        case Pointer::RightClickBelowTheItems:
+            QTest::mouseClick(list.viewport(), Qt::RightButton, {}, below);
+            break;
+        case Pointer::DragBelowTheItems:
+            QTest::mousePress(list.viewport(), Qt::LeftButton, {},
+                              list.visualItemRect(list.item(row.from)).center());
+            QTest::mouseMove(list.viewport(), below);
+            QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, below);
+            break;
+        }
+    }
     for (const Qt::Key key : row.keys)
         QTest::keyClick(&list, key);
 
     EXPECT_EQ(list.currentRow(), row.chosen);
     EXPECT_EQ(list.selectedItems(), QList<QListWidgetItem*>{list.item(row.chosen)});
+    // A press on the board already chosen is a choice too: the drag starts with one.
+    const bool newChoice =
+        row.pointer == Pointer::ClickOnBoardOne || row.pointer == Pointer::DragBelowTheItems;
     EXPECT_EQ(sim.traceOf("DRV_DeviceOpen").mid(opensBefore),
-              QStringList{QStringLiteral("DRV_DeviceOpen device=%1").arg(row.chosen)});
+              newChoice ? QStringList{QStringLiteral("DRV_DeviceOpen device=%1").arg(row.chosen)}
+                        : QStringList{});
     expectCompleteDirectChoice(32, measurableRanges());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WayOfChoosing,
-                         ::testing::Values(WayOfChoosingCase{"MouseClick", 0, {}, 1},
-                                           WayOfChoosingCase{"DownKey", 0, {Qt::Key_Down}, 1},
-                                           WayOfChoosingCase{"UpKey", 2, {Qt::Key_Up}, 1},
-                                           WayOfChoosingCase{"EndKey", 0, {Qt::Key_End}, 2},
-                                           WayOfChoosingCase{"HomeKey", 2, {Qt::Key_Home}, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WayOfChoosing,
+    ::testing::Values(
+        WayOfChoosingCase{"MouseClick", 0, {}, 1}, WayOfChoosingCase{"DownKey", 0, {Qt::Key_Down}, 1},
+        WayOfChoosingCase{"UpKey", 2, {Qt::Key_Up}, 1}, WayOfChoosingCase{"EndKey", 0, {Qt::Key_End}, 2},
+        WayOfChoosingCase{"HomeKey", 2, {Qt::Key_Home}, 0},
+        // Qt clears a single selection on a left click in the empty area below the items
+        WayOfChoosingCase{"ClickBelowTheItemsKeepsTheChoice", 0, {}, 0, Pointer::ClickBelowTheItems, 1},
+        WayOfChoosingCase{
+            "RightClickBelowTheItemsKeepsTheChoice", 0, {}, 0, Pointer::RightClickBelowTheItems, 1},
+        WayOfChoosingCase{"DragBelowTheItemsKeepsTheChoice", 0, {}, 0, Pointer::DragBelowTheItems, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Successive choices ---
 

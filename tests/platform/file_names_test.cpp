@@ -2,6 +2,7 @@
 #include "platform/program_directory.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string_view>
@@ -34,7 +35,9 @@ TEST_P(FileNames, ComeBackByteForByteAndReadAsTheUserWouldName) {
     const QByteArray bytes = bytesOf(GetParam().bytes);
     const QString name = file_names::decode(bytes);
     EXPECT_EQ(file_names::encode(name), bytes);
-    EXPECT_EQ(file_names::readable(name), QString::fromUtf8(GetParam().readable));
+    // QString::fromUtf8 would drop a leading U+FEFF.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    EXPECT_EQ(file_names::readable(name), QString(utf8(GetParam().readable)));
     // A name made in the program, such as a result file's, joins on and still comes back.
     EXPECT_EQ(file_names::encode(name + QStringLiteral("/Result_1.csv")), bytes + "/Result_1.csv");
 }
@@ -55,7 +58,29 @@ const NameCase nameCases[] = {
     {"CutSequenceAtTheEnd", "/x\xD0", "/xР"},
     {"PastTheLastCodePoint", "/\xF4\x90\x80\x80", "/фђЂЂ"},
     {"LoneContinuation", "/\x80", "/Ђ"},
+    // Characters that Qt's conversions drop or change: two folders "bom\uFEFFx" and "bomx" must
+    // stay two
+    {"ByteOrderMark", "/bom\xEF\xBB\xBFx", "/bom\xEF\xBB\xBFx"},
+    {"ByteOrderMarkFirst", "\xEF\xBB\xBF/x", "\xEF\xBB\xBF/x"},
+    {"ReversedByteOrderMark", "/\xEF\xBF\xBEx", "/\xEF\xBF\xBEx"},
+    {"NoncharactersOfThePlanes", "/\xEF\xBF\xBF\xEF\xB7\x90\xF0\x9F\xBF\xBE\xF4\x8F\xBF\xBF",
+     "/\xEF\xBF\xBF\xEF\xB7\x90\xF0\x9F\xBF\xBE\xF4\x8F\xBF\xBF"},
+    {"ReplacementCharacterItself", "/\xEF\xBF\xBD", "/\xEF\xBF\xBD"},
+    {"NulAndControls", "/a\x01\x1B\x7F"sv, "/a\x01\x1B\x7F"},
+    // A kept byte right after a character beyond the first plane: its low surrogate must not be
+    // taken for a kept byte, nor the kept byte for the pair's half
+    {"KeptByteAfterASurrogatePair", "/\xF0\x90\x80\x80\x80", "/\xF0\x90\x80\x80Ђ"},
 };
+
+// Every lone byte, alone and between two letters, comes back as it was.
+TEST(FileNames, EveryLoneByteComesBack) {
+    for (int value = 0; value < 256; ++value) {
+        const QByteArray byte(1, static_cast<char>(value));
+        for (const QByteArray& bytes : {byte, "a" + byte + "b", byte + byte}) {
+            EXPECT_EQ(file_names::encode(file_names::decode(bytes)), bytes) << "byte " << value;
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileNames, ::testing::ValuesIn(nameCases),
                          [](const auto& info) { return std::string(info.param.name); });
