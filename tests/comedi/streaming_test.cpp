@@ -202,11 +202,16 @@ TEST_F(ComediStreaming, ADetachDuringTheRunIsRefusedByComediAndTheRunGoesOnWhole
     ASSERT_EQ(start(handle, {{1, PlusMinusTen}}, 10000, 3000, rateSet), 0);
     const Recording first = record(handle, 1, std::chrono::milliseconds(5000), 500);
     ASSERT_EQ(first.error, 0);
-    const int detach =
-        QProcess::execute(QStringLiteral("comedi_config"), {QStringLiteral("-r"), TestBoard::file(0)});
-    if (detach == 0)
+    // comedi_config's complaint is captured, not printed: it is the expected outcome.
+    QProcess detach;
+    detach.start(QStringLiteral("comedi_config"), {QStringLiteral("-r"), TestBoard::file(0)});
+    ASSERT_TRUE(detach.waitForFinished());
+    const bool detached = detach.exitCode() == 0;
+    if (detached)
         TestBoard::attach(0);
-    EXPECT_NE(detach, 0) << "comedi detached a device that runs a command";
+    EXPECT_FALSE(detached) << "comedi detached a device that runs a command";
+    EXPECT_THAT(detach.readAllStandardError().toStdString() + detach.readAllStandardOutput().toStdString(),
+                ::testing::HasSubstr("Device or resource busy"));
     const Recording rest = record(handle, 1);
     ASSERT_EQ(rest.error, 0) << messageOf(rest.error);
     EXPECT_EQ(first.scans + rest.scans, 3000);
