@@ -24,6 +24,7 @@ install(TARGETS kestrova RUNTIME DESTINATION .)
 if(TARGET kestrova-plot)
     install(TARGETS kestrova-plot RUNTIME DESTINATION .)
 endif()
+install(TARGETS kestrova-log RUNTIME DESTINATION .)
 
 # The stand-in is the active driver out of the box; each driver also keeps a copy under its own
 # name, so switching is one copy into the folder.

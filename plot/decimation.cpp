@@ -35,10 +35,11 @@ void Decimator::decimateFrom(const ReadingSeries& series, qsizetype from) {
     const auto raw = [&](qsizetype i) {
         points_.push_back({series.timeAt(i), series.valueAt(i)});
     };
-    const double width = range_.span() / columns_;
+    // Divided before the difference, so that the widest range of doubles has a finite width.
+    const double width = range_.last / columns_ - range_.first / columns_;
     qsizetype i = from;
     while (i < end) {
-        const double offset = std::floor((series.timeAt(i) - range_.first) / width);
+        const double offset = std::floor(range_.shareOf(series.timeAt(i)) * columns_);
         const int column = static_cast<int>(std::clamp(offset, 0.0, columns_ - 1.0));
         qsizetype columnEnd =
             column == columns_ - 1 ? end : series.lowerBound(range_.first + (column + 1) * width, i);

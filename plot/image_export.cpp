@@ -36,8 +36,9 @@ bool isSameFile(const QByteArray& one, const QByteArray& other) {
 QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& picture,
                   const PlotRenderer& renderer) {
     const QRectF area(QPointF(0, 0), QSizeF(size));
-    const QString outOfMemory =
-        QStringLiteral("не хватает памяти для рисунка %1x%2").arg(size.width()).arg(size.height());
+    const auto outOfMemory = [size] {
+        return QStringLiteral("не хватает памяти для рисунка %1x%2").arg(size.width()).arg(size.height());
+    };
     QByteArray bytes;
     try {
         QBuffer buffer(&bytes);
@@ -46,12 +47,12 @@ QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const Plot
             QImage image(size, QImage::Format_RGB32);
             // A painter on an image that could not be made only fills stderr with warnings.
             if (image.isNull())
-                return outOfMemory;
+                return outOfMemory();
             QPainter painter(&image);
             renderer.paint(painter, picture, area);
             painter.end();
             if (!image.save(&buffer, "PNG"))
-                return outOfMemory;
+                return outOfMemory();
         } else {
             QSvgGenerator svg;
             svg.setOutputDevice(&buffer);
@@ -61,10 +62,10 @@ QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const Plot
             QPainter painter(&svg);
             renderer.paint(painter, picture, area);
             if (!painter.end())
-                return outOfMemory;
+                return outOfMemory();
         }
     } catch (const std::bad_alloc&) {
-        return outOfMemory;
+        return outOfMemory();
     }
     if (const int error = whole_file::replace(path, bytes); error != 0)
         return QStringLiteral("не удалось записать файл «%1»: %2")

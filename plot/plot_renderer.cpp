@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrova::plot {
 namespace {
@@ -20,20 +21,55 @@ const QColor messageColor(120, 120, 120);
 constexpr double PixelsPerMarkedReading = 8;
 constexpr double MarkerRadius = 2.5;
 
-// The range of values in view, with a little room above and below the line.
+// Spans smaller than this are drawn flat: no power of ten rounds a tick step below it.
+constexpr double SmallestValueSpan = 1e-300;
+// Labels of numbers this large, or of steps this fine, take the exponent form: written out in
+// full they would not fit beside the axis.
+constexpr double LargestPlainLabel = 1e9;
+constexpr double SmallestPlainStep = 1e-6;
+
+// The range of values in view, with a little room above and below the line. Worked out in
+// halves, so that readings near the largest doubles do not overflow the span.
 std::pair<double, double> valueRange(const ReadingSeries& series, TimeRange range) {
     ValueStats stats = series.stats(series.lowerBound(range.first), series.upperBound(range.last));
     if (stats.empty())
         stats = series.stats(0, series.size());
     if (stats.empty())
         return {0, 1};
-    const double span = stats.max - stats.min;
-    const double room = span > 0 ? span * 0.05 : std::max(std::abs(stats.max) * 0.05, 0.05);
-    return {stats.min - room, stats.max + room};
+    const double halfSpan = stats.max / 2 - stats.min / 2;
+    const double room = halfSpan * 2 >= SmallestValueSpan
+                            ? halfSpan * 0.1
+                            : std::max(std::max(std::abs(stats.max), std::abs(stats.min)) * 0.05, 0.05);
+    const double largest = std::numeric_limits<double>::max();
+    return {std::max(stats.min - room, -largest), std::min(stats.max + room, largest)};
 }
 
-QString fileNumber(double value, int decimals, char separator) {
-    QString text = QString::number(value, 'f', decimals);
+// Where value lies between low and high, 0 to 1, without overflow on the way.
+double shareOf(double value, double low, double high) {
+    return TimeRange{low, high}.shareOf(value);
+}
+
+// Labels for the ticks: plain, with the decimals that tell them apart, or in the exponent form
+// with as many digits as that takes where the plain form would be too long.
+QStringList tickLabels(const AxisTicks& ticks, const QLocale& locale) {
+    double largest = 0;
+    for (const double v : ticks.values)
+        largest = std::max(largest, std::abs(v));
+    QStringList labels;
+    if (largest < LargestPlainLabel && ticks.step >= SmallestPlainStep) {
+        for (const double v : ticks.values)
+            labels << locale.toString(v, 'f', ticks.decimals);
+        return labels;
+    }
+    const int digits = std::max(
+        0, static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(ticks.step) + 1e-9)));
+    for (const double v : ticks.values)
+        labels << (v == 0 ? locale.toString(0) : locale.toString(v, 'e', digits));
+    return labels;
+}
+
+QString fileNumber(double value, int decimals, char separator, bool exponent) {
+    QString text = exponent ? QString::number(value, 'g', 6) : QString::number(value, 'f', decimals);
     if (separator != 0)
         text.replace(u'.', QChar::fromLatin1(separator));
     return text;
@@ -64,21 +100,20 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
     const double top = area.top() + line * 2;
     const double bottom = area.bottom() - line * 2.6;
     layout.valueTicks = roundTicks(low, high, std::max(2, static_cast<int>((bottom - top) / (line * 2.5))));
+    layout.valueLabels = tickLabels(layout.valueTicks, locale_);
     double labelWidth = 0;
-    for (const double v : layout.valueTicks.values) {
-        layout.valueLabels << locale_.toString(v, 'f', layout.valueTicks.decimals);
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(layout.valueLabels.back()));
-    }
+    for (const QString& label : layout.valueLabels)
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(label));
     const double left = area.left() + line * 1.8 + labelWidth + line * 0.6;
     const double right = area.right() - line * 1.5;
     // Room for labels as wide as the widest time label, with a gap of four characters.
-    const QString widest =
-        locale_.toString(std::max(std::abs(picture.range.first), std::abs(picture.range.last)), 'f', 3);
+    const double farthest = std::max(std::abs(picture.range.first), std::abs(picture.range.last));
+    const QString widest = farthest < LargestPlainLabel ? locale_.toString(farthest, 'f', 3)
+                                                        : locale_.toString(farthest, 'e', 3);
     const double slot = metrics.horizontalAdvance(widest) + metrics.horizontalAdvance(QStringLiteral("0000"));
     layout.timeTicks = roundTicks(picture.range.first, picture.range.last,
                                   std::max(2, static_cast<int>((right - left) / slot)));
-    for (const double t : layout.timeTicks.values)
-        layout.timeLabels << locale_.toString(t, 'f', layout.timeTicks.decimals);
+    layout.timeLabels = tickLabels(layout.timeTicks, locale_);
     layout.area = area;
     layout.plotArea = QRectF(QPointF(left, top), QPointF(right, bottom));
     layout.timeRange = picture.range;
@@ -89,15 +124,16 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
 }
 
 double PlotRenderer::Layout::xOf(double seconds) const {
-    return plotArea.left() + (seconds - timeRange.first) / timeRange.span() * plotArea.width();
+    return plotArea.left() + timeRange.shareOf(seconds) * plotArea.width();
 }
 
 double PlotRenderer::Layout::yOf(double value) const {
-    return plotArea.bottom() - (value - valueLow) / (valueHigh - valueLow) * plotArea.height();
+    return plotArea.bottom() - shareOf(value, valueLow, valueHigh) * plotArea.height();
 }
 
 double PlotRenderer::Layout::timeAt(double x) const {
-    return timeRange.first + (x - plotArea.left()) / plotArea.width() * timeRange.span();
+    const double share = (x - plotArea.left()) / plotArea.width();
+    return timeRange.first + share * (timeRange.last / 2 - timeRange.first / 2) * 2;
 }
 
 void PlotRenderer::paint(QPainter& painter, const PlotPicture& picture, const QRectF& area) const {
@@ -228,10 +264,15 @@ QString PlotRenderer::title(const PlotPicture& picture) const {
         return text;
     const int decimals = picture.valueFormat.decimals;
     const char separator = picture.valueFormat.separator;
+    // Values too large to write out, or too small for the file's decimals to show, take the
+    // exponent form.
+    const double largest = std::max(std::abs(stats.min), std::abs(stats.max));
+    const bool exponent =
+        largest >= LargestPlainLabel || (largest > 0 && largest < 0.5 * std::pow(10.0, -decimals));
     return text + QStringLiteral(" — в окне: мин. %1 В, макс. %2 В, среднее %3 В")
-                      .arg(fileNumber(stats.min, decimals, separator),
-                           fileNumber(stats.max, decimals, separator),
-                           fileNumber(stats.mean(), decimals + 1, separator));
+                      .arg(fileNumber(stats.min, decimals, separator, exponent),
+                           fileNumber(stats.max, decimals, separator, exponent),
+                           fileNumber(stats.mean(), decimals + 1, separator, exponent));
 }
 
 } // namespace kestrova::plot

@@ -4,6 +4,7 @@
 # Timing: 1, 3 and 10 readings per second for SECONDS (default 60) each, side by side, plus 10 per
 # second under a real X server (Xvfb) for its processor time; the cost of one logged reading;
 # a million readings at full speed; start-up against a bare window, offscreen and under Xvfb;
+# kestrova-log at 1,000,000 samples/s for SECONDS next to a bare loop writing the same text;
 # one reading through the comedi driver library next to bare comedilib, in the test VM.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,7 @@ seconds=${SECONDS_PER_RATE:-60}
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
 cmake --build "$dir" --target kestrova_bench_timing kestrova_bench_reading_cost kestrova_bench_long_run \
     kestrova_bench_start kestrova_bench_bare_window kestrova_bench_text_window kestrova_bench_startup_runner \
-    kestrova_bench_comedi_read kestrova_bench_comedi_stream
+    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_log_bench_throughput
 bin="$dir/bin"
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -68,6 +69,9 @@ for platform in offscreen on_xvfb; do
         echo "$platform $program: $($platform "$bin/$program" --idle 2000)"
     done
 done
+
+echo "== kestrova-log on the stand-in, 8 channels x 125000 scans/s, next to a bare read-and-write(2) loop"
+"$bin/kestrova_log_bench_throughput" "$seconds"
 
 echo "== One reading through the comedi driver library next to bare comedilib (VM, comedi_test, TCG)"
 "$root/scripts/vm-test.sh" --bench "$dir"

@@ -80,17 +80,22 @@ private:
 
 } // namespace
 
-std::unique_ptr<OutputFile> PosixResultOutput::create(const QString& path) {
-    const QByteArray name = file_names::encode(path);
+int createExclusively(const QByteArray& name) {
     // O_EXCL: a name that another program took after the caller looked is refused, not emptied.
     const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        int error = errno;
+        const int error = errno;
         struct stat status {};
-        if (error == EEXIST && ::stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode))
-            error = EISDIR;
-        throw systemFailure(error, path);
+        errno = error == EEXIST && ::stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR
+                                                                                                     : error;
     }
+    return descriptor;
+}
+
+std::unique_ptr<OutputFile> PosixResultOutput::create(const QString& path) {
+    const int descriptor = createExclusively(file_names::encode(path));
+    if (descriptor < 0)
+        throw systemFailure(errno, path);
     return std::make_unique<PosixOutputFile>(descriptor, path);
 }
 

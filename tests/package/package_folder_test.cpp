@@ -184,7 +184,8 @@ TEST_F(PackageFolder, HoldsTheProgramItsDriversItsPagesAndNothingElseInOneTopFol
               u"kestrova-%1-linux-%2"_s.arg(QLatin1String(ProgramVersion), machine()));
     QStringList expected{
         u"Kestrova.html"_s, u"LICENSE"_s,      u"README.txt"_s,   u"drivers/stand-in/libadsapi32.so"_s,
-        u"kestrova"_s,      u"kestrova.png"_s, u"kestrova.svg"_s, u"libadsapi32.so"_s};
+        u"kestrova"_s,      u"kestrova-log"_s, u"kestrova.png"_s, u"kestrova.svg"_s,
+        u"libadsapi32.so"_s};
     // The plot and the comedi driver are in the folder wherever the build made them.
     for (const QString& optional : {u"kestrova-plot"_s, u"drivers/comedi/libadsapi32.so"_s})
         if (QFileInfo::exists(folder + u'/' + optional))
@@ -362,6 +363,18 @@ TEST_F(PackageFolder, PlotDrawsAResultFileOfTheFolder) {
     ASSERT_TRUE(finished.inTime);
     EXPECT_EQ(finished.code, 0) << finished.err.toStdString();
     EXPECT_TRUE(QImageReader(picture).size().isValid()) << "no picture at " << picture.toStdString();
+}
+
+// kestrova-log finds the folder's driver from anywhere and writes into the current folder.
+TEST_F(PackageFolder, LogRecordsThroughTheFolderDriverIntoTheCurrentFolder) {
+    const Finished finished = run(folder + u"/kestrova-log"_s,
+                                  {u"-c"_s, u"0-3"_s, u"-f"_s, u"1000"_s, u"-n"_s, u"100"_s}, session());
+    ASSERT_TRUE(finished.inTime);
+    EXPECT_EQ(finished.code, 0) << finished.err.toStdString();
+    EXPECT_EQ(filesUnder(workingFolder.path()), QStringList{u"Log.csv"_s});
+    const QList<QByteArray> lines = bytesOf(workingFolder.filePath(u"Log.csv"_s)).split('\n');
+    EXPECT_EQ(lines.size(), 5 + 100 + 1);
+    QFile::remove(workingFolder.filePath(u"Log.csv"_s));
 }
 
 TEST_F(PackageFolder, RegistersInTheMenuStartsFromTheEntryAndUnregisters) {

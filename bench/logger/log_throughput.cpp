@@ -1,0 +1,208 @@
+// kestrova-log on the stand-in at 8 channels × 125,000 scans/s, next to a bare loop that reads
+// the same stream and writes the same text with write(2), both at once, each in a process of
+// its own. Prints the scans lost, the processor time per sample of each and their ratio, and
+// kestrova-log's resident memory along the way; checks that the two files are the same text.
+//   kestrova_log_bench_throughput [seconds, default 60]
+
+#include "adsapi_stream.h"
+#include "driver/adsapi.h"
+#include "driver/stream_api.h"
+#include "platform/posix_library_loader.h"
+#include "platform/program_directory.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int Channels = 8;
+constexpr double Rate = 125000;
+
+// The stand-in's clock stepped, not real: both runs see the same values.
+constexpr const char* Configuration = "time-step 0.001\n"
+                                      "device 0 \"PCI-1713 I/O=E800H\"\n"
+                                      "  channels 32 16\n"
+                                      "  gain 4 \"\\xB110 V\" -10 10\n"
+                                      "  signal 0 sine 9 13\n"
+                                      "  signal 1 sine 5 7 1\n"
+                                      "  signal 2 ramp -10 10 0.5\n"
+                                      "  signal 3 sine 0.01 1\n"
+                                      "  signal * sine 3 50 -2\n";
+
+char* fixed(char* at, double value) {
+    return std::to_chars(at, at + 330, value, std::chars_format::fixed).ptr;
+}
+
+char* fixed(char* at, float value) {
+    if (value == 0.0f)
+        value = 0.0f;
+    return std::to_chars(at, at + 56, value, std::chars_format::fixed).ptr;
+}
+
+// The reference: the stream read into a buffer, every scan's line formatted with to_chars and
+// each read's lines written with one write(2). No header but the same five lines' bytes.
+int bareLoop(const char* path, std::int64_t scans, const QByteArray& header) {
+    kestrova::PosixLibraryLoader loader(kestrova::programDirectory());
+    kestrova::AdsApi api(loader);
+    kestrova::StreamApi stream(api);
+    kestrova::adsapi::Handle handle = 0;
+    if (api.deviceOpen(0, &handle) != 0)
+        return 1;
+    std::vector<kestrova::adsapi::StreamChannel> channels;
+    for (int c = 0; c < Channels; ++c)
+        channels.push_back({static_cast<std::int16_t>(c), 4});
+    const kestrova::adsapi::StreamRequest request{channels.data(), Channels, 0, Rate, scans};
+    double rateSet = 0;
+    if (stream.start(handle, request, rateSet) != 0)
+        return 1;
+    const int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0 || ::write(file, header.constData(), header.size()) != header.size())
+        return 1;
+    const std::int32_t readScans = 6250;
+    std::vector<float> values(static_cast<std::size_t>(readScans) * Channels);
+    std::vector<char> text(static_cast<std::size_t>(readScans) * (330 + Channels * 57 + 2));
+    std::int64_t scan = 0;
+    for (;;) {
+        kestrova::adsapi::StreamReadResult result{};
+        if (stream.read(handle, values.data(), readScans, 20, result) != 0 || result.scansLost != 0)
+            return 1;
+        char* at = text.data();
+        for (std::int32_t i = 0; i < result.scansRead; ++i, ++scan) {
+            at = fixed(at, static_cast<double>(scan) / rateSet);
+            for (int c = 0; c < Channels; ++c) {
+                *at++ = ';';
+                at = fixed(at, values[static_cast<std::size_t>(i) * Channels + static_cast<std::size_t>(c)]);
+            }
+            *at++ = '\r';
+            *at++ = '\n';
+        }
+        const auto bytes = static_cast<std::size_t>(at - text.data());
+        if (bytes > 0 && ::write(file, text.data(), bytes) != static_cast<ssize_t>(bytes))
+            return 1;
+        if (result.finished)
+            break;
+    }
+    stream.stop(handle);
+    ::fsync(file);
+    ::close(file);
+    api.deviceClose(&handle);
+    return 0;
+}
+
+long residentKilobytes(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+struct Ended {
+    int status = -1;
+    double processorSeconds = 0;
+};
+
+Ended waitFor(pid_t pid) {
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+QByteArray fileContents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int duration = argc > 1 ? std::atoi(argv[1]) : 60;
+    const auto scans = static_cast<std::int64_t>(duration * Rate);
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("bench.cfg"));
+    {
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Configuration) < 0)
+            return 1;
+    }
+    ::setenv("ADSAPI_SIM_CONFIG", QFile::encodeName(config).constData(), 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    const QByteArray logPath = QFile::encodeName(folder.filePath(QStringLiteral("log.csv")));
+    const QByteArray barePath = QFile::encodeName(folder.filePath(QStringLiteral("bare.csv")));
+    const QByteArray durationText = QByteArray::number(duration) + "s";
+
+    const pid_t logger = ::fork();
+    if (logger == 0) {
+        ::execl(KESTROVA_LOG_PROGRAM, "kestrova-log", "-c", "0-7", "-f", "125000", "-t",
+                durationText.constData(), "-q", "--decimal-point", "-o", logPath.constData(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The bare loop waits for the logger's header, to write the same one; then both run at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QByteArray header;
+    for (int i = 0; i < 100 && header.count('\n') < 5; ++i) {
+        const QByteArray start = fileContents(QFile::decodeName(logPath));
+        int lines = 0;
+        qsizetype end = 0;
+        while (lines < 5 && (end = start.indexOf('\n', end) + 1) > 0)
+            ++lines;
+        if (lines == 5)
+            header = start.left(end);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const pid_t bare = ::fork();
+    if (bare == 0)
+        ::_exit(bareLoop(barePath.constData(), scans, header));
+
+    std::vector<long> resident;
+    for (int second = 0; second < duration + 30; ++second) {
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(logger), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid != 0)
+            break;
+        if (second % 5 == 0)
+            resident.push_back(residentKilobytes(logger));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    const Ended logged = waitFor(logger);
+    const Ended referenced = waitFor(bare);
+
+    const double samples = static_cast<double>(scans) * Channels;
+    std::printf("8 channels x 125000 scans/s for %d s, the stand-in, both runs at once\n", duration);
+    std::printf("kestrova-log: exit %d (0: no scan lost), %.3f s processor, %.1f ns per sample\n",
+                logged.status, logged.processorSeconds, logged.processorSeconds / samples * 1e9);
+    std::printf("bare loop:    exit %d, %.3f s processor, %.1f ns per sample\n", referenced.status,
+                referenced.processorSeconds, referenced.processorSeconds / samples * 1e9);
+    std::printf("ratio kestrova-log / bare loop: %.2f (goal <= 1.3)\n",
+                logged.processorSeconds / referenced.processorSeconds);
+    std::printf("kestrova-log resident memory every 5 s (KiB):");
+    for (const long kilobytes : resident)
+        std::printf(" %ld", kilobytes);
+    std::printf("\n");
+    const QByteArray logText = fileContents(QFile::decodeName(logPath));
+    const QByteArray bareText = fileContents(QFile::decodeName(barePath));
+    // The start times in the headers are the same line copied; the rest must match byte for byte.
+    std::printf("files: %lld and %lld bytes, %s\n", static_cast<long long>(logText.size()),
+                static_cast<long long>(bareText.size()),
+                logText == bareText ? "the same text" : "DIFFERENT TEXT");
+    return logged.status == 0 && referenced.status == 0 && logText == bareText ? 0 : 1;
+}

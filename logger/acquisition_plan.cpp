@@ -1,0 +1,92 @@
+#include "acquisition_plan.h"
+
+#include "command_line.h"
+#include "log_error.h"
+
+#include <QRegularExpression>
+
+namespace kestrova::logger {
+namespace {
+
+constexpr const char* VoltUnit = "В";
+
+QString columnName(int channel, const QString& range, const QString& unit) {
+    return QStringLiteral("Канал %1 [%2] (%3)").arg(channel).arg(range, unit);
+}
+
+std::size_t rangeOf(const Board& board, const LogOptions& options, int channel) {
+    const RangeChoice* choice = nullptr;
+    for (const RangeChoice& candidate : options.ranges)
+        if (candidate.channel == channel || (!candidate.channel && !choice))
+            choice = &candidate;
+    if (!choice)
+        return 0;
+    if (const std::optional<std::size_t> found = findRange(board, choice->text))
+        return *found;
+    QStringList labels;
+    for (const BoardRange& range : board.ranges)
+        labels.append(range.label);
+    throw LogError::wrong(QStringLiteral("у платы %1 нет диапазона «%2»; есть: %3 (или их места с 0)")
+                              .arg(board.name, choice->text, labels.join(QStringLiteral(", "))));
+}
+
+Condition condition(const Crossing& crossing, const AcquisitionPlan& plan, const std::vector<int>& channels) {
+    const auto place = std::find(channels.begin(), channels.end(), crossing.channel) - channels.begin();
+    // The first column of a channel is its written value, scaled or not.
+    for (const ValueColumn& column : plan.columns)
+        if (column.valueIndex == place)
+            return {column, crossing.direction, crossing.level};
+    throw LogError::wrong(QStringLiteral("канала %1 нет в списке каналов").arg(crossing.channel));
+}
+
+} // namespace
+
+std::optional<std::size_t> findRange(const Board& board, const QString& choice) {
+    static const QRegularExpression place(QStringLiteral("^\\s*\\d+\\s*$"));
+    if (place.match(choice).hasMatch()) {
+        const std::size_t index = choice.trimmed().toULongLong();
+        return index < board.ranges.size() ? std::optional(index) : std::nullopt;
+    }
+    const QString key = option_values::rangeKey(choice);
+    for (std::size_t i = 0; i < board.ranges.size(); ++i)
+        if (option_values::rangeKey(board.ranges[i].label) == key)
+            return i;
+    return std::nullopt;
+}
+
+AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board) {
+    AcquisitionPlan plan;
+    plan.boardNumber = board.number;
+    plan.boardName = board.name;
+    if (options.channels.size() > static_cast<std::size_t>(adsapi::MaxStreamChannels))
+        throw LogError::wrong(QStringLiteral("каналов больше %1").arg(adsapi::MaxStreamChannels));
+    for (std::size_t i = 0; i < options.channels.size(); ++i) {
+        const int channel = options.channels[i];
+        if (channel >= board.channelCount)
+            throw LogError::wrong(QStringLiteral("у платы %1 нет канала %2: есть 0-%3")
+                                      .arg(board.name)
+                                      .arg(channel)
+                                      .arg(board.channelCount - 1));
+        const BoardRange& range = board.ranges[rangeOf(board, options, channel)];
+        plan.channels.push_back({static_cast<std::int16_t>(channel), range.gainCode});
+        const int valueIndex = static_cast<int>(i);
+        if (const Scaling* scaling = options.scalingOf(channel)) {
+            plan.columns.push_back({valueIndex, true, scaling->gain, scaling->offset});
+            plan.columnNames.append(columnName(channel, range.label, scaling->unit));
+            if (options.keepVolts) {
+                plan.columns.push_back({valueIndex});
+                plan.columnNames.append(columnName(channel, range.label, QString::fromUtf8(VoltUnit)));
+            }
+        } else {
+            plan.columns.push_back({valueIndex});
+            plan.columnNames.append(columnName(channel, range.label, QString::fromUtf8(VoltUnit)));
+        }
+    }
+    if (options.startWhen)
+        plan.startWhen = condition(*options.startWhen, plan, options.channels);
+    if (options.stopWhen)
+        plan.stopWhen = condition(*options.stopWhen, plan, options.channels);
+    return plan;
+}
+
+} // namespace kestrova::logger

@@ -1,0 +1,486 @@
+#include "command_line.h"
+
+#include "log_error.h"
+#include "version.h"
+
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kestrova::logger {
+
+const Scaling* LogOptions::scalingOf(int channel) const {
+    for (const Scaling& scaling : scales)
+        if (scaling.channel == channel)
+            return &scaling;
+    return nullptr;
+}
+
+namespace option_values {
+
+std::optional<double> number(const QString& text) {
+    std::string digits = text.trimmed().toStdString();
+    for (char& c : digits)
+        if (c == ',')
+            c = '.';
+    double value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> duration(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^\\s*([0-9.,]+)\\s*(s|min|h)?\\s*$"));
+    const auto match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const std::optional<double> value = number(match.captured(1));
+    if (!value)
+        return std::nullopt;
+    const QString unit = match.captured(2);
+    return *value * (unit == u"h" ? 3600 : unit == u"min" ? 60 : 1);
+}
+
+std::vector<int> channelList(const QString& text) {
+    static const QRegularExpression item(QStringLiteral("^\\s*(\\d{1,5})\\s*(?:-\\s*(\\d{1,5})\\s*)?$"));
+    std::vector<int> channels;
+    for (const QString& part : text.split(u',')) {
+        const auto match = item.match(part);
+        if (!match.hasMatch())
+            throw LogError::wrong(
+                QStringLiteral("список каналов «%1» не понят: нужно, например, 0,2,4-7").arg(text));
+        const int first = match.captured(1).toInt();
+        const int last = match.hasCaptured(2) ? match.captured(2).toInt() : first;
+        if (last < first)
+            throw LogError::wrong(
+                QStringLiteral("в списке каналов «%1» диапазон %2 идёт назад").arg(text, part.trimmed()));
+        for (int channel = first; channel <= last; ++channel) {
+            if (std::find(channels.begin(), channels.end(), channel) != channels.end())
+                throw LogError::wrong(QStringLiteral("канал %1 указан в списке дважды").arg(channel));
+            channels.push_back(channel);
+        }
+    }
+    return channels;
+}
+
+QString rangeKey(const QString& label) {
+    QString key;
+    for (const QChar c : label)
+        if (!c.isSpace())
+            key += c.toLower();
+    key.replace(QStringLiteral("+/-"), QStringLiteral("±"));
+    key.replace(QStringLiteral("+-"), QStringLiteral("±"));
+    key.replace(u',', u'.');
+    return key;
+}
+
+} // namespace option_values
+
+namespace {
+
+using namespace option_values;
+
+enum class Key {
+    List,
+    Board,
+    Channels,
+    Range,
+    Rate,
+    Scans,
+    Duration,
+    Delay,
+    StartWhen,
+    StopWhen,
+    PreTrigger,
+    Scale,
+    KeepVolts,
+    Output,
+    DecimalPoint,
+    Quiet,
+    Help,
+    Version
+};
+
+struct OptionName {
+    Key key;
+    char shortName; // 0: none
+    const char* longName;
+    bool takesValue;
+};
+
+constexpr OptionName Options[] = {
+    {Key::List, 0, "list", false},
+    {Key::Board, 'd', "board", true},
+    {Key::Channels, 'c', "channels", true},
+    {Key::Range, 'r', "range", true},
+    {Key::Rate, 'f', "rate", true},
+    {Key::Scans, 'n', "scans", true},
+    {Key::Duration, 't', "duration", true},
+    {Key::Delay, 0, "delay", true},
+    {Key::StartWhen, 0, "start-when", true},
+    {Key::StopWhen, 0, "stop-when", true},
+    {Key::PreTrigger, 0, "pre-trigger", true},
+    {Key::Scale, 0, "scale", true},
+    {Key::KeepVolts, 0, "keep-volts", false},
+    {Key::Output, 'o', "output", true},
+    {Key::DecimalPoint, 0, "decimal-point", false},
+    {Key::Quiet, 'q', "quiet", false},
+    {Key::Help, 'h', "help", false},
+    {Key::Version, 'v', "version", false},
+};
+
+const OptionName* findLong(QByteArrayView name) {
+    for (const OptionName& option : Options)
+        if (name == option.longName)
+            return &option;
+    return nullptr;
+}
+
+const OptionName* findShort(char name) {
+    for (const OptionName& option : Options)
+        if (option.shortName != 0 && option.shortName == name)
+            return &option;
+    return nullptr;
+}
+
+QString shown(const OptionName& option) {
+    return QStringLiteral("--") + QLatin1StringView(option.longName);
+}
+
+std::int64_t wholeNumber(const OptionName& option, const QString& text, std::int64_t least) {
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < least)
+        throw LogError::wrong(
+            QStringLiteral("%1: «%2» не целое число от %3").arg(shown(option), text).arg(least));
+    return value;
+}
+
+double seconds(const OptionName& option, const QString& text, bool zeroAllowed) {
+    const std::optional<double> value = duration(text);
+    if (!value || *value < 0 || (!zeroAllowed && *value == 0))
+        throw LogError::wrong(
+            QStringLiteral("%1: «%2» не длительность: нужно, например, 10, 2.5s, 5min или 1h")
+                .arg(shown(option), text));
+    return *value;
+}
+
+int channelNumber(const OptionName& option, const QString& text) {
+    bool ok = false;
+    const int channel = text.trimmed().toInt(&ok);
+    if (!ok || channel < 0)
+        throw LogError::wrong(QStringLiteral("%1: «%2» не номер канала").arg(shown(option), text));
+    return channel;
+}
+
+Crossing crossing(const OptionName& option, const QString& text) {
+    const QStringList parts = text.split(u':');
+    const auto wrong = [&] {
+        return LogError::wrong(
+            QStringLiteral("%1: «%2» не понято: нужно КАНАЛ:rising:УРОВЕНЬ или КАНАЛ:falling:УРОВЕНЬ")
+                .arg(shown(option), text));
+    };
+    if (parts.size() != 3)
+        throw wrong();
+    Crossing result;
+    result.channel = channelNumber(option, parts[0]);
+    const QString direction = parts[1].trimmed().toLower();
+    if (direction == u"rising")
+        result.direction = Crossing::Direction::Rising;
+    else if (direction == u"falling")
+        result.direction = Crossing::Direction::Falling;
+    else
+        throw wrong();
+    const std::optional<double> level = number(parts[2]);
+    if (!level)
+        throw wrong();
+    result.level = *level;
+    return result;
+}
+
+Scaling scaling(const OptionName& option, const QString& text) {
+    const QStringList parts = text.split(u':');
+    const auto wrong = [&](const QString& why) {
+        return LogError::wrong(QStringLiteral("%1: «%2» не понято: %3").arg(shown(option), text, why));
+    };
+    if (parts.size() < 4)
+        throw wrong(QStringLiteral("нужно КАНАЛ:МНОЖИТЕЛЬ:СДВИГ:ЕДИНИЦА"));
+    Scaling result;
+    result.channel = channelNumber(option, parts[0]);
+    const std::optional<double> gain = number(parts[1]);
+    const std::optional<double> offset = number(parts[2]);
+    if (!gain || !offset)
+        throw wrong(QStringLiteral("множитель и сдвиг - числа"));
+    result.gain = *gain;
+    result.offset = *offset;
+    result.unit = parts.mid(3).join(u':').trimmed();
+    // The unit goes into the header's column names: it may not break a field or a line.
+    if (result.unit.isEmpty() || result.unit.contains(u';') || result.unit.contains(u'\r') ||
+        result.unit.contains(u'\n'))
+        throw wrong(QStringLiteral("единица не может быть пустой или содержать «;»"));
+    return result;
+}
+
+// "±10V" for every channel, or "0:±10V,1:0-5V" per channel. A label may hold a comma
+// ("±2,5 V"), so the per-channel form is split only before "C:".
+std::vector<RangeChoice> rangeChoices(const OptionName& option, const QString& text) {
+    static const QRegularExpression perChannel(QStringLiteral("^\\s*\\d+\\s*:"));
+    if (!perChannel.match(text).hasMatch()) {
+        if (text.trimmed().isEmpty())
+            throw LogError::wrong(QStringLiteral("%1: пустой диапазон").arg(shown(option)));
+        return {RangeChoice{std::nullopt, text.trimmed()}};
+    }
+    static const QRegularExpression splitter(QStringLiteral(",(?=\\s*\\d+\\s*:)"));
+    std::vector<RangeChoice> choices;
+    for (const QString& part : text.split(splitter)) {
+        const qsizetype colon = part.indexOf(u':');
+        const QString range = part.mid(colon + 1).trimmed();
+        if (colon < 0 || range.isEmpty())
+            throw LogError::wrong(QStringLiteral("%1: «%2» не понято: нужно, например, 0:±10V,1:0-5V")
+                                      .arg(shown(option), text));
+        const int channel = channelNumber(option, part.left(colon));
+        for (const RangeChoice& earlier : choices)
+            if (earlier.channel == channel)
+                throw LogError::wrong(
+                    QStringLiteral("%1: диапазон канала %2 указан дважды").arg(shown(option)).arg(channel));
+        choices.push_back({channel, range});
+    }
+    return choices;
+}
+
+void apply(LogOptions& options, const OptionName& option, const QString& value) {
+    switch (option.key) {
+    case Key::List:
+        options.mode = LogOptions::Mode::List;
+        break;
+    case Key::Board:
+        if (value.trimmed().isEmpty())
+            throw LogError::wrong(QStringLiteral("--board: пустое имя платы"));
+        options.board = value.trimmed();
+        break;
+    case Key::Channels:
+        options.channels = channelList(value);
+        break;
+    case Key::Range:
+        options.ranges = rangeChoices(option, value);
+        break;
+    case Key::Rate: {
+        const std::optional<double> rate = number(value);
+        if (!rate || *rate <= 0)
+            throw LogError::wrong(
+                QStringLiteral("--rate: «%1» не частота: нужно число сканов в секунду больше 0").arg(value));
+        options.rate = *rate;
+        break;
+    }
+    case Key::Scans:
+        options.scans = wholeNumber(option, value, 1);
+        break;
+    case Key::Duration:
+        options.duration = seconds(option, value, false);
+        break;
+    case Key::Delay:
+        options.delay = seconds(option, value, true);
+        break;
+    case Key::StartWhen:
+        options.startWhen = crossing(option, value);
+        break;
+    case Key::StopWhen:
+        options.stopWhen = crossing(option, value);
+        break;
+    case Key::PreTrigger:
+        options.preTrigger = wholeNumber(option, value, 0);
+        break;
+    case Key::Scale: {
+        const Scaling added = scaling(option, value);
+        if (options.scalingOf(added.channel))
+            throw LogError::wrong(QStringLiteral("--scale: канал %1 указан дважды").arg(added.channel));
+        options.scales.push_back(added);
+        break;
+    }
+    case Key::KeepVolts:
+        options.keepVolts = true;
+        break;
+    case Key::Output:
+        if (value.isEmpty())
+            throw LogError::wrong(QStringLiteral("--output: пустое имя файла"));
+        break; // taken as bytes by the caller
+    case Key::DecimalPoint:
+        options.decimalPoint = true;
+        break;
+    case Key::Quiet:
+        options.quiet = true;
+        break;
+    case Key::Help:
+        options.mode = LogOptions::Mode::Help;
+        break;
+    case Key::Version:
+        options.mode = LogOptions::Mode::Version;
+        break;
+    }
+}
+
+bool listed(const LogOptions& options, int channel) {
+    return std::find(options.channels.begin(), options.channels.end(), channel) != options.channels.end();
+}
+
+// What only the options together can tell.
+void checkTogether(const LogOptions& options) {
+    if (options.scans && options.duration)
+        throw LogError::wrong(
+            QStringLiteral("--scans и --duration вместе не задаются: длину задаёт одно из них"));
+    if (options.preTrigger > 0 && !options.startWhen)
+        throw LogError::wrong(QStringLiteral("--pre-trigger действует только вместе с --start-when"));
+    const auto requireListed = [&](int channel, const QString& option) {
+        if (!listed(options, channel))
+            throw LogError::wrong(
+                QStringLiteral("%1: канала %2 нет в списке каналов (--channels)").arg(option).arg(channel));
+    };
+    if (options.startWhen)
+        requireListed(options.startWhen->channel, QStringLiteral("--start-when"));
+    if (options.stopWhen)
+        requireListed(options.stopWhen->channel, QStringLiteral("--stop-when"));
+    for (const Scaling& scaling : options.scales)
+        requireListed(scaling.channel, QStringLiteral("--scale"));
+    for (const RangeChoice& choice : options.ranges)
+        if (choice.channel)
+            requireListed(*choice.channel, QStringLiteral("--range"));
+    if (options.keepVolts && options.scales.empty())
+        throw LogError::wrong(QStringLiteral("--keep-volts действует только вместе с --scale"));
+}
+
+} // namespace
+
+LogOptions parseCommandLine(int argc, const char* const* argv) {
+    LogOptions options;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        const auto valueAfter = [&](const OptionName& option) -> QByteArray {
+            if (i + 1 >= argc)
+                throw LogError::wrong(QStringLiteral("после %1 нужно значение").arg(shown(option)));
+            return argv[++i];
+        };
+        const auto take = [&](const OptionName& option, const QByteArray& value) {
+            apply(options, option, QString::fromLocal8Bit(value));
+            if (option.key == Key::Output)
+                options.output = value;
+        };
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            throw LogError::wrong(QStringLiteral("лишний аргумент «%1»: файл задаётся ключом -o")
+                                      .arg(QString::fromLocal8Bit(arg)));
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg.startsWith("--")) {
+            const QByteArrayView body = arg.sliced(2);
+            const qsizetype equals = body.indexOf('=');
+            const QByteArrayView name = equals < 0 ? body : body.first(equals);
+            const OptionName* option = findLong(name);
+            if (!option)
+                throw LogError::wrong(
+                    QStringLiteral("неизвестный ключ --%1").arg(QString::fromLocal8Bit(name)));
+            if (!option->takesValue && equals >= 0)
+                throw LogError::wrong(QStringLiteral("ключ %1 не принимает значения").arg(shown(*option)));
+            take(*option, !option->takesValue ? QByteArray()
+                          : equals >= 0       ? body.sliced(equals + 1).toByteArray()
+                                              : valueAfter(*option));
+        } else {
+            for (qsizetype at = 1; at < arg.size(); ++at) {
+                const OptionName* option = findShort(arg[at]);
+                if (!option)
+                    throw LogError::wrong(
+                        QStringLiteral("неизвестный ключ -%1").arg(QChar::fromLatin1(arg[at])));
+                if (!option->takesValue) {
+                    take(*option, QByteArray());
+                    continue;
+                }
+                take(*option, at + 1 < arg.size() ? arg.sliced(at + 1).toByteArray() : valueAfter(*option));
+                break;
+            }
+        }
+        if (options.mode == LogOptions::Mode::Help || options.mode == LogOptions::Mode::Version)
+            return options;
+    }
+    checkTogether(options);
+    return options;
+}
+
+QString versionText() {
+    return QStringLiteral("kestrova-log %1\n").arg(QLatin1StringView(ProgramVersion));
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Запуск: kestrova-log [ключи]\n"
+        "Записывает каналы платы с частотой, которую задаёт часы платы, в файл CSV: строку на\n"
+        "скан, время в секундах от первого записанного скана и по значению на канал. Файл\n"
+        "создаётся новым и никогда не перезаписывается.\n"
+        "\n"
+        "Плата и каналы:\n"
+        "  --list\n"
+        "      показать все платы с их каналами и диапазонами и выйти\n"
+        "        kestrova-log --list\n"
+        "  -d, --board ПЛАТА\n"
+        "      плата по номеру или по части названия; по умолчанию первая, которая может\n"
+        "      измерять\n"
+        "        kestrova-log -d 1713\n"
+        "  -c, --channels СПИСОК\n"
+        "      каналы через запятую, промежутки через дефис; по умолчанию 0\n"
+        "        kestrova-log -c 0,2,4-7\n"
+        "  -r, --range ДИАПАЗОН\n"
+        "      диапазон по названию (±10V, +-10V, 0-5V; пробелы и регистр не важны) или по\n"
+        "      месту в списке (с 0), для всех каналов или по каналам; по умолчанию первый\n"
+        "        kestrova-log -c 0,1 -r 0:±10V,1:0-5V\n"
+        "\n"
+        "Частота и длина:\n"
+        "  -f, --rate F\n"
+        "      сканов в секунду, можно дробное; по умолчанию 10. Если плата ставит другую\n"
+        "      частоту, используется она, и об этом сказано\n"
+        "        kestrova-log -c 0-7 -f 12500\n"
+        "  -n, --scans N\n"
+        "      записать N сканов (пропущенные при переполнении считаются)\n"
+        "  -t, --duration T\n"
+        "      записывать T секунд, или T с s, min, h\n"
+        "        kestrova-log -t 10min\n"
+        "      без -n и -t запись идёт до Ctrl+C, SIGTERM или SIGHUP\n"
+        "  --delay T\n"
+        "      подождать T перед первым сканом\n"
+        "\n"
+        "Условия:\n"
+        "  --start-when К:rising:V, --start-when К:falling:V\n"
+        "      начать, когда канал К пересечёт V вольт (или V в единицах --scale) вверх или\n"
+        "      вниз\n"
+        "        kestrova-log -c 0,1 --start-when 1:rising:2.5\n"
+        "  --pre-trigger N\n"
+        "      записать и N сканов перед пересечением\n"
+        "  --stop-when К:rising:V, --stop-when К:falling:V\n"
+        "      закончить на таком пересечении; скан пересечения последний\n"
+        "        kestrova-log --stop-when 0:falling:-1\n"
+        "\n"
+        "Значения:\n"
+        "  --scale К:МНОЖИТЕЛЬ:СДВИГ:ЕДИНИЦА\n"
+        "      писать канал К как МНОЖИТЕЛЬ × вольты + СДВИГ в ЕДИНИЦАХ; можно повторять\n"
+        "        kestrova-log -c 2 --scale 2:50:0:°C\n"
+        "  --keep-volts\n"
+        "      добавить к каждому такому каналу столбец его вольт\n"
+        "\n"
+        "Файл:\n"
+        "  -o, --output ФАЙЛ\n"
+        "      файл для записи, - для стандартного вывода; по умолчанию первое свободное\n"
+        "      имя Log.csv, Log_1.csv, ... в текущей папке\n"
+        "        kestrova-log -n 1000 -o - | head\n"
+        "  --decimal-point\n"
+        "      точка в числах, а не десятичный разделитель региональных настроек\n"
+        "  -q, --quiet\n"
+        "      без строки хода записи\n"
+        "  -h, --help      показать эту справку и выйти\n"
+        "  -v, --version   показать версию и выйти\n"
+        "\n"
+        "Коды выхода: 0 готово; 1 сбой (одна строка в stderr); 2 неверная командная строка;\n"
+        "3 готово, но часть сканов потеряна при переполнении.\n"
+        "Библиотеку драйвера libadsapi32.so программа ищет в своей папке, затем в системных.\n");
+}
+
+} // namespace kestrova::logger

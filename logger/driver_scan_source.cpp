@@ -1,0 +1,63 @@
+#include "driver_scan_source.h"
+
+#include "board_catalog.h"
+#include "driver/adsapi.h"
+#include "driver/stream_api.h"
+#include "log_error.h"
+
+namespace kestrova::logger {
+namespace {
+
+class DriverScanSource final : public ScanSource {
+public:
+    DriverScanSource(AdsApi& driver, std::int32_t boardNumber) : driver_(driver), stream_(driver) {
+        check(driver_.deviceOpen(boardNumber, &handle_),
+              QStringLiteral("плата %1 не открывается").arg(boardNumber));
+        open_ = true;
+    }
+    ~DriverScanSource() override {
+        if (open_)
+            driver_.deviceClose(&handle_);
+    }
+    DriverScanSource(const DriverScanSource&) = delete;
+    DriverScanSource& operator=(const DriverScanSource&) = delete;
+
+    double start(const std::vector<adsapi::StreamChannel>& channels, double scanRate,
+                 std::int64_t scanCount) override {
+        const adsapi::StreamRequest request{channels.data(), static_cast<std::int32_t>(channels.size()), 0,
+                                            scanRate, scanCount};
+        double rateSet = 0;
+        check(stream_.start(handle_, request, rateSet), QStringLiteral("сбор не запускается"));
+        if (!(rateSet > 0))
+            throw LogError::failure(QStringLiteral("драйвер не сообщил частоту, которую поставил"));
+        return rateSet;
+    }
+
+    adsapi::StreamReadResult read(float* values, std::int32_t maxScans, std::int32_t timeoutMs) override {
+        adsapi::StreamReadResult result{};
+        check(stream_.read(handle_, values, maxScans, timeoutMs, result),
+              QStringLiteral("чтение сканов прервано"));
+        return result;
+    }
+
+    void stop() override { check(stream_.stop(handle_), QStringLiteral("сбор не останавливается")); }
+
+private:
+    void check(adsapi::Result code, const QString& what) {
+        if (code != 0)
+            throw LogError::failure(QStringLiteral("%1: %2").arg(what, driverMessage(driver_, code)));
+    }
+
+    AdsApi& driver_;
+    StreamApi stream_;
+    adsapi::Handle handle_ = 0;
+    bool open_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<ScanSource> openScanSource(AdsApi& driver, std::int32_t boardNumber) {
+    return std::make_unique<DriverScanSource>(driver, boardNumber);
+}
+
+} // namespace kestrova::logger

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "line_buffer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace kestrova::logger {
+
+// The file being written. Lines gather in `pending()` and go to the system with write(2) at
+// write(), whole ones only: a partial write that cannot be completed (a full disk) is cut off
+// again, so the file always ends with a whole line. Failures throw LogError::failure.
+class LogFile {
+public:
+    static constexpr const char* StandardOutput = "-";
+
+    // The path given, created as a new file (never over one), or "-" for standard output.
+    static LogFile create(const QByteArray& path);
+    // The first free name of Log.csv, Log_1.csv, Log_2.csv, ... in `folder`, taken exclusively.
+    static LogFile createFirstFree(const QByteArray& folder);
+
+    LogFile(LogFile&& other) noexcept;
+    LogFile& operator=(LogFile&&) = delete;
+    ~LogFile();
+
+    LineBuffer& pending() { return pending_; }
+    void write();
+    // Writes what is pending, brings the file to the disk and closes it.
+    void finish();
+
+    // After a run that failed before its first line: the file it made goes again, so that a
+    // refused start leaves nothing behind. A file that anything was written to stays.
+    void removeIfEmpty();
+
+    std::int64_t size() const { return size_; }
+    // The name for messages, readable whatever bytes it has.
+    const QString& name() const { return name_; }
+    bool isStandardOutput() const { return standardOutput_; }
+
+private:
+    LogFile(int descriptor, QByteArray path, bool standardOutput);
+    [[noreturn]] void fail(int error);
+
+    int descriptor_;
+    QByteArray path_;
+    QString name_;
+    bool standardOutput_;
+    std::int64_t size_ = 0;
+    LineBuffer pending_;
+};
+
+} // namespace kestrova::logger

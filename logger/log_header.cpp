@@ -1,0 +1,26 @@
+#include "log_header.h"
+
+#include <charconv>
+
+namespace kestrova::logger {
+
+QByteArray fileNumber(double value, char decimalSeparator) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    QByteArray number(text, result.ptr - text);
+    return number.replace('.', decimalSeparator);
+}
+
+QByteArray logHeader(const AcquisitionPlan& plan, const QDateTime& firstScan, double scanRate,
+                     char decimalSeparator) {
+    QByteArray header = "kestrova-log;" + QByteArray::number(LogFormatVersion) + "\r\n";
+    header += "Начало (UTC);" + firstScan.toUTC().toString(Qt::ISODateWithMs).toUtf8() + "\r\n";
+    header += "Плата;" + plan.boardName.toUtf8() + "\r\n";
+    header += "Частота (скан/с);" + fileNumber(scanRate, decimalSeparator) + "\r\n";
+    header += "Время (с)";
+    for (const QString& name : plan.columnNames)
+        header += ';' + name.toUtf8();
+    return header + "\r\n";
+}
+
+} // namespace kestrova::logger

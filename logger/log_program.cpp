@@ -1,0 +1,117 @@
+#include "log_program.h"
+
+#include "acquisition_plan.h"
+#include "board_catalog.h"
+#include "command_line.h"
+#include "driver/adsapi.h"
+#include "driver_scan_source.h"
+#include "log_error.h"
+#include "log_file.h"
+#include "log_run.h"
+#include "platform/failure.h"
+#include "platform/posix_library_loader.h"
+#include "platform/program_directory.h"
+#include "platform/regional_format.h"
+#include "platform/termination_signals.h"
+#include "run_report.h"
+#include "terminal_control.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace kestrova::logger {
+namespace {
+
+void printLine(std::FILE* stream, const QString& text) {
+    std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// The separator the file and the messages use: the region's, unless it cannot be one byte.
+char decimalSeparator(const LogOptions& options) {
+    if (options.decimalPoint)
+        return '.';
+    const QChar separator = RegionalFormat::fromSystemLocale().decimalSeparator;
+    return separator == u',' ? ',' : '.';
+}
+
+RunSettings settingsOf(const LogOptions& options, char separator) {
+    RunSettings settings;
+    settings.rate = options.rate;
+    settings.scans = options.scans;
+    settings.duration = options.duration;
+    settings.delay = options.delay;
+    settings.preTrigger = options.preTrigger;
+    settings.decimalSeparator = separator;
+    return settings;
+}
+
+int record(const LogOptions& options, AdsApi& driver) {
+    const std::vector<Board> boards = listBoards(driver);
+    const Board& board = chooseBoard(boards, options.board);
+    const AcquisitionPlan plan = planAcquisition(options, board);
+    std::unique_ptr<ScanSource> source = openScanSource(driver, board.number);
+    LogFile file = options.output.isEmpty() ? LogFile::createFirstFree(".") : LogFile::create(options.output);
+    const char separator = decimalSeparator(options);
+    TerminationSignals termination;
+    TerminalControl control(termination, !options.quiet && ::isatty(STDERR_FILENO) == 1, separator);
+    RunOutcome outcome;
+    try {
+        outcome = runAcquisition(plan, settingsOf(options, separator), *source, file, control);
+    } catch (const LogError&) {
+        control.clearProgress();
+        throw;
+    }
+    control.clearProgress();
+    printLine(stderr, QStringLiteral("kestrova-log: ") + summaryText(outcome, file.name(), separator));
+    return outcome.progress.scansLost > 0 ? ScansLostStatus : DoneStatus;
+}
+
+// The driver's own failures, the missing library above all, in the program's words.
+QString failureText(const Failure& failure) {
+    if (failure.number() == Failure::FileNotFound)
+        return QStringLiteral(
+                   "библиотека драйвера libadsapi32.so не найдена ни в папке программы, ни в системных: %1")
+            .arg(failure.description());
+    if (failure.number() == Failure::MissingDllEntryPoint || failure.number() == Failure::DllLoadError)
+        return QStringLiteral("библиотека драйвера не умеет собирать сканы по часам платы: %1")
+            .arg(failure.description());
+    return failure.description();
+}
+
+} // namespace
+
+int runLogProgram(int argc, const char* const* argv) {
+    try {
+        const LogOptions options = parseCommandLine(argc, argv);
+        switch (options.mode) {
+        case LogOptions::Mode::Help:
+            std::fputs(helpText().toLocal8Bit().constData(), stdout);
+            return DoneStatus;
+        case LogOptions::Mode::Version:
+            std::fputs(versionText().toLocal8Bit().constData(), stdout);
+            return DoneStatus;
+        case LogOptions::Mode::List:
+        case LogOptions::Mode::Run:
+            break;
+        }
+        PosixLibraryLoader loader(programDirectory());
+        AdsApi driver(loader);
+        if (options.mode == LogOptions::Mode::List) {
+            std::fputs(boardTable(listBoards(driver)).toLocal8Bit().constData(), stdout);
+            return DoneStatus;
+        }
+        return record(options, driver);
+    } catch (const LogError& error) {
+        printLine(stderr, QStringLiteral("kestrova-log: ") + error.message());
+        return error.kind() == LogError::Kind::WrongCommandLine ? WrongCommandLineStatus : FailedStatus;
+    } catch (const Failure& failure) {
+        printLine(stderr, QStringLiteral("kestrova-log: ") + failureText(failure));
+        return FailedStatus;
+    } catch (const std::bad_alloc&) {
+        printLine(stderr, QStringLiteral("kestrova-log: не хватило памяти"));
+        return FailedStatus;
+    }
+}
+
+} // namespace kestrova::logger

@@ -1,0 +1,286 @@
+#include "log_run.h"
+
+#include "log_error.h"
+#include "log_file.h"
+#include "log_header.h"
+#include "scan_format.h"
+#include "scan_source.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace kestrova::logger {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A SIGKILL loses at most what is pending: written at least this often.
+constexpr auto WriteInterval = std::chrono::milliseconds(50);
+// Enough pending bytes go out at once, whatever the time.
+constexpr std::size_t WriteBytes = std::size_t{4} << 20;
+constexpr std::int32_t ReadTimeoutMs = 20;
+constexpr double ReadSeconds = 0.05;
+constexpr std::int32_t MaxReadScans = 1 << 16;
+
+// A level crossing between two consecutive scans; a gap or the start leaves no previous scan.
+class CrossingWatch {
+public:
+    explicit CrossingWatch(const Condition& condition) : condition_(condition) {}
+
+    bool crossed(const float* values) {
+        const double value = ScanFormat::valueOf(condition_.value, values);
+        const bool crossing = previous_ && (condition_.direction == Crossing::Direction::Rising
+                                                ? *previous_ < condition_.level && value >= condition_.level
+                                                : *previous_ > condition_.level && value <= condition_.level);
+        previous_ = value;
+        return crossing;
+    }
+    void forget() { previous_.reset(); }
+
+private:
+    Condition condition_;
+    std::optional<double> previous_;
+};
+
+// The last scans before the start condition held, for --pre-trigger.
+class ScanRing {
+public:
+    ScanRing(std::int64_t scans, std::size_t width)
+        : values_(static_cast<std::size_t>(scans) * width), capacity_(static_cast<std::size_t>(scans)),
+          width_(width) {}
+
+    void push(const float* scan) {
+        if (capacity_ == 0)
+            return;
+        std::copy(scan, scan + width_, values_.begin() + static_cast<std::ptrdiff_t>(next_ * width_));
+        next_ = (next_ + 1) % capacity_;
+        count_ = std::min(count_ + 1, capacity_);
+    }
+    std::size_t size() const { return count_; }
+    // The i-th oldest scan held.
+    const float* at(std::size_t i) const {
+        return values_.data() + ((next_ + capacity_ - count_ + i) % capacity_) * width_;
+    }
+    void clear() { count_ = next_ = 0; }
+
+private:
+    std::vector<float> values_;
+    std::size_t capacity_;
+    std::size_t width_;
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+};
+
+class Run {
+public:
+    Run(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source, LogFile& file,
+        RunControl& control)
+        : plan_(plan), settings_(settings), source_(source), file_(file), control_(control),
+          width_(plan.channels.size()), ring_(plan.startWhen ? settings.preTrigger : 0, width_) {
+        if (plan.startWhen)
+            startWatch_.emplace(*plan.startWhen);
+        if (plan.stopWhen)
+            stopWatch_.emplace(*plan.stopWhen);
+    }
+
+    RunOutcome run() {
+        if (!waitBeforeStart())
+            return finish();
+        // The device stops by itself after a count it can know before the start.
+        const std::int64_t deviceCount = settings_.scans && !plan_.startWhen ? *settings_.scans : 0;
+        outcome_.rateSet = source_.start(plan_.channels, settings_.rate, deviceCount);
+        started_ = Clock::now();
+        startTime_ = control_.utcNow();
+        running_ = true;
+        if (outcome_.rateSet != settings_.rate)
+            control_.rateDiffers(settings_.rate, outcome_.rateSet);
+        if (settings_.scans)
+            limit_ = *settings_.scans;
+        else if (settings_.duration)
+            limit_ = scansIn(*settings_.duration, outcome_.rateSet);
+        format_.emplace(plan_.columns, outcome_.rateSet, settings_.decimalSeparator);
+        if (!plan_.startWhen)
+            beginFile(0);
+        const auto readScans = static_cast<std::int32_t>(
+            std::clamp(std::ceil(outcome_.rateSet * ReadSeconds), 1.0, static_cast<double>(MaxReadScans)));
+        values_.resize(static_cast<std::size_t>(readScans) * width_);
+        lastWrite_ = started_;
+        while (!done_) {
+            if (control_.stopRequested()) {
+                outcome_.stoppedBySignal = true;
+                break;
+            }
+            adsapi::StreamReadResult read{};
+            read = source_.read(values_.data(), readScans, ReadTimeoutMs);
+            if (read.scansLost > 0)
+                gap(read.scansLost);
+            for (std::int32_t i = 0; i < read.scansRead && !done_; ++i)
+                scan(values_.data() + static_cast<std::size_t>(i) * width_);
+            if (read.finished)
+                done_ = true;
+            const Clock::time_point now = Clock::now();
+            if (now - lastWrite_ >= WriteInterval || file_.pending().size() >= WriteBytes) {
+                file_.write();
+                lastWrite_ = now;
+            }
+            control_.progress(progress(now));
+        }
+        return finish();
+    }
+
+    // On a failure: what was read goes out, the device stops, the file is closed as it is.
+    void abandon() noexcept {
+        try {
+            if (running_)
+                source_.stop();
+        } catch (const LogError&) {
+        }
+        if (!writing())
+            file_.removeIfEmpty();
+        try {
+            file_.finish();
+        } catch (const LogError&) {
+        }
+    }
+
+private:
+    bool waitBeforeStart() {
+        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(settings_.delay));
+        while (Clock::now() < end) {
+            if (control_.stopRequested()) {
+                outcome_.stoppedBySignal = true;
+                return false;
+            }
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(10)));
+        }
+        return true;
+    }
+
+    // The file's time line begins at device scan `first`: the header goes out before its line.
+    void beginFile(std::int64_t first) {
+        firstWritten_ = first;
+        const QDateTime firstScan =
+            startTime_.addMSecs(std::llround(1000.0 * static_cast<double>(first) / outcome_.rateSet));
+        file_.pending().append(
+            logHeader(plan_, firstScan, outcome_.rateSet, settings_.decimalSeparator).toStdString());
+    }
+
+    bool writing() const { return firstWritten_.has_value(); }
+
+    void gap(std::int64_t lost) {
+        if (writing() && limit_) {
+            // Scans past the end of a counted run were never part of it.
+            lost = std::min(lost, *limit_ - (nextScan_ - *firstWritten_));
+            done_ = nextScan_ + lost - *firstWritten_ >= *limit_;
+        }
+        outcome_.progress.scansLost += lost;
+        ++outcome_.gaps;
+        if (writing())
+            format_->appendGap(file_.pending(), lost, nextScan_ - *firstWritten_);
+        nextScan_ += lost;
+        ring_.clear();
+        if (startWatch_)
+            startWatch_->forget();
+        if (stopWatch_)
+            stopWatch_->forget();
+    }
+
+    void scan(const float* values) {
+        const std::int64_t number = nextScan_++;
+        if (!writing()) {
+            if (!startWatch_->crossed(values)) {
+                ring_.push(values);
+                return;
+            }
+            // A counted run holds its crossing: no more scans before it than leave room for it.
+            auto kept = static_cast<std::int64_t>(ring_.size());
+            if (limit_)
+                kept = std::min(kept, *limit_ - 1);
+            beginFile(number - kept);
+            for (std::int64_t i = 0; i < kept; ++i)
+                write(number - kept + i, ring_.at(ring_.size() - static_cast<std::size_t>(kept - i)));
+            ring_.clear();
+        }
+        write(number, values);
+        if (stopWatch_ && stopWatch_->crossed(values))
+            done_ = true;
+        if (limit_ && nextScan_ - *firstWritten_ >= *limit_)
+            done_ = true;
+    }
+
+    void write(std::int64_t number, const float* values) {
+        format_->appendScan(file_.pending(), number - *firstWritten_, values);
+        ++outcome_.progress.scansWritten;
+    }
+
+    RunProgress progress(Clock::time_point now) {
+        outcome_.progress.elapsed = std::chrono::duration<double>(now - started_).count();
+        outcome_.progress.scansRead = nextScan_;
+        outcome_.progress.fileSize = file_.size();
+        return outcome_.progress;
+    }
+
+    RunOutcome finish() {
+        if (running_) {
+            running_ = false;
+            source_.stop();
+        } else {
+            startTime_ = control_.utcNow();
+            outcome_.rateSet = outcome_.rateSet > 0 ? outcome_.rateSet : settings_.rate;
+        }
+        // A run that wrote no scan still leaves a file that says what it was.
+        if (!writing()) {
+            format_.emplace(plan_.columns, outcome_.rateSet, settings_.decimalSeparator);
+            beginFile(nextScan_);
+        }
+        file_.finish();
+        progress(Clock::now());
+        outcome_.progress.fileSize = file_.size();
+        return outcome_;
+    }
+
+    const AcquisitionPlan& plan_;
+    const RunSettings& settings_;
+    ScanSource& source_;
+    LogFile& file_;
+    RunControl& control_;
+    std::size_t width_;
+    std::optional<ScanFormat> format_;
+    std::optional<CrossingWatch> startWatch_;
+    std::optional<CrossingWatch> stopWatch_;
+    ScanRing ring_;
+    std::vector<float> values_;
+    RunOutcome outcome_;
+    std::optional<std::int64_t> limit_;
+    std::optional<std::int64_t> firstWritten_;
+    std::int64_t nextScan_ = 0;
+    Clock::time_point started_{};
+    Clock::time_point lastWrite_{};
+    QDateTime startTime_;
+    bool running_ = false;
+    bool done_ = false;
+};
+
+} // namespace
+
+std::int64_t scansIn(double seconds, double rate) {
+    // A hair below a whole count is that count: 0.3 s at 10/s is 3 scans, not 4.
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(seconds * rate - 1e-9)));
+}
+
+RunOutcome runAcquisition(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source,
+                          LogFile& file, RunControl& control) {
+    Run run(plan, settings, source, file, control);
+    try {
+        return run.run();
+    } catch (const LogError&) {
+        run.abandon();
+        throw;
+    }
+}
+
+} // namespace kestrova::logger

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "acquisition_plan.h"
+
+#include <QDateTime>
+#include <cstdint>
+#include <optional>
+
+namespace kestrova::logger {
+
+class LogFile;
+class ScanSource;
+
+struct RunSettings {
+    double rate = 10;
+    std::optional<std::int64_t> scans;
+    std::optional<double> duration; // seconds of the device's time line
+    double delay = 0;               // seconds before the first scan
+    std::int64_t preTrigger = 0;
+    char decimalSeparator = '.';
+};
+
+// Where the run stands, for the progress line.
+struct RunProgress {
+    double elapsed = 0;         // seconds since the acquisition started
+    std::int64_t scansRead = 0; // on the device's time line, lost ones included
+    std::int64_t scansWritten = 0;
+    std::int64_t scansLost = 0;
+    std::int64_t fileSize = 0;
+};
+
+struct RunOutcome {
+    double rateSet = 0;
+    RunProgress progress;
+    int gaps = 0;
+    bool stoppedBySignal = false;
+};
+
+// What the run asks of the world around it: whether to stop, and where to show how it goes.
+class RunControl {
+public:
+    virtual ~RunControl() = default;
+    // Asked between reads, every few milliseconds.
+    virtual bool stopRequested() = 0;
+    virtual void progress(const RunProgress& progress) = 0;
+    // Said once, right after the start: the device runs at another rate than was asked.
+    virtual void rateDiffers(double asked, double set) = 0;
+    virtual QDateTime utcNow() = 0;
+};
+
+// One acquisition into the file, from the start to the end its settings or a signal give it.
+// Lines are written at least every WriteInterval, whole; a gap the driver reports becomes a gap
+// line and the run goes on. A failure (the driver, the disk) stops the acquisition, keeps what
+// was written, and throws LogError::failure.
+RunOutcome runAcquisition(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source,
+                          LogFile& file, RunControl& control);
+
+// Scans in a run of `seconds` at `rate`: those whose time lies before the end.
+std::int64_t scansIn(double seconds, double rate);
+
+} // namespace kestrova::logger

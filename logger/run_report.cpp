@@ -1,0 +1,69 @@
+#include "run_report.h"
+
+#include "log_header.h"
+
+#include <cmath>
+
+namespace kestrova::logger {
+namespace {
+
+QString decimal(double value, int decimals, char separator) {
+    return QString::number(value, 'f', decimals).replace(u'.', QChar::fromLatin1(separator));
+}
+
+QString clockText(double seconds) {
+    const auto whole = static_cast<long long>(std::floor(seconds));
+    return QStringLiteral("%1:%2:%3")
+        .arg(whole / 3600)
+        .arg(whole / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(whole % 60, 2, 10, QChar(u'0'));
+}
+
+QString achievedRate(const RunProgress& progress, char separator) {
+    const double rate = progress.elapsed > 0 ? static_cast<double>(progress.scansRead) / progress.elapsed : 0;
+    return decimal(rate, rate < 100 ? 1 : 0, separator);
+}
+
+} // namespace
+
+QString sizeText(std::int64_t bytes, char decimalSeparator) {
+    if (bytes < 1024)
+        return QStringLiteral("%1 Б").arg(bytes);
+    const char* units[] = {"КБ", "МБ", "ГБ", "ТБ"};
+    double value = static_cast<double>(bytes) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    return decimal(value, 1, decimalSeparator) + u' ' + QString::fromUtf8(units[unit]);
+}
+
+QString progressText(const RunProgress& progress, char decimalSeparator) {
+    return QStringLiteral("%1  %2 сканов  %3 скан/с  потеряно %4  %5")
+        .arg(clockText(progress.elapsed))
+        .arg(progress.scansWritten)
+        .arg(achievedRate(progress, decimalSeparator))
+        .arg(progress.scansLost)
+        .arg(sizeText(progress.fileSize, decimalSeparator));
+}
+
+QString summaryText(const RunOutcome& outcome, const QString& fileName, char decimalSeparator) {
+    const RunProgress& progress = outcome.progress;
+    QString text = QStringLiteral("записано сканов: %1 в %2 (%3) за %4 с, %5 скан/с")
+                       .arg(progress.scansWritten)
+                       .arg(fileName, sizeText(progress.fileSize, decimalSeparator),
+                            decimal(progress.elapsed, 1, decimalSeparator),
+                            QString::fromUtf8(fileNumber(outcome.rateSet, decimalSeparator)));
+    if (progress.scansLost > 0)
+        text += QStringLiteral("; ПОТЕРЯНО сканов при переполнении: %1 (пропусков: %2)")
+                    .arg(progress.scansLost)
+                    .arg(outcome.gaps);
+    else
+        text += QStringLiteral("; потерь нет");
+    if (outcome.stoppedBySignal)
+        text += QStringLiteral("; остановлено сигналом");
+    return text;
+}
+
+} // namespace kestrova::logger

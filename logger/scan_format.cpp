@@ -1,0 +1,76 @@
+#include "scan_format.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace kestrova::logger {
+namespace {
+
+// A float in fixed form: at most 39 integer digits, or 45 decimals below 1, with sign and point.
+constexpr std::size_t FloatRoom = 56;
+// A time in fixed form; a time line this long (10^300 s) cannot happen, but it must not overflow.
+constexpr std::size_t TimeRoom = 330;
+constexpr std::string_view GapStart = "Пропущено сканов;";
+constexpr std::string_view GapTime = ";с (с);";
+
+char* withSeparator(char* begin, char* end, char separator) {
+    if (separator != '.')
+        for (char* c = begin; c != end; ++c)
+            if (*c == '.') {
+                *c = separator;
+                break;
+            }
+    return end;
+}
+
+} // namespace
+
+ScanFormat::ScanFormat(std::vector<ValueColumn> columns, double scanRate, char decimalSeparator)
+    : columns_(std::move(columns)), scanRate_(scanRate), decimalSeparator_(decimalSeparator),
+      lineRoom_(TimeRoom + columns_.size() * (FloatRoom + 1) + 2) {}
+
+double ScanFormat::valueOf(const ValueColumn& column, const float* values) {
+    const float volts = values[column.valueIndex];
+    return column.scaled ? column.gain * static_cast<double>(volts) + column.offset : volts;
+}
+
+char* ScanFormat::time(char* at, std::int64_t scan) const {
+    const double seconds = static_cast<double>(scan) / scanRate_;
+    const auto result = std::to_chars(at, at + TimeRoom, seconds, std::chars_format::fixed);
+    return withSeparator(at, result.ptr, decimalSeparator_);
+}
+
+char* ScanFormat::number(char* at, float value) const {
+    // Negative zero would print "-0"; it is the same reading as 0.
+    if (value == 0.0f)
+        value = 0.0f;
+    const auto result = std::to_chars(at, at + FloatRoom, value, std::chars_format::fixed);
+    return withSeparator(at, result.ptr, decimalSeparator_);
+}
+
+void ScanFormat::appendScan(LineBuffer& out, std::int64_t scan, const float* values) const {
+    char* at = time(out.room(lineRoom_), scan);
+    for (const ValueColumn& column : columns_) {
+        *at++ = ';';
+        // Scaled in double, written as a float: as many digits as the volts carry, no more.
+        at = number(at,
+                    column.scaled ? static_cast<float>(valueOf(column, values)) : values[column.valueIndex]);
+    }
+    *at++ = '\r';
+    *at++ = '\n';
+    out.commit(at);
+}
+
+void ScanFormat::appendGap(LineBuffer& out, std::int64_t lost, std::int64_t firstLost) const {
+    char* at = out.room(GapStart.size() + 24 + GapTime.size() + TimeRoom + 2);
+    at = std::copy(GapStart.begin(), GapStart.end(), at);
+    at = std::to_chars(at, at + 24, lost).ptr;
+    at = std::copy(GapTime.begin(), GapTime.end(), at);
+    at = time(at, firstLost);
+    *at++ = '\r';
+    *at++ = '\n';
+    out.commit(at);
+}
+
+} // namespace kestrova::logger

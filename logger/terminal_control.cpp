@@ -1,0 +1,64 @@
+#include "terminal_control.h"
+
+#include "log_header.h"
+#include "platform/termination_signals.h"
+#include "run_report.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace kestrova::logger {
+namespace {
+
+constexpr auto EventInterval = std::chrono::milliseconds(10);
+constexpr auto ProgressInterval = std::chrono::milliseconds(250);
+
+} // namespace
+
+TerminalControl::TerminalControl(TerminationSignals& termination, bool showProgress, char decimalSeparator)
+    : showProgress_(showProgress), decimalSeparator_(decimalSeparator) {
+    QObject::connect(&termination, &TerminationSignals::received, [this](int) { stop_ = true; });
+}
+
+bool TerminalControl::stopRequested() {
+    // The signals arrive through the event loop; asking it every read would cost more than reading.
+    const Clock::time_point now = Clock::now();
+    if (now - lastEvents_ >= EventInterval) {
+        lastEvents_ = now;
+        QCoreApplication::processEvents();
+    }
+    return stop_;
+}
+
+void TerminalControl::progress(const RunProgress& progress) {
+    if (!showProgress_)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (progressShown_ && now - lastProgress_ < ProgressInterval)
+        return;
+    lastProgress_ = now;
+    progressShown_ = true;
+    std::fputs(("\r" + progressText(progress, decimalSeparator_) + QStringLiteral("\x1b[K"))
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
+    std::fflush(stderr);
+}
+
+void TerminalControl::rateDiffers(double asked, double set) {
+    std::fputs(
+        QStringLiteral("kestrova-log: плата не даёт %1 скан/с; частота %2 скан/с, время считается по ней\n")
+            .arg(QString::fromUtf8(fileNumber(asked, decimalSeparator_)),
+                 QString::fromUtf8(fileNumber(set, decimalSeparator_)))
+            .toLocal8Bit()
+            .constData(),
+        stderr);
+}
+
+void TerminalControl::clearProgress() {
+    if (progressShown_)
+        std::fputs("\r\x1b[K", stderr);
+    progressShown_ = false;
+}
+
+} // namespace kestrova::logger

@@ -1,0 +1,362 @@
+#include "program_fixture.h"
+#include "qt_print.h"
+#include "support/small_file_system.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <csignal>
+
+namespace kestrova::logger::testing {
+namespace {
+
+// Only the summary on stderr: no progress line when stderr is no terminal.
+void expectSummaryOnly(const Finished& finished) {
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: записано сканов: ")))
+        << finished.err.constData();
+    EXPECT_FALSE(err.contains(u'\r'));
+}
+
+class LogProgramTest : public LogProgram {
+protected:
+    void SetUp() override { configure(rampBoard()); }
+};
+
+TEST_F(LogProgramTest, CountedRunWritesTheHeaderAndExactScansIntoLogCsv) {
+    const Finished finished = run({"-c", "0-2", "-f", "64", "-n", "4"});
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    expectSummaryOnly(finished);
+    EXPECT_TRUE(QString::fromUtf8(finished.err).contains(QStringLiteral("записано сканов: 4 в Log.csv")));
+    const QStringList file = lines(QStringLiteral("Log.csv"));
+    ASSERT_EQ(file.size(), 9);
+    EXPECT_EQ(file[0], "kestrova-log;1");
+    EXPECT_TRUE(file[1].startsWith(QStringLiteral("Начало (UTC);")));
+    const QDateTime start = QDateTime::fromString(file[1].section(u';', 1), Qt::ISODateWithMs);
+    EXPECT_TRUE(start.isValid() && start.timeSpec() == Qt::UTC) << file[1].toStdString();
+    EXPECT_LE(qAbs(start.secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_EQ(file.mid(2),
+              (QStringList{"Плата;PCI-1713 I/O=E800H", "Частота (скан/с);64",
+                           "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)",
+                           "0;0;2.5;-1.25", "0.015625;0.015625;2.5;-1.25", "0.03125;0.03125;2.5;-1.25",
+                           "0.046875;0.046875;2.5;-1.25"}));
+}
+
+TEST_F(LogProgramTest, DefaultNamesNeverOverwriteAnEarlierFile) {
+    ASSERT_EQ(run({"-n", "1", "-q"}).status, 0);
+    const QByteArray first = contents(QStringLiteral("Log.csv"));
+    ASSERT_EQ(run({"-n", "2", "-q"}).status, 0);
+    EXPECT_EQ(contents(QStringLiteral("Log.csv")), first);
+    EXPECT_EQ(lines(QStringLiteral("Log_1.csv")).size(), 7);
+    const Finished named = run({"-n", "1", "-o", "Log_1.csv"});
+    EXPECT_EQ(named.status, 1);
+    EXPECT_TRUE(QString::fromUtf8(named.err).contains(QStringLiteral("уже есть")));
+    EXPECT_EQ(lines(QStringLiteral("Log_1.csv")).size(), 7);
+}
+
+TEST_F(LogProgramTest, StandardOutputTakesTheFileAndNoLogCsvIsMade) {
+    const Finished finished = run({"-n", "2", "-f", "64", "-o", "-", "--decimal-point"});
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    EXPECT_TRUE(finished.out.startsWith("kestrova-log;1\r\n"));
+    EXPECT_TRUE(finished.out.endsWith("\r\n0.015625;0.015625\r\n")) << finished.out.constData();
+    EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
+// A Russian locale writes decimal commas, --decimal-point points; the header's rate too.
+TEST_F(LogProgramTest, RegionalDecimalSeparatorUnlessDecimalPoint) {
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    const Finished comma = run({"-n", "2", "-f", "64", "-o", "comma.csv"});
+    const Finished point = run({"-n", "2", "-f", "64", "-o", "point.csv", "--decimal-point"});
+    qunsetenv("LC_ALL");
+    ASSERT_EQ(comma.status, 0) << comma.err.constData();
+    EXPECT_EQ(lines(QStringLiteral("comma.csv")).last(), "0,015625;0,015625");
+    EXPECT_EQ(lines(QStringLiteral("point.csv")).last(), "0.015625;0.015625");
+}
+
+TEST_F(LogProgramTest, DurationCountsScansOfTheDeviceClock) {
+    const Finished finished = run({"-t", "0.25s", "-f", "64", "-o", "t.csv"});
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    const QStringList file = lines(QStringLiteral("t.csv"));
+    EXPECT_EQ(file.size(), 5 + 16);
+    EXPECT_EQ(file.last(), "0.234375;0.234375");
+}
+
+// 3 scans/s is no whole divisor of the stand-in's 10 MHz pacer: its nearest step is used and said.
+TEST_F(LogProgramTest, RateTheDeviceSetsIsUsedAndStated) {
+    const Finished finished = run({"-n", "2", "-f", "3", "-o", "r.csv"});
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_TRUE(err.startsWith(
+        QStringLiteral("kestrova-log: плата не даёт 3 скан/с; частота 3.00000030000003 скан/с")))
+        << finished.err.constData();
+    const QStringList file = lines(QStringLiteral("r.csv"));
+    EXPECT_EQ(file[3], "Частота (скан/с);3.00000030000003");
+    EXPECT_EQ(file.last(), "0.3333333;0.3333333");
+}
+
+TEST_F(LogProgramTest, RangesByLabelOrPlacePerChannel) {
+    const struct {
+        QStringList range;
+        const char* columns;
+    } rows[] = {
+        {{"-r", "0-5v"}, "Время (с);Канал 0 [0-5 V] (В);Канал 1 [0-5 V] (В)"},
+        {{"--range=1"}, "Время (с);Канал 0 [0-5 V] (В);Канал 1 [0-5 V] (В)"},
+        {{"-r", "0:+-10 V,1:0-5 V"}, "Время (с);Канал 0 [±10 V] (В);Канал 1 [0-5 V] (В)"},
+        {{"-r", "1:1"}, "Время (с);Канал 0 [±10 V] (В);Канал 1 [0-5 V] (В)"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        const QString name = QStringLiteral("range%1.csv").arg(++n);
+        const Finished finished = run(QStringList{"-c", "0,1", "-n", "1", "-o", name} + row.range);
+        ASSERT_EQ(finished.status, 0) << finished.err.constData();
+        EXPECT_EQ(lines(name)[4], row.columns) << row.range.join(u' ').toStdString();
+    }
+}
+
+TEST_F(LogProgramTest, BoardByNumberOrPartOfItsName) {
+    const struct {
+        QStringList board;
+        const char* name;
+        const char* line;
+    } rows[] = {
+        {{"-d", "3"}, "Advantech DEMO Board", "0;0.5"},
+        {{"--board=demo"}, "Advantech DEMO Board", "0;0.5"},
+        {{"--board", "1713"}, "PCI-1713 I/O=E800H", "0;0"},
+        {{"-d", "0"}, "PCI-1713 I/O=E800H", "0;0"},
+    };
+    for (const auto& row : rows) {
+        const Finished finished = run(row.board + QStringList{"-n", "1", "-o", "-"});
+        ASSERT_EQ(finished.status, 0) << finished.err.constData();
+        EXPECT_TRUE(finished.out.contains("\r\nПлата;" + QByteArray(row.name) + "\r\n"))
+            << row.board.join(u' ').toStdString();
+        EXPECT_TRUE(finished.out.endsWith("\r\n" + QByteArray(row.line) + "\r\n"))
+            << row.board.join(u' ').toStdString();
+    }
+}
+
+TEST_F(LogProgramTest, ScaledChannelInItsUnitWithItsVoltsKept) {
+    const Finished finished =
+        run({"-c", "0,1", "-f", "64", "-n", "2", "--scale", "0:1000:-5:мВ", "--keep-volts", "-o", "s.csv"});
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    const QStringList file = lines(QStringLiteral("s.csv"));
+    EXPECT_EQ(file.mid(4),
+              (QStringList{"Время (с);Канал 0 [±10 V] (мВ);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В)",
+                           "0;-5;0;2.5", "0.015625;10.625;0.015625;2.5"}));
+}
+
+// Channel 0 reads its time: it crosses 0.25 V rising at scan 16 and 0.5 V at scan 32.
+TEST_F(LogProgramTest, StartWithPreTriggerAndStopAtCrossings) {
+    const Finished finished = run({"-f", "64", "--start-when", "0:rising:0.25", "--pre-trigger", "2",
+                                   "--stop-when", "0:rising:0.5", "-o", "c.csv"});
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    const QStringList body = lines(QStringLiteral("c.csv")).mid(5);
+    ASSERT_EQ(body.size(), 2 + 17);
+    EXPECT_EQ(body.first(), "0;0.21875");
+    EXPECT_EQ(body[2], "0.03125;0.25");
+    EXPECT_EQ(body.last(), "0.28125;0.5");
+}
+
+// Scaled units: 10 × V crosses 2.5 rising at scan 16 too; a falling crossing never comes.
+TEST_F(LogProgramTest, ConditionsInScaledUnits) {
+    const Finished finished =
+        run({"-f", "64", "-n", "2", "--scale", "0:10:0:x", "--start-when", "0:rising:2.5", "-o", "-"});
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    EXPECT_TRUE(finished.out.endsWith("\r\n0;2.5\r\n0.015625;2.65625\r\n")) << finished.out.constData();
+}
+
+TEST_F(LogProgramTest, DelayComesBeforeTheFirstScan) {
+    const QDateTime launched = QDateTime::currentDateTimeUtc();
+    const Finished finished = run({"--delay", "0.4", "-n", "1", "-o", "d.csv"});
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    const QDateTime start =
+        QDateTime::fromString(lines(QStringLiteral("d.csv"))[1].section(u';', 1), Qt::ISODateWithMs);
+    EXPECT_GE(launched.msecsTo(start), 400);
+}
+
+TEST_F(LogProgramTest, OverrunWritesAGapGoesOnAndEndsWithStatus3) {
+    configure(rampBoard("stream-overrun 10 5\n"));
+    const Finished finished = run({"-f", "64", "-n", "20", "-o", "o.csv"});
+    ASSERT_EQ(finished.status, 3) << finished.err.constData();
+    EXPECT_TRUE(
+        QString::fromUtf8(finished.err).contains(QStringLiteral("ПОТЕРЯНО сканов при переполнении: 5")))
+        << finished.err.constData();
+    const QStringList body = lines(QStringLiteral("o.csv")).mid(5);
+    ASSERT_EQ(body.size(), 10 + 1 + 5);
+    EXPECT_EQ(body[9], "0.140625;0.140625");
+    EXPECT_EQ(body[10], "Пропущено сканов;5;с (с);0.15625");
+    EXPECT_EQ(body[11], "0.234375;0.234375");
+    EXPECT_EQ(body.last(), "0.296875;0.296875");
+}
+
+TEST_F(LogProgramTest, DriverFailureDuringTheRunKeepsTheLinesBefore) {
+    configure(rampBoard("fail KST_StreamRead 3+ 2001 \"A/D conversion overrun\"\n"));
+    const Finished finished = run({"-f", "64", "-o", "f.csv"});
+    EXPECT_EQ(finished.status, 1);
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_EQ(err.count(u'\n'), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("A/D conversion overrun"))) << finished.err.constData();
+    EXPECT_GE(lines(QStringLiteral("f.csv")).size(), 5);
+}
+
+TEST_F(LogProgramTest, RefusedStartLeavesNoFile) {
+    configure(rampBoard("fail KST_StreamStart 1 2002 \"Scan rate too high\"\n"));
+    const Finished finished = run({"-f", "64"});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_EQ(
+        QString::fromUtf8(finished.err),
+        QStringLiteral("kestrova-log: сбор не запускается: Scan rate too high (ошибка драйвера 2002)\n"));
+    EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
+TEST_F(LogProgramTest, ExitStatusAndOneLineForWhatIsWrong) {
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* says;
+    } rows[] = {
+        {{"--bogus"}, 2, "неизвестный ключ --bogus"},
+        {{"-c", "40"}, 2, "нет канала 40: есть 0-31"},
+        {{"-r", "9V"}, 2, "нет диапазона «9V»"},
+        {{"-d", "7"}, 2, "платы «7» нет"},
+        {{"-d", "PCI-9999"}, 2, "платы «PCI-9999» нет"},
+        {{"-d", "o"}, 2, "«o» подходит к нескольким платам"},
+        {{"-o", "missing/x.csv", "-n", "1"}, 1, "не удалось создать файл «missing/x.csv»"},
+    };
+    for (const auto& row : rows) {
+        const Finished finished = run(row.arguments);
+        EXPECT_EQ(finished.status, row.status) << row.arguments.join(u' ').toStdString();
+        const QString err = QString::fromUtf8(finished.err);
+        EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+        EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: ")) &&
+                    err.contains(QString::fromUtf8(row.says)))
+            << finished.err.constData();
+    }
+    EXPECT_TRUE(QDir(work.path()).isEmpty()) << "a refused run left a file";
+}
+
+TEST_F(LogProgramTest, HelpVersionAndListOnStandardOutput) {
+    const Finished help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains("--start-when"));
+    const Finished version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("kestrova-log 1."));
+    const Finished list = run({"--list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(QString::fromUtf8(list.out), QStringLiteral("Плата 0: PCI-1713 I/O=E800H\n"
+                                                          "  каналы: 0-31 (32)\n"
+                                                          "  место  код  диапазон\n"
+                                                          "      0    4  ±10 V\n"
+                                                          "      1   17  0-5 V\n"
+                                                          "Плата 3: Advantech DEMO Board\n"
+                                                          "  каналы: 0-3 (4)\n"
+                                                          "  место  код  диапазон\n"
+                                                          "      0    4  ±10 V\n"));
+}
+
+TEST_F(LogProgramTest, MissingDriverLibraryIsOneLineAndStatus1) {
+    // The program alone in a folder, the stand-in out of reach.
+    QTemporaryDir alone;
+    const QString copy = alone.filePath(QStringLiteral("kestrova-log"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_LOG_PROGRAM), copy));
+    QProcess program;
+    program.setWorkingDirectory(work.path());
+    program.start(copy, {"-n", "1"});
+    ASSERT_TRUE(program.waitForStarted());
+    const Finished finished = collect(program, 30);
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_TRUE(
+        QString::fromUtf8(finished.err)
+            .startsWith(QStringLiteral("kestrova-log: библиотека драйвера libadsapi32.so не найдена")))
+        << finished.err.constData();
+    EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
+// On a terminal the progress line shows (rewritten in place with CR), and is gone with -q.
+TEST_F(LogProgramTest, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
+    const auto onTerminal = [&](const QString& options) {
+        QProcess script;
+        // script(1) gives the program a terminal of its own; its output is what that terminal showed.
+        prepare(script);
+        script.start(
+            QStringLiteral("script"),
+            {"-qfec", QStringLiteral(KESTROVA_LOG_PROGRAM " -f 200 -t 1.2 ") + options, "/dev/null"});
+        EXPECT_TRUE(script.waitForStarted());
+        return collect(script, 30);
+    };
+    const Finished shown = onTerminal(QStringLiteral("-o shown.csv"));
+    EXPECT_EQ(shown.status, 0) << shown.out.constData();
+    const QString text = QString::fromUtf8(shown.out);
+    EXPECT_GE(text.count(QStringLiteral("\r0:00:0")), 3) << shown.out.constData();
+    EXPECT_LE(text.count(QStringLiteral("\r0:00:0")), 6) << "more than 4 a second";
+    EXPECT_TRUE(text.contains(QStringLiteral(" скан/с  потеряно 0  ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("kestrova-log: записано сканов: 240 в shown.csv")));
+    const Finished quiet = onTerminal(QStringLiteral("-q -o quiet.csv"));
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_FALSE(QString::fromUtf8(quiet.out).contains(QStringLiteral("\r0:00:0"))) << quiet.out.constData();
+}
+
+// Each signal ends a continuous run in order: the scans read are written, the summary printed.
+TEST_F(LogProgramTest, TerminationSignalsEndTheRunInOrder) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const QString name = QStringLiteral("signal%1.csv").arg(signal);
+        QProcess program;
+        start(program, {"-c", "0-3", "-f", "1000", "-o", name});
+        ASSERT_TRUE(grows(program, name, 2000)) << signal;
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        const Finished finished = collect(program, 10);
+        EXPECT_EQ(finished.status, 0) << signal << finished.err.constData();
+        expectSummaryOnly(finished);
+        EXPECT_TRUE(QString::fromUtf8(finished.err).contains(QStringLiteral("остановлено сигналом")));
+        const QStringList body = lines(name).mid(5);
+        ASSERT_GT(body.size(), 10);
+        // Every scan is there, one after the other.
+        for (qsizetype i = 0; i < body.size(); ++i)
+            ASSERT_EQ(body[i].section(u';', 0, 0).toDouble(), static_cast<double>(i) / 1000)
+                << body[i].toStdString();
+    }
+}
+
+// Written as it arrives: a kill leaves whole lines, the last one perhaps cut and no scan.
+TEST_F(LogProgramTest, SigkillLeavesEveryLineBeforeTheLastWhole) {
+    QProcess program;
+    start(program, {"-c", "0-7", "-f", "100000", "-o", "k.csv"});
+    ASSERT_TRUE(grows(program, QStringLiteral("k.csv"), 2 * 1024 * 1024));
+    program.kill();
+    program.waitForFinished();
+    QByteArray text = contents(QStringLiteral("k.csv"));
+    const qsizetype lastEnd = text.lastIndexOf("\r\n");
+    text.truncate(lastEnd + 2);
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_GT(lines.size(), 20000);
+    for (qsizetype i = 5; i + 1 < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].count(';'), 8) << "line " << i << ": " << lines[i].constData();
+        ASSERT_EQ(lines[i].left(lines[i].indexOf(';')).toDouble(), static_cast<double>(i - 5) / 100000)
+            << lines[i].constData();
+    }
+}
+
+TEST_F(LogProgramTest, FullDiskStopsWithOneLineKeepingWholeLines) {
+    kestrova::testing::SmallFileSystem disk(512 * 1024);
+    if (!disk.reason().isEmpty())
+        GTEST_SKIP() << disk.reason().constData();
+    const QString path = disk.path() + QStringLiteral("/full.csv");
+    const Finished finished = run({"-c", "0-3", "-f", "100000", "-o", path});
+    EXPECT_EQ(finished.status, 1);
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: диск заполнен: запись в «")))
+        << finished.err.constData();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    ASSERT_GT(text.size(), 256 * 1024);
+    EXPECT_TRUE(text.endsWith("\r\n"));
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 5; i + 1 < lines.size(); ++i)
+        ASSERT_EQ(lines[i].count(';'), 4) << "line " << i;
+}
+
+} // namespace
+} // namespace kestrova::logger::testing

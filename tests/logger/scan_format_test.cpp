@@ -1,0 +1,70 @@
+#include "log_header.h"
+#include "qt_print.h"
+#include "scan_format.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kestrova::logger {
+namespace {
+
+std::string text(const LineBuffer& buffer) {
+    return std::string(buffer.data(), buffer.size());
+}
+
+std::string scanLine(const std::vector<ValueColumn>& columns, double rate, char separator, std::int64_t scan,
+                     std::vector<float> values) {
+    LineBuffer out;
+    ScanFormat(columns, rate, separator).appendScan(out, scan, values.data());
+    return text(out);
+}
+
+// Values read back as the same float, time as scan / rate, never in exponent form, so the
+// first byte of a data line is a digit and no reader has to know an exponent.
+TEST(ScanFormat, ShortestExactFixedNumbers) {
+    const struct {
+        double rate;
+        std::int64_t scan;
+        float value;
+        char separator;
+        const char* line;
+    } rows[] = {
+        {1000, 0, 0.1235f, '.', "0;0.1235\r\n"},
+        {1000, 1, 0.1235f, ',', "0,001;0,1235\r\n"},
+        {10, 7, -9.9951172f, ',', "0,7;-9,995117\r\n"},
+        {125000, 125001, 10.0f, '.', "1.000008;10\r\n"},
+        {3, 1, 1e-7f, '.', "0.3333333333333333;0.0000001\r\n"},
+        {1, 1, 3e9f, '.', "1;3000000000\r\n"},
+        {1, 2, -0.0f, '.', "2;0\r\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(scanLine({{0}}, row.rate, row.separator, row.scan, {row.value}), row.line) << row.line;
+}
+
+TEST(ScanFormat, ColumnsInOrderScaledAndKeptVolts) {
+    // Channel list 0, 2 with 2 scaled as 50 × V + 1 °C and its volts kept.
+    const std::vector<ValueColumn> columns = {{0}, {1, true, 50, 1}, {1}};
+    EXPECT_EQ(scanLine(columns, 10, ',', 3, {0.25f, 0.43f}), "0,3;0,25;22,5;0,43\r\n");
+}
+
+TEST(ScanFormat, GapLineSaysHowManyAndWhenTheFirstWasLost) {
+    LineBuffer out;
+    ScanFormat({{0}}, 1000, ',').appendGap(out, 1500, 2);
+    EXPECT_EQ(text(out), "Пропущено сканов;1500;с (с);0,002\r\n");
+}
+
+TEST(LogHeader, FiveLinesNoneStartingWithADigitOrMinus) {
+    AcquisitionPlan plan;
+    plan.boardName = QStringLiteral("PCI-1713 I/O=E800H");
+    plan.columnNames = {QStringLiteral("Канал 0 [±10 V] (В)"), QStringLiteral("Канал 2 [0-5 V] (°C)")};
+    const QDateTime start(QDate(2026, 12, 24), QTime(20, 15, 3, 125), Qt::UTC);
+    EXPECT_EQ(logHeader(plan, start, 1234.5, ',').toStdString(),
+              "kestrova-log;1\r\n"
+              "Начало (UTC);2026-12-24T20:15:03.125Z\r\n"
+              "Плата;PCI-1713 I/O=E800H\r\n"
+              "Частота (скан/с);1234,5\r\n"
+              "Время (с);Канал 0 [±10 V] (В);Канал 2 [0-5 V] (°C)\r\n");
+}
+
+} // namespace
+} // namespace kestrova::logger
