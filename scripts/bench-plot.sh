@@ -4,7 +4,8 @@
 # A million-line result file opened in the window (first paint, memory, redraws after zoom and
 # pan, a line's way to the screen), offscreen and under Xvfb; then the processor time of
 # following a measurement at 10 readings per second next to tail -f, for SECONDS (default 60);
-# last, ten million lines drawn in falling and in random time order next to the same in order.
+# last, ORDER_LINES (default ten million) lines drawn in falling and in random time order next to
+# the same in time order.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/release}
@@ -28,5 +29,6 @@ on_xvfb "$bin/kestrova_plot_bench_window" 1000000
 echo "== Following 10 readings per second under Xvfb, ${seconds} s: a short file, then a million lines"
 on_xvfb "$bin/kestrova_plot_bench_follow" "$seconds" 600
 on_xvfb "$bin/kestrova_plot_bench_follow" "$seconds" 1000000
-echo "== Ten million lines drawn (--png) in falling and random time order, next to time order"
-"$bin/kestrova_plot_bench_order" "${ORDER_LINES:-10000000}"
+order_lines=${ORDER_LINES:-10000000}
+echo "== ${order_lines} lines drawn (--png) in falling and random time order, next to time order"
+"$bin/kestrova_plot_bench_order" "$order_lines"
