@@ -63,6 +63,9 @@ void PlotWidget::paintEvent(QPaintEvent*) {
 }
 
 void PlotWidget::showFollowed() {
+    // New readings may be the nearest to the pointer, or lie between the cursors.
+    if (pointer_ || !cursors_.empty())
+        emit measurementsChanged();
     const PlotPicture shown = picture();
     const PlotRenderer::Layout next = renderer_.layout(shown, rect());
     bool sameAxes =
@@ -103,8 +106,6 @@ void PlotWidget::showFollowed() {
                 .toAlignedRect();
     }
     update(changed);
-    if (!cursors_.empty())
-        emit measurementsChanged();
 }
 
 void PlotWidget::setArrangement(TraceArrangement arrangement) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
 
@@ -261,6 +262,40 @@ TEST_F(TraceWindow, SavesAPdfOfWhatIsShown) {
     ASSERT_EQ(page.size(), plot()->size());
     for (int t = 0; t < 3; ++t)
         EXPECT_GT(tracePixels(page, layout().plotArea.toAlignedRect(), traceColor(t)), 200) << "trace " << t;
+}
+
+// While a log grows, only the title and the stretch of the new scans are painted again, for
+// every trace on either axis; what is on the screen must still be what a whole repaint shows.
+TEST_F(TraceWindow, RepaintsOfNewScansLeaveTheSamePictureAsAWholeRepaint) {
+    LogFileWriter log({"Канал 0 [±10 V] (В)", "Канал 1 [±10 V] (°C)", "Канал 2 [±10 V] (В)"}, 100);
+    // Up to 4.81 s: the time axis reaches 4.9 s, with room for the scans to come.
+    for (int i = 0; i < 482; ++i)
+        log.scan({double(i % 5), 20.0 + (i * 7) % 3, -double(i % 4)});
+    writeFile("run.csv", log.bytes());
+    show("run.csv");
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        const QPoint at = plot()->mapTo(window_.get(), QPoint(0, 0));
+        return window_->screen()
+            ->grabWindow(window_->winId(), at.x(), at.y(), plot()->width(), plot()->height())
+            .toImage();
+    };
+    const TimeRange before = window_->view().range(window_->files().extent());
+    QByteArray previous = log.bytes();
+    for (int step = 0; step < 3; ++step) {
+        if (step == 1)
+            log.gap(1);
+        log.scan({double(step + 1), 21.0, -double(step)});
+        const QByteArray now = log.bytes();
+        appendFile("run.csv", now.mid(previous.size()));
+        previous = now;
+        const qsizetype count = follower_.log().size() + 1;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.log().size() == count; }));
+        QApplication::processEvents();
+        EXPECT_EQ(onScreen(), plot()->grab().toImage()) << "after " << count << " scans";
+    }
+    EXPECT_EQ(window_->view().range(window_->files().extent()).last, before.last)
+        << "the axes changed, so everything was painted again";
 }
 
 // Every key of the tool bar is in the help, and F1 shows it.
