@@ -190,8 +190,9 @@ TEST(ValueColumnStats, MatchTheValuesForAnyRun) {
     std::vector<std::pair<qsizetype, qsizetype>> runs{
         {0, 70000}, {0, 64}, {63, 65}, {511, 4097}, {4096, 8192}};
     for (int k = 0; k < 300; ++k) {
-        auto [a, b] = std::minmax(anywhere(random), anywhere(random));
-        runs.emplace_back(a, b);
+        const qsizetype a = anywhere(random);
+        const qsizetype b = anywhere(random);
+        runs.emplace_back(std::min(a, b), std::max(a, b));
     }
     for (const auto& [begin, end] : runs) {
         ValueStats expected;
