@@ -4,7 +4,6 @@
 
 #include <QStringList>
 #include <charconv>
-#include <cmath>
 
 namespace kestrova::plot {
 namespace {

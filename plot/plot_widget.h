@@ -31,7 +31,6 @@ public:
     const PlotRenderer::Layout& lastLayout() const { return layout_; }
 
     void setArrangement(TraceArrangement arrangement);
-    TraceArrangement arrangement() const { return arrangement_; }
     // Both cursors at a third and two thirds of the view, or none.
     void setCursorsShown(bool shown);
     const std::vector<double>& cursors() const { return cursors_; }

@@ -28,14 +28,12 @@ public:
     void removeAdded();
     int count() const { return 1 + int(added_.size()); }
     const ResultFollower& file(int i) const { return i == 0 ? first_ : *added_[std::size_t(i - 1)]; }
-    ResultFollower& first() { return first_; }
     // Each file read to its end, as a finished file: for pictures without a window.
     void readWhole();
 
     // By default each file starts at its own time 0; aligned, logs keep the distance of their
     // start times.
     void setAlignedByStart(bool on) { aligned_ = on; }
-    bool alignedByStart() const { return aligned_; }
     void setVisible(TraceKey key, bool visible);
     bool visible(TraceKey key) const { return !hidden_.contains(key); }
 
