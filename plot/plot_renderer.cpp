@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace kestrova::plot {
 namespace {
@@ -240,7 +241,8 @@ const PlotRenderer::Lane* PlotRenderer::Layout::laneOf(int trace, const ValueAxi
     return nullptr;
 }
 
-void PlotRenderer::paint(QPainter& painter, const PlotPicture& picture, const QRectF& area) const {
+void PlotRenderer::paint(QPainter& painter, const PlotPicture& picture, const QRectF& area,
+                         const std::optional<QRectF>& exposed) const {
     const Layout layout = this->layout(picture, area);
     painter.save();
     painter.setFont(font_);
@@ -264,7 +266,7 @@ void PlotRenderer::paint(QPainter& painter, const PlotPicture& picture, const QR
         painter.drawText(layout.plotArea, Qt::AlignCenter | Qt::TextWordWrap, picture.message);
     } else {
         paintAxes(painter, picture, layout);
-        paintTraces(painter, picture, layout);
+        paintTraces(painter, picture, layout, exposed);
         paintCursors(painter, picture, layout);
     }
     painter.restore();
@@ -374,14 +376,15 @@ void PlotRenderer::drawLabel(QPainter& painter, const QString& text, QPointF anc
     painter.drawStaticText(QPointF(x, y), *found);
 }
 
-void PlotRenderer::paintTraces(QPainter& painter, const PlotPicture& picture, const Layout& layout) const {
+void PlotRenderer::paintTraces(QPainter& painter, const PlotPicture& picture, const Layout& layout,
+                               const std::optional<QRectF>& exposed) const {
     decimators_.resize(picture.traces.size());
     std::vector<QPointF> pixels;
     for (int t = 0; t < int(picture.traces.size()); ++t) {
         const PlotTrace& trace = picture.traces[std::size_t(t)];
         const ValueAxis* axis = nullptr;
         const Lane* lane = layout.laneOf(t, &axis);
-        if (!lane || trace.readings->empty())
+        if (!lane || trace.readings->empty() || (exposed && exposed->isEmpty()))
             continue;
         const QRectF& plot = lane->area;
         const int columns = std::max(1, static_cast<int>(plot.width()));
@@ -403,8 +406,28 @@ void PlotRenderer::paintTraces(QPainter& painter, const PlotPicture& picture, co
                 painter.drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
             pixels.clear();
         };
-        pixels.reserve(points.size());
-        for (const Reading& p : points) {
+        // The points are in time order but for a gap's mark inside a column, a column's width at
+        // most; a marker reaches its radius and the antialiasing beyond its reading. So the
+        // stretch is widened by a few columns, and by a few points on either side: the line
+        // stroker draws a polyline's first strokes a little differently from the same strokes
+        // further along one.
+        const double margin = MarkerRadius + 4;
+        constexpr std::ptrdiff_t PointsBeyond = 3;
+        auto from = points.begin();
+        auto to = points.end();
+        TimeRange shown = own;
+        if (exposed) {
+            shown = {layout.timeAt(exposed->left() - margin) - trace.offset,
+                     layout.timeAt(exposed->right() + margin) - trace.offset};
+            from = std::lower_bound(points.begin(), points.end(), shown.first,
+                                    [](const Reading& p, double t) { return p.seconds < t; });
+            from -= std::min(from - points.begin(), PointsBeyond);
+            to = std::upper_bound(from, points.end(), shown.last,
+                                  [](double t, const Reading& p) { return t < p.seconds; });
+            to += std::min(points.end() - to, PointsBeyond);
+        }
+        pixels.reserve(std::size_t(to - from));
+        for (const Reading& p : std::span(from, to)) {
             if (Decimator::isBreak(p))
                 flush();
             else
@@ -412,7 +435,9 @@ void PlotRenderer::paintTraces(QPainter& painter, const PlotPicture& picture, co
         }
         flush();
         if (layout.marksReadings) {
-            const auto [first, end] = inView(trace, layout.timeRange);
+            const TimeRange marked{std::max(shown.first, own.first) + trace.offset,
+                                   std::min(shown.last, own.last) + trace.offset};
+            const auto [first, end] = inView(trace, marked);
             painter.setPen(Qt::NoPen);
             painter.setBrush(trace.color);
             for (qsizetype i = first; i < end; ++i)

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QStaticText>
 #include <QStringList>
+#include <optional>
 
 class QPainter;
 
@@ -65,7 +66,10 @@ public:
     PlotRenderer(const QLocale& locale, const QFont& font);
 
     Layout layout(const PlotPicture& picture, const QRectF& area) const;
-    void paint(QPainter& painter, const PlotPicture& picture, const QRectF& area) const;
+    // Only the traces' points that reach into the columns of exposed are drawn when it is
+    // given: a repaint of new readings then costs their stretch alone.
+    void paint(QPainter& painter, const PlotPicture& picture, const QRectF& area,
+               const std::optional<QRectF>& exposed = std::nullopt) const;
 
     static QString timeAxisTitle();
     static QString valueAxisTitle(const QString& unit);
@@ -76,7 +80,8 @@ private:
     void layOutLegend(const PlotPicture& picture, Layout& layout, double top) const;
     void paintLegend(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
     void paintAxes(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
-    void paintTraces(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
+    void paintTraces(QPainter& painter, const PlotPicture& picture, const Layout& layout,
+                     const std::optional<QRectF>& exposed) const;
     void paintCursors(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
     QString title(const PlotPicture& picture) const;
     void drawLabel(QPainter& painter, const QString& text, QPointF anchor, Qt::Alignment alignment) const;

@@ -44,11 +44,13 @@ PlotPicture PlotWidget::picture() const {
     return shown;
 }
 
-void PlotWidget::paintEvent(QPaintEvent*) {
+void PlotWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const PlotPicture shown = picture();
     layout_ = renderer_.layout(shown, rect());
-    renderer_.paint(painter, shown, rect());
+    // The columns of the plot to paint again: the title band above it is not one of them.
+    const QRect plot = layout_.plotArea.toAlignedRect().adjusted(0, 2, 0, 0);
+    renderer_.paint(painter, shown, rect(), QRectF((event->region() & plot).boundingRect()));
     paintedSizes_.clear();
     paintedRevisions_.clear();
     for (const PlotTrace& trace : shown.traces) {

@@ -51,8 +51,16 @@ void ResultFollower::poll() {
         // The rest of a large file follows as soon as the window has handled its events.
         timer_.start(reader_->caughtUp() ? PollMilliseconds : 0);
     }
-    if (anyChange)
+    // While a large file is read step by step, the window hears of it now and then rather than
+    // after every step: a repaint of all that was read costs as much as reading a step.
+    unannounced_ = unannounced_ || anyChange;
+    const bool catchingUp = reader_ && !reader_->caughtUp() && reader_->problem() == FileProblem::None;
+    if (unannounced_ &&
+        (!catchingUp || !announced_.isValid() || announced_.elapsed() >= CatchUpMilliseconds)) {
+        unannounced_ = false;
+        announced_.start();
         emit changed();
+    }
 }
 
 void ResultFollower::readWhole() {

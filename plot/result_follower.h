@@ -4,6 +4,7 @@
 #include "result_file_reader.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -21,6 +22,8 @@ public:
     static constexpr int PollMilliseconds = 150;
     // Read at most this much at one go, so that a huge file keeps the window responsive.
     static constexpr qint64 BytesPerStep = 8 << 20;
+    // How often the window hears of a large file while it is read.
+    static constexpr int CatchUpMilliseconds = 250;
 
     explicit ResultFollower(QObject* parent = nullptr);
 
@@ -62,6 +65,8 @@ private:
     struct timespec directoryTime_ {};
     int pollsSinceScan_ = 0;
     int switches_ = 0;
+    QElapsedTimer announced_;
+    bool unannounced_ = false;
 };
 
 } // namespace kestrova::plot
