@@ -318,21 +318,22 @@ TEST_F(LogProgramTest, TerminationSignalsEndTheRunInOrder) {
     }
 }
 
-// Written as it arrives: a kill leaves whole lines, the last one perhaps cut and no scan.
+// Written as it arrives: at a rate whose lines take seconds to fill a buffer of any size the
+// file grows anyway, and a kill leaves whole lines, the last one perhaps cut and no scan.
 TEST_F(LogProgramTest, SigkillLeavesEveryLineBeforeTheLastWhole) {
     QProcess program;
-    start(program, {"-c", "0-7", "-f", "100000", "-o", "k.csv"});
-    ASSERT_TRUE(grows(program, QStringLiteral("k.csv"), 2 * 1024 * 1024));
+    start(program, {"-c", "0-7", "-f", "1000", "-o", "k.csv"});
+    ASSERT_TRUE(grows(program, QStringLiteral("k.csv"), 64 * 1024));
     program.kill();
     program.waitForFinished();
     QByteArray text = contents(QStringLiteral("k.csv"));
     const qsizetype lastEnd = text.lastIndexOf("\r\n");
     text.truncate(lastEnd + 2);
     const QList<QByteArray> lines = text.split('\n');
-    ASSERT_GT(lines.size(), 20000);
+    ASSERT_GT(lines.size(), 1000);
     for (qsizetype i = 5; i + 1 < lines.size(); ++i) {
         ASSERT_EQ(lines[i].count(';'), 8) << "line " << i << ": " << lines[i].constData();
-        ASSERT_EQ(lines[i].left(lines[i].indexOf(';')).toDouble(), static_cast<double>(i - 5) / 100000)
+        ASSERT_EQ(lines[i].left(lines[i].indexOf(';')).toDouble(), static_cast<double>(i - 5) / 1000)
             << lines[i].constData();
     }
 }
