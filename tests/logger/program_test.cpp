@@ -292,9 +292,13 @@ TEST_F(LogProgramTest, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
     EXPECT_LE(text.count(QStringLiteral("\r0:00:0")), 6) << "more than 4 a second";
     EXPECT_TRUE(text.contains(QStringLiteral(" скан/с  потеряно 0  ")));
     EXPECT_TRUE(text.contains(QStringLiteral("kestrova-log: записано сканов: 240 в shown.csv")));
-    const Finished quiet = onTerminal(QStringLiteral("-q -o quiet.csv"));
-    EXPECT_EQ(quiet.status, 0);
-    EXPECT_FALSE(QString::fromUtf8(quiet.out).contains(QStringLiteral("\r0:00:0"))) << quiet.out.constData();
+    // Neither with -q nor in between the file's own lines on the terminal.
+    for (const char* options : {"-q -o quiet.csv", "-o -"}) {
+        const Finished quiet = onTerminal(QString::fromLatin1(options));
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_FALSE(QString::fromUtf8(quiet.out).contains(QStringLiteral("\r0:00:0")))
+            << quiet.out.constData();
+    }
 }
 
 // Each signal ends a continuous run in order: the scans read are written, the summary printed.
