@@ -1,6 +1,8 @@
-// The eleven driver operations as the program finds them in libadsapi32.so, answered one at a
-// time by the one session of the process.
+// The eleven driver operations and the four streaming ones as the program finds them in
+// libadsapi32.so, answered one at a time by the one session of the process (a read holds the
+// library for at most its timeout).
 
+#include "adsapi_stream.h"
 #include "adsapi_symbols.h"
 #include "driver_session.h"
 
@@ -76,6 +78,25 @@ ADSAPI_EXPORT std::uintptr_t ADSAPI_CALL DRV_GetAddress(void* variable) {
     return reinterpret_cast<std::uintptr_t>(variable);
 }
 
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetVersion(std::int32_t* version) {
+    return answer([&](DriverSession& s) { return s.streamGetVersion(version); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStart(Handle handle, const StreamRequest* request,
+                                                 double* scanRateSet) {
+    return answer([&](DriverSession& s) { return s.streamStart(handle, request, scanRateSet); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamRead(Handle handle, float* values, std::int32_t maxScans,
+                                                std::int32_t timeoutMs, StreamReadResult* result) {
+    return answer(
+        [&](DriverSession& s) { return s.streamRead(handle, values, maxScans, timeoutMs, result); });
+}
+
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStop(Handle handle) {
+    return answer([&](DriverSession& s) { return s.streamStop(handle); });
+}
+
 // The exports must keep exactly the types the program's loader casts them to.
 static_assert(std::is_same_v<decltype(DRV_DeviceGetList), DeviceGetListFn>);
 static_assert(std::is_same_v<decltype(DRV_DeviceGetNumOfList), DeviceGetNumOfListFn>);
@@ -88,3 +109,7 @@ static_assert(std::is_same_v<decltype(DRV_AIVoltageIn), AIVoltageInFn>);
 static_assert(std::is_same_v<decltype(DRV_DeviceClose), DeviceCloseFn>);
 static_assert(std::is_same_v<decltype(DRV_GetErrorMessage), GetErrorMessageFn>);
 static_assert(std::is_same_v<decltype(DRV_GetAddress), GetAddressFn>);
+static_assert(std::is_same_v<decltype(KST_StreamGetVersion), StreamGetVersionFn>);
+static_assert(std::is_same_v<decltype(KST_StreamStart), StreamStartFn>);
+static_assert(std::is_same_v<decltype(KST_StreamRead), StreamReadFn>);
+static_assert(std::is_same_v<decltype(KST_StreamStop), StreamStopFn>);

@@ -125,6 +125,44 @@ abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
     return Success;
 }
 
+abi::Result DriverSession::streamGetVersion(std::int32_t* version) {
+    if (!version)
+        return NullAddress;
+    *version = abi::StreamInterfaceVersion;
+    return Success;
+}
+
+abi::Result DriverSession::streamStart(abi::Handle handle, const abi::StreamRequest* request,
+                                       double* scanRateSet) {
+    OpenDevice* device = findOpen(handle);
+    if (!device)
+        return InvalidHandle;
+    if (!request || !scanRateSet || (!request->channels && request->channelCount > 0))
+        return NullAddress;
+    return device->startStream(*request, *scanRateSet);
+}
+
+abi::Result DriverSession::streamRead(abi::Handle handle, float* values, std::int32_t maxScans,
+                                      std::int32_t timeoutMs, abi::StreamReadResult* result) {
+    OpenDevice* device = findOpen(handle);
+    if (!device)
+        return InvalidHandle;
+    if (!values || !result)
+        return NullAddress;
+    if (maxScans < 1 || timeoutMs < 0)
+        return InvalidStreamArgument;
+    *result = abi::StreamReadResult{0, 0, 0};
+    return device->readStream(values, maxScans, timeoutMs, *result);
+}
+
+abi::Result DriverSession::streamStop(abi::Handle handle) {
+    OpenDevice* device = findOpen(handle);
+    if (!device)
+        return InvalidHandle;
+    device->stopStream();
+    return Success;
+}
+
 OpenDevice* DriverSession::findOpen(abi::Handle handle) {
     const auto found = open_.find(handle);
     return found == open_.end() ? nullptr : found->second.get();

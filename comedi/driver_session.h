@@ -26,6 +26,12 @@ public:
     abi::Result deviceClose(abi::Handle* handle);
     abi::Result getErrorMessage(abi::Result code, char* message);
 
+    abi::Result streamGetVersion(std::int32_t* version);
+    abi::Result streamStart(abi::Handle handle, const abi::StreamRequest* request, double* scanRateSet);
+    abi::Result streamRead(abi::Handle handle, float* values, std::int32_t maxScans, std::int32_t timeoutMs,
+                           abi::StreamReadResult* result);
+    abi::Result streamStop(abi::Handle handle);
+
 private:
     OpenDevice* findOpen(abi::Handle handle);
 

@@ -53,6 +53,20 @@ std::string messageOf(std::int32_t code) {
         return "No /dev/comedi* device file: check the card and its module adv_pci1710";
     case NoBoardAttached:
         return "No board attached to /dev/comedi*: check the card or run comedi_config";
+    case InvalidScanRate:
+        return "Scan rate out of the board's range";
+    case InvalidChannelCount:
+        return "Channel list must hold 1 to 256 entries";
+    case AcquisitionRunning:
+        return "An acquisition is already running on this handle";
+    case NoAcquisition:
+        return "No acquisition is running on this handle";
+    case InvalidStreamArgument:
+        return "Invalid acquisition argument";
+    case UnsupportedChannelList:
+        return "The board cannot scan this channel list";
+    case NoTimedStreaming:
+        return "The analog input cannot run timed acquisitions";
     default:
         if (code > ComediError)
             return comediText(code - ComediError);

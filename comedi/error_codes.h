@@ -22,6 +22,13 @@ enum ErrorCode : std::int32_t {
     UnsupportedReference = 111,
     NoDeviceFile = 112,
     NoBoardAttached = 113,
+    InvalidScanRate = 120,
+    InvalidChannelCount = 121,
+    AcquisitionRunning = 122,
+    NoAcquisition = 123,
+    InvalidStreamArgument = 124,
+    UnsupportedChannelList = 125,
+    NoTimedStreaming = 126,
     ComediError = 10000,
 };
 

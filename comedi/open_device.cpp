@@ -4,6 +4,7 @@
 #include "device_scan.h"
 #include "error_codes.h"
 #include "range_label.h"
+#include "scan_timing.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +28,8 @@ abi::Result OpenDevice::open(int number, std::unique_ptr<OpenDevice>& opened) {
 }
 
 OpenDevice::~OpenDevice() {
+    // The command is cancelled while the device is still open.
+    stream_.reset();
     comedi_close(device_);
 }
 
@@ -116,6 +119,58 @@ abi::Result OpenDevice::read(std::int16_t channel, std::int16_t gainCode, float&
         return lastComediFailure();
     value = static_cast<float>(setup_->converter.value(sample));
     return Success;
+}
+
+abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& scanRateSet) {
+    if (request.channelCount < 1 || request.channelCount > abi::MaxStreamChannels)
+        return InvalidChannelCount;
+    if (request.reserved != 0 || request.scanCount < 0)
+        return InvalidStreamArgument;
+    const std::optional<unsigned int> reference = analogReference(std::getenv(ReferenceVariable));
+    if (!reference)
+        return UnknownReference;
+    const int flags = comedi_get_subdevice_flags(device_, subdevice_);
+    if (flags < 0)
+        return lastComediFailure();
+    if (!referenceSupported(*reference, flags))
+        return UnsupportedReference;
+    if ((flags & SDF_CMD_READ) == 0)
+        return NoTimedStreaming;
+
+    std::vector<unsigned int> chanlist;
+    std::vector<SampleConverter> converters;
+    for (std::int32_t i = 0; i < request.channelCount; ++i) {
+        const abi::StreamChannel& entry = request.channels[i];
+        const auto chan = static_cast<unsigned int>(entry.channel);
+        const int ranges = comedi_get_n_ranges(device_, subdevice_, chan);
+        if (ranges < 0)
+            return lastComediFailure();
+        if (entry.gainCode < 0 || entry.gainCode >= ranges)
+            return InvalidGainCode;
+        const auto range = static_cast<unsigned int>(entry.gainCode);
+        const comedi_range* span = comedi_get_range(device_, subdevice_, chan, range);
+        const lsampl_t maxdata = comedi_get_maxdata(device_, subdevice_, chan);
+        if (!span || maxdata == 0)
+            return lastComediFailure();
+        converters.emplace_back(*span, maxdata, calibration(chan, range, flags));
+        chanlist.push_back(CR_PACK(chan, range, *reference));
+    }
+    const std::optional<unsigned int> period = scanPeriodNs(request.scanRate);
+    if (!period)
+        return InvalidScanRate;
+    if (stream_ && !stream_->finished())
+        return AcquisitionRunning;
+    stream_.reset();
+    const std::size_t sampleBytes = (flags & SDF_LSAMPL) != 0 ? sizeof(lsampl_t) : sizeof(sampl_t);
+    return CommandStream::start(device_, subdevice_, std::move(chanlist), *period, request.scanCount,
+                                ScanUnpacker(std::move(converters), sampleBytes), stream_, scanRateSet);
+}
+
+abi::Result OpenDevice::readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
+                                   abi::StreamReadResult& result) {
+    if (!stream_)
+        return NoAcquisition;
+    return stream_->read(values, maxScans, timeoutMs, result);
 }
 
 } // namespace adsapi_comedi

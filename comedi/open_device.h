@@ -4,7 +4,9 @@
 // setup of the last configuration; range, maxdata and calibration are looked up only when
 // the channel or gain code changes.
 
+#include "adsapi_stream.h"
 #include "adsapi_symbols.h"
+#include "command_stream.h"
 #include "sample_converter.h"
 
 #include <comedilib.h>
@@ -33,6 +35,13 @@ public:
     // One sample of the request's own channel and gain code, configured anew if they changed.
     abi::Result read(std::int16_t channel, std::int16_t gainCode, float& value);
 
+    // A timed acquisition of the request's channel list, one at a time; the samples are
+    // converted as single readings are, each entry with its own range and calibration.
+    abi::Result startStream(const abi::StreamRequest& request, double& scanRateSet);
+    abi::Result readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
+                           abi::StreamReadResult& result);
+    void stopStream() { stream_.reset(); }
+
 private:
     struct Setup {
         std::int16_t channel;
@@ -48,6 +57,7 @@ private:
     comedi_t* device_;
     unsigned int subdevice_;
     std::optional<Setup> setup_;
+    std::unique_ptr<CommandStream> stream_;
 };
 
 } // namespace adsapi_comedi

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSvgGenerator>
 #include <new>
 #include <sys/stat.h>
@@ -21,6 +22,8 @@ std::optional<ImageKind> imageKindOf(QByteArrayView path) {
         return ImageKind::Png;
     if (endsWith(".svg"))
         return ImageKind::Svg;
+    if (endsWith(".pdf"))
+        return ImageKind::Pdf;
     return std::nullopt;
 }
 
@@ -36,8 +39,9 @@ bool isSameFile(const QByteArray& one, const QByteArray& other) {
 QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& picture,
                   const PlotRenderer& renderer) {
     const QRectF area(QPointF(0, 0), QSizeF(size));
-    const QString outOfMemory =
-        QStringLiteral("не хватает памяти для рисунка %1x%2").arg(size.width()).arg(size.height());
+    const auto outOfMemory = [size] {
+        return QStringLiteral("не хватает памяти для рисунка %1x%2").arg(size.width()).arg(size.height());
+    };
     QByteArray bytes;
     try {
         QBuffer buffer(&bytes);
@@ -46,25 +50,37 @@ QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const Plot
             QImage image(size, QImage::Format_RGB32);
             // A painter on an image that could not be made only fills stderr with warnings.
             if (image.isNull())
-                return outOfMemory;
+                return outOfMemory();
             QPainter painter(&image);
             renderer.paint(painter, picture, area);
             painter.end();
             if (!image.save(&buffer, "PNG"))
-                return outOfMemory;
+                return outOfMemory();
+        } else if (kind == ImageKind::Pdf) {
+            // One page the picture's size, a point to a pixel, so it looks as on the screen.
+            QPdfWriter pdf(&buffer);
+            pdf.setTitle(picture.heading);
+            pdf.setCreator(QStringLiteral("kestrova-plot"));
+            pdf.setResolution(72);
+            pdf.setPageMargins(QMarginsF());
+            pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+            QPainter painter(&pdf);
+            renderer.paint(painter, picture, area);
+            if (!painter.end())
+                return outOfMemory();
         } else {
             QSvgGenerator svg;
             svg.setOutputDevice(&buffer);
             svg.setSize(size);
             svg.setViewBox(area);
-            svg.setTitle(picture.fileName);
+            svg.setTitle(picture.heading);
             QPainter painter(&svg);
             renderer.paint(painter, picture, area);
             if (!painter.end())
-                return outOfMemory;
+                return outOfMemory();
         }
     } catch (const std::bad_alloc&) {
-        return outOfMemory;
+        return outOfMemory();
     }
     if (const int error = whole_file::replace(path, bytes); error != 0)
         return QStringLiteral("не удалось записать файл «%1»: %2")

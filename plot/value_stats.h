@@ -10,7 +10,8 @@ namespace kestrova::plot {
 struct ValueStats {
     double min = std::numeric_limits<double>::infinity();
     double max = -std::numeric_limits<double>::infinity();
-    double sum = 0;
+    // Wider than a double, so that the sum of readings near the largest doubles stays finite.
+    long double sum = 0;
     qint64 count = 0;
 
     void add(double value) {
@@ -26,7 +27,7 @@ struct ValueStats {
         count += other.count;
     }
     bool empty() const { return count == 0; }
-    double mean() const { return sum / static_cast<double>(count); }
+    double mean() const { return static_cast<double>(sum / static_cast<long double>(count)); }
 };
 
 } // namespace kestrova::plot

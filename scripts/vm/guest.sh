@@ -14,7 +14,9 @@ mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 comedi_config /dev/comedi0 comedi_test 1000000,100000 || exit 1
 
 if [[ $mode == bench ]]; then
-    exec "$bin/kestrova_bench_comedi_read" --benchmark_repetitions=20 --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+    "$bin/kestrova_bench_comedi_read" --benchmark_repetitions=20 --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true || exit 1
+    # The card's full rate, 100,000 samples per second, streamed for 5 s a run.
+    exec "$bin/kestrova_bench_comedi_stream" 5
 fi
 status=0
 for program in comedi_device_test comedi_program_test; do

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kestrova::plot {
 namespace {
@@ -24,6 +25,15 @@ const TickCase tickCases[] = {
     {"LargeTimes", 99000, 100000, 4, 500, 0, {99000, 99500, 100000}},
     {"EmptyRange", 5, 5, 5, 1, 0, {}},
     {"TooFarFromZeroToTellTicksApart", 1e21, 1e21 + 1e5, 5, 20000, 0, {}},
+    // The span of the widest range overflows a double; a subnormal span has no power of ten.
+    {"WidestRangeOfDoubles",
+     -std::numeric_limits<double>::max(),
+     std::numeric_limits<double>::max(),
+     4,
+     1e308,
+     0,
+     {-1e308, 0, 1e308}},
+    {"SubnormalSpan", 0, std::numeric_limits<double>::denorm_min(), 5, 1, 0, {}},
 };
 
 class RoundTicks : public ::testing::TestWithParam<TickCase> {};

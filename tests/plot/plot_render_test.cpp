@@ -1,5 +1,6 @@
 #include "image_export.h"
 #include "plot_renderer.h"
+#include "plot_view.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -7,8 +8,10 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kestrova::plot {
 namespace {
@@ -153,6 +156,84 @@ TEST_F(PlotRendering, SaysWhyThePlotIsEmpty) {
     EXPECT_EQ(renderer_.layout(waiting, QRectF(QPointF(), QSizeF(pictureSize))).title,
               QStringLiteral("Нет файла"));
 }
+
+struct ExtremeCase {
+    const char* name;
+    std::vector<Reading> readings;
+};
+
+class ExtremeValues : public ::testing::TestWithParam<ExtremeCase> {};
+
+std::atomic<int> qtWarnings{0};
+
+void countWarnings(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        ++qtWarnings;
+}
+
+// Every finite value draws: a line inside the plot area, finite axes, short labels (in the
+// exponent form where the plain one would run to hundreds of digits), and no warning from Qt
+// about coordinates that are not numbers.
+TEST_P(ExtremeValues, DrawALineWithShortLabels) {
+    ReadingSeries series;
+    series.append(GetParam().readings);
+    const PlotRenderer renderer(QLocale(QLocale::Russian, QLocale::Russia), QApplication::font());
+    const PlotPicture shown{series, PlotView().range(series), QStringLiteral("Result.csv"), {',', 1}, {}};
+    const QRectF area(QPointF(0, 0), QSizeF(pictureSize));
+    QImage image(pictureSize, QImage::Format_RGB32);
+    qtWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countWarnings);
+    {
+        QPainter painter(&image);
+        renderer.paint(painter, shown, area);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(qtWarnings, 0);
+    const auto layout = renderer.layout(shown, area);
+    const PlotRenderer::ValueAxis& axis = layout.lanes.front().left;
+    EXPECT_TRUE(std::isfinite(axis.low) && std::isfinite(axis.high));
+    EXPECT_LT(axis.low, axis.high);
+    EXPECT_GE(axis.labels.size(), 2) << axis.labels.join(u'|').toStdString();
+    for (const QString& label : axis.labels + layout.timeLabels) {
+        EXPECT_LE(label.size(), 24) << label.toStdString();
+        EXPECT_FALSE(label.contains(QStringLiteral("inf")) || label.contains(QStringLiteral("nan")))
+            << label.toStdString();
+    }
+    EXPECT_LE(layout.title.size(), 160) << layout.title.toStdString();
+    EXPECT_FALSE(layout.title.contains(QStringLiteral("inf")) || layout.title.contains(QStringLiteral("nan")))
+        << layout.title.toStdString();
+    const QRect allowed = layout.plotArea.toAlignedRect().adjusted(-1, -1, 1, 1);
+    int linePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isLinePixel(image.pixel(x, y))) {
+                ++linePixels;
+                ASSERT_TRUE(allowed.contains(x, y))
+                    << "line pixel outside the plot area at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(linePixels, 10);
+}
+
+const double largest = std::numeric_limits<double>::max();
+const double smallest = std::numeric_limits<double>::denorm_min();
+
+const ExtremeCase extremeCases[] = {
+    {"LargeOfBothSigns", {{1, 1e308}, {2, -1e308}, {3, 1e308}}},
+    {"AllLarge", {{1, 1e308}, {2, 1e308}, {3, 1e308}}},
+    {"LargestOfBothSigns", {{1, largest}, {2, -largest}, {3, 0}}},
+    {"SmallestSubnormals", {{1, smallest}, {2, 2 * smallest}, {3, smallest}}},
+    {"ZeroAndTheSmallest", {{1, 0}, {2, smallest}, {3, 0}}},
+    {"TinyNormals", {{1, 1e-300}, {2, 3e-300}, {3, 2e-300}}},
+    {"LargeAndTiny", {{1, 1e300}, {2, 1e-300}, {3, -1e300}}},
+    {"LateTimes", {{1e20, 1}, {1e20 + 1e5, 2}, {1e20 + 2e5, 1.5}}},
+    {"OneLateTime", {{1e20, 1}, {1e20, 2}}},
+    {"TimesOfBothSigns", {{-1e308, 1}, {0, 2}, {1e308, 1.5}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, ExtremeValues, ::testing::ValuesIn(extremeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kestrova::plot

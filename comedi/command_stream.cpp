@@ -1,0 +1,200 @@
+#include "command_stream.h"
+
+#include "error_codes.h"
+#include "scan_timing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <optional>
+#include <poll.h>
+#include <unistd.h>
+
+namespace adsapi_comedi {
+namespace {
+
+constexpr int MostCommandTests = 8;
+
+// comedi_command_test until it leaves the command as it is. A scan period moved because it
+// lay outside what the board can do (stage 3) means the rate cannot be had: refused, not
+// silently replaced; one rounded to the board's step (stage 4) is the rate set.
+abi::Result settle(comedi_t* device, comedi_cmd& command) {
+    for (int pass = 0; pass < MostCommandTests; ++pass) {
+        const std::optional<double> before = commandScanPeriodNs(command);
+        const int stage = comedi_command_test(device, &command);
+        if (stage < 0)
+            return lastComediFailure();
+        if (stage == 0)
+            return Success;
+        if (stage == 1 || stage == 2)
+            return NoTimedStreaming;
+        if (stage == 5)
+            return UnsupportedChannelList;
+        if (stage == 3 && commandScanPeriodNs(command) != before)
+            return InvalidScanRate;
+    }
+    return InvalidScanRate;
+}
+
+// The generic command is the first guess; a board whose own timer starts the scans gets the
+// period there exactly, with the conversions at once where it can, else spread over the scan.
+void timeScans(comedi_t* device, unsigned int subdevice, comedi_cmd& command, unsigned int periodNs,
+               unsigned int channels) {
+    comedi_cmd sources{};
+    const bool known = comedi_get_cmd_src_mask(device, subdevice, &sources) == 0;
+    if (known && (sources.scan_begin_src & TRIG_TIMER) != 0) {
+        command.scan_begin_src = TRIG_TIMER;
+        command.scan_begin_arg = periodNs;
+        if ((sources.convert_src & TRIG_NOW) != 0) {
+            command.convert_src = TRIG_NOW;
+            command.convert_arg = 0;
+        } else {
+            command.convert_src = TRIG_TIMER;
+            command.convert_arg = periodNs / channels;
+        }
+    } else if (command.scan_begin_src == TRIG_TIMER) {
+        command.scan_begin_arg = periodNs;
+    } else if (command.convert_src == TRIG_TIMER) {
+        command.convert_arg = periodNs / channels;
+    }
+}
+
+void setStop(comedi_cmd& command, std::int64_t scans) {
+    // A count beyond the 32-bit argument runs without an end; the reads stop it at the count.
+    if (scans > 0 && scans <= std::numeric_limits<unsigned int>::max()) {
+        command.stop_src = TRIG_COUNT;
+        command.stop_arg = static_cast<unsigned int>(scans);
+    } else {
+        command.stop_src = TRIG_NONE;
+        command.stop_arg = 0;
+    }
+}
+
+abi::Result systemFailure(int error) {
+    return ComediError + error;
+}
+
+} // namespace
+
+CommandStream::CommandStream(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
+                             comedi_cmd command, std::int64_t scanCount, ScanUnpacker unpacker)
+    : device_(device), subdevice_(subdevice), chanlist_(std::move(chanlist)), command_(command),
+      scanCount_(scanCount), scanRate_(1e9 / *commandScanPeriodNs(command)), unpacker_(std::move(unpacker)) {}
+
+CommandStream::~CommandStream() {
+    if (running_)
+        comedi_cancel(device_, subdevice_);
+}
+
+abi::Result CommandStream::start(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
+                                 unsigned int periodNs, std::int64_t scanCount, ScanUnpacker unpacker,
+                                 std::unique_ptr<CommandStream>& started, double& scanRateSet) {
+    const auto channels = static_cast<unsigned int>(chanlist.size());
+    comedi_cmd command{};
+    if (comedi_get_cmd_generic_timed(device, subdevice, &command, channels, periodNs) < 0)
+        return comedi_errno() == 0 ? NoTimedStreaming : lastComediFailure();
+    // The generic command has its timers already moved to what the board can do; asked again
+    // for the period itself, the test says whether that was rounding or a limit.
+    timeScans(device, subdevice, command, periodNs, channels);
+    command.chanlist = chanlist.data();
+    command.chanlist_len = channels;
+    command.scan_end_arg = channels;
+    setStop(command, scanCount);
+    if (const abi::Result refused = settle(device, command))
+        return refused;
+    if (!commandScanPeriodNs(command))
+        return NoTimedStreaming;
+
+    // The largest buffer the device allows rides out the longest pause of the reader.
+    const int largest = comedi_get_max_buffer_size(device, subdevice);
+    if (largest > comedi_get_buffer_size(device, subdevice))
+        comedi_set_buffer_size(device, subdevice, static_cast<unsigned int>(largest));
+
+    std::unique_ptr<CommandStream> stream(
+        new CommandStream(device, subdevice, std::move(chanlist), command, scanCount, std::move(unpacker)));
+    if (const abi::Result failed = stream->issue())
+        return failed;
+    scanRateSet = stream->scanRate_;
+    started = std::move(stream);
+    return Success;
+}
+
+abi::Result CommandStream::issue() {
+    comedi_cmd command = command_;
+    command.chanlist = chanlist_.data();
+    if (scanCount_ > 0)
+        setStop(command, remaining());
+    // The kernel may write to the command, so each start hands it a copy.
+    if (comedi_command(device_, &command) < 0)
+        return lastComediFailure();
+    if (nextScan_ == 0)
+        runStart_ = std::chrono::steady_clock::now();
+    running_ = true;
+    unpacker_.clear();
+    return Success;
+}
+
+abi::Result CommandStream::restart(abi::StreamReadResult& result) {
+    running_ = false;
+    comedi_cancel(device_, subdevice_);
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
+    std::int64_t resumes = scanAfterRestart(nextScan_, elapsed, scanRate_);
+    if (scanCount_ > 0)
+        resumes = std::min(resumes, scanCount_);
+    result.scansLost += resumes - nextScan_;
+    nextScan_ = resumes;
+    if (scanCount_ > 0 && remaining() == 0) {
+        finished_ = true;
+        return Success;
+    }
+    return issue();
+}
+
+abi::Result CommandStream::read(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
+                                abi::StreamReadResult& result) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (scanCount_ > 0)
+        maxScans = static_cast<std::int32_t>(std::min<std::int64_t>(maxScans, remaining()));
+    const int file = comedi_fileno(device_);
+    while (!finished_) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd ready{file, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left, 0)));
+        if (polled < 0 && errno != EINTR)
+            return systemFailure(errno);
+        if (polled <= 0) {
+            if (Clock::now() >= deadline)
+                break;
+            continue;
+        }
+        const ssize_t got = ::read(file, unpacker_.room(maxScans), unpacker_.roomBytes(maxScans));
+        if (got > 0) {
+            result.scansRead = unpacker_.take(static_cast<std::size_t>(got), values);
+            nextScan_ += result.scansRead;
+            if (scanCount_ > 0 && remaining() == 0)
+                finished_ = true;
+            if (result.scansRead > 0)
+                break;
+        } else if (got == 0) {
+            // The command has ended and its buffer is empty: a counted run is over.
+            running_ = false;
+            finished_ = true;
+        } else if (errno == EPIPE) {
+            if (const abi::Result failed = restart(result))
+                return failed;
+        } else if (errno != EINTR && errno != EAGAIN) {
+            return systemFailure(errno);
+        }
+    }
+    if (finished_ && running_) {
+        comedi_cancel(device_, subdevice_);
+        running_ = false;
+    }
+    result.finished = finished_ ? 1 : 0;
+    return Success;
+}
+
+} // namespace adsapi_comedi

@@ -1,0 +1,31 @@
+#include "scan_timing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace adsapi_comedi {
+
+std::optional<unsigned int> scanPeriodNs(double scansPerSecond) {
+    if (!std::isfinite(scansPerSecond) || scansPerSecond <= 0)
+        return std::nullopt;
+    const double period = std::round(1e9 / scansPerSecond);
+    if (period < 1 || period > static_cast<double>(std::numeric_limits<unsigned int>::max()))
+        return std::nullopt;
+    return static_cast<unsigned int>(period);
+}
+
+std::optional<double> commandScanPeriodNs(const comedi_cmd& command) {
+    if (command.scan_begin_src == TRIG_TIMER && command.scan_begin_arg > 0)
+        return command.scan_begin_arg;
+    if (command.scan_begin_src == TRIG_FOLLOW && command.convert_src == TRIG_TIMER && command.convert_arg > 0)
+        return static_cast<double>(command.convert_arg) * command.chanlist_len;
+    return std::nullopt;
+}
+
+std::int64_t scanAfterRestart(std::int64_t nextScan, double elapsedSeconds, double scanRate) {
+    const auto now = static_cast<std::int64_t>(std::ceil(elapsedSeconds * scanRate));
+    return std::max(now, nextScan + 1);
+}
+
+} // namespace adsapi_comedi

@@ -1,0 +1,36 @@
+#pragma once
+
+// Turns the bytes that read() takes from a comedi device file into scans of values. A read
+// may end inside a scan, or even inside a sample; that part is held back for the next one.
+
+#include "sample_converter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace adsapi_comedi {
+
+class ScanUnpacker {
+public:
+    // One converter per entry of the channel list; samples of 2 bytes (sampl_t) or 4 (lsampl_t).
+    ScanUnpacker(std::vector<SampleConverter> converters, std::size_t sampleBytes);
+
+    // Room for the bytes of at most `maxScans` scans after the part held back.
+    unsigned char* room(std::int32_t maxScans);
+    std::size_t roomBytes(std::int32_t maxScans) const;
+    // Converts the whole scans among the held part and `bytesRead` bytes just read into the
+    // room, one float per entry, scan after scan; holds back the rest. Returns the scans.
+    std::int32_t take(std::size_t bytesRead, float* values);
+    // Drops a part held back, as a command started again begins with a whole scan.
+    void clear() { held_ = 0; }
+
+private:
+    std::vector<SampleConverter> converters_;
+    std::size_t sampleBytes_;
+    std::size_t scanBytes_;
+    std::vector<unsigned char> bytes_;
+    std::size_t held_ = 0;
+};
+
+} // namespace adsapi_comedi
