@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace kestrova::logger {
@@ -269,7 +270,10 @@ private:
 
 std::int64_t scansIn(double seconds, double rate) {
     // A hair below a whole count is that count: 0.3 s at 10/s is 3 scans, not 4.
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(seconds * rate - 1e-9)));
+    const double scans = std::ceil(seconds * rate - 1e-9);
+    if (!(scans < static_cast<double>(std::numeric_limits<std::int64_t>::max())))
+        return std::numeric_limits<std::int64_t>::max();
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(scans));
 }
 
 RunOutcome runAcquisition(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source,

@@ -278,3 +278,26 @@ TEST(LogRunFullDisk, StopsWithOneLineKeepingEveryWholeLine) {
 
 } // namespace
 } // namespace kestrova::logger
+
+namespace kestrova::logger {
+namespace {
+
+TEST(ScansIn, ScansWhoseTimeLiesBeforeTheEnd) {
+    const struct {
+        double seconds;
+        double rate;
+        std::int64_t scans;
+    } rows[] = {
+        {0.3, 10, 3},   // 0.3 × 10 is a hair above 3 in binary
+        {0.25, 64, 16}, // exact
+        {0.26, 64, 17}, // scan 16 at 0.25 s lies before the end
+        {0.001, 10, 1}, // at least the first scan
+        {3600, 3.00000030000003, 10801},
+        {1e30, 1e6, std::numeric_limits<std::int64_t>::max()}, // no overflow
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(scansIn(row.seconds, row.rate), row.scans) << row.seconds << " s at " << row.rate;
+}
+
+} // namespace
+} // namespace kestrova::logger
