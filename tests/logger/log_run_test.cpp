@@ -227,15 +227,20 @@ TEST_F(LogRunTest, RefusedStartTakesBackTheEmptyFile) {
 }
 
 TEST_F(LogRunTest, DelayWaitsBeforeTheStartAndASignalEndsIt) {
-    FakeScanSource source(oneChannel({{1}}));
-    control.stopAfter = 2;
-    RunSettings settings;
-    settings.delay = 3600;
-    const RunOutcome outcome = run(planOfOneChannel(), settings, source);
-    EXPECT_TRUE(outcome.stoppedBySignal);
-    EXPECT_EQ(source.reads, 0);
-    EXPECT_EQ(source.stops, 0);
-    EXPECT_EQ(lines().size(), 5);
+    // An hour, and a wait longer than the clock can count.
+    for (const double delay : {3600.0, 1e30}) {
+        FakeScanSource source(oneChannel({{1}}));
+        control.stopAfter = 2;
+        control.questions = 0;
+        RunSettings settings;
+        settings.delay = delay;
+        const RunOutcome outcome = run(planOfOneChannel(), settings, source);
+        EXPECT_TRUE(outcome.stoppedBySignal) << delay;
+        EXPECT_EQ(source.reads, 0) << delay;
+        EXPECT_EQ(source.stops, 0) << delay;
+        EXPECT_EQ(lines().size(), 5) << delay;
+        QFile::remove(QFile::decodeName(path()));
+    }
 }
 
 TEST(LogRunFullDisk, StopsWithOneLineKeepingEveryWholeLine) {
