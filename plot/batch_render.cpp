@@ -4,46 +4,62 @@
 #include "plot_renderer.h"
 #include "plot_texts.h"
 #include "plot_view.h"
-#include "result_file_reader.h"
+#include "shown_files.h"
 
 #include <QGuiApplication>
 
 namespace kestrova::plot {
+namespace {
+
+bool hasReadings(const ResultFollower& file) {
+    return !file.series().empty() || file.log().size() > 0;
+}
+
+} // namespace
 
 int renderBatch(const CommandLine& request, const QLocale& locale,
                 const std::function<void(const QString&)>& report) {
-    const QString file = displayPath(request.file);
-    const auto fail = [&](const QString& why) {
-        report(QStringLiteral("kestrova-plot: %1: %2").arg(file, why));
-        return 1;
-    };
     // A picture over its own data would lose the data: the command line is wrong.
-    for (const QByteArray& out : {request.pngPath, request.svgPath}) {
-        if (!out.isEmpty() && isSameFile(out, request.file)) {
-            report(QStringLiteral("kestrova-plot: рисунок «%1» — это сам файл с результатами")
-                       .arg(displayPath(out)));
-            return 2;
+    for (const QByteArray& out : {request.pngPath, request.svgPath, request.pdfPath}) {
+        for (const QByteArray& file : request.files) {
+            if (!out.isEmpty() && isSameFile(out, file)) {
+                report(QStringLiteral("kestrova-plot: рисунок «%1» — это сам файл с результатами")
+                           .arg(displayPath(out)));
+                return 2;
+            }
         }
     }
-    ReadingSeries series;
-    ResultFileReader reader(request.file, series);
-    do {
-        reader.readMore(ResultFollower::BytesPerStep);
-    } while (!reader.caughtUp() && reader.problem() == FileProblem::None);
-    // The file is taken as it is: a last line without its line end counts.
-    reader.finish();
-    if (reader.problem() != FileProblem::None)
-        return fail(fileProblemText(reader.problem()));
-    if (series.empty()) {
-        if (reader.skipped().count == 0)
-            return fail(QStringLiteral("в файле нет измерений"));
-        return fail(
-            QStringLiteral("в файле нет ни одного измерения, %1").arg(skippedLinesText(reader.skipped())));
+    ResultFollower first;
+    ShownFiles files(first);
+    first.followFile(request.files.front());
+    for (qsizetype i = 1; i < request.files.size(); ++i)
+        files.add(request.files[i]);
+    // The files are taken as they are: a result file's last line without its line end counts.
+    files.readWhole();
+    for (int f = 0; f < files.count(); ++f) {
+        const ResultFileReader& reader = *files.file(f).reader();
+        const QString file = displayPath(reader.path());
+        const auto fail = [&](const QString& why) {
+            report(QStringLiteral("kestrova-plot: %1: %2").arg(file, why));
+            return 1;
+        };
+        if (reader.problem() != FileProblem::None)
+            return fail(fileProblemText(reader.problem()));
+        if (!hasReadings(files.file(f))) {
+            if (reader.skipped().count == 0)
+                return fail(QStringLiteral("в файле нет измерений"));
+            return fail(QStringLiteral("в файле нет ни одного измерения, %1")
+                            .arg(skippedLinesText(reader.skipped())));
+        }
+        if (reader.skipped().count > 0)
+            report(QStringLiteral("kestrova-plot: %1: %2").arg(file, skippedLinesText(reader.skipped())));
     }
-    if (reader.skipped().count > 0)
-        report(QStringLiteral("kestrova-plot: %1: %2").arg(file, skippedLinesText(reader.skipped())));
-    const PlotPicture picture{
-        series, PlotView().range(series), fileNameOf(request.file), reader.valueFormat(), {}};
+    files.setAlignedByStart(request.byStart);
+    PlotPicture picture;
+    picture.traces = files.traces();
+    picture.range = PlotView().range(files.extent());
+    picture.heading = files.heading();
+    picture.arrangement = request.lanes ? TraceArrangement::LanePerTrace : TraceArrangement::ByUnit;
     const PlotRenderer renderer(locale, QGuiApplication::font());
     int exitCode = 0;
     const auto save = [&](const QByteArray& out, ImageKind kind) {
@@ -57,6 +73,7 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
     };
     save(request.pngPath, ImageKind::Png);
     save(request.svgPath, ImageKind::Svg);
+    save(request.pdfPath, ImageKind::Pdf);
     return exitCode;
 }
 

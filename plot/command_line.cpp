@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "key_help.h"
 #include "platform/file_names.h"
 
 #include <QRegularExpression>
@@ -23,7 +24,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
     };
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        const bool takesValue = arg == "--png" || arg == "--svg" || arg == "--size";
+        const bool takesValue = arg == "--png" || arg == "--svg" || arg == "--pdf" || arg == "--size";
         // An empty value names no file and no size; taken for none, it would open the window.
         if (takesValue && (i + 1 >= argc || argv[i + 1][0] == '\0'))
             return wrong(QStringLiteral("после %1 нужно значение").arg(QString::fromLatin1(arg)));
@@ -34,6 +35,12 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             line.pngPath = argv[++i];
         } else if (arg == "--svg") {
             line.svgPath = argv[++i];
+        } else if (arg == "--pdf") {
+            line.pdfPath = argv[++i];
+        } else if (arg == "--lanes") {
+            line.lanes = true;
+        } else if (arg == "--by-start") {
+            line.byStart = true;
         } else if (arg == "--size") {
             const QString value = QString::fromLocal8Bit(argv[++i]);
             const auto match = QRegularExpression(QStringLiteral("^(\\d{1,6})[xх×](\\d{1,6})$")).match(value);
@@ -50,41 +57,38 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             return wrong(QStringLiteral("неизвестный ключ %1").arg(QString::fromLocal8Bit(arg)));
         } else if (arg.isEmpty()) {
             return wrong(QStringLiteral("пустое имя файла"));
-        } else if (!line.file.isEmpty()) {
-            return wrong(QStringLiteral("можно указать только один файл"));
         } else {
-            line.file = arg;
+            line.files << arg;
         }
     }
     // The suffix tells a file manager and a browser what the file is; any other name, such as
     // that of a result file given by mistake, is refused before anything is written.
-    for (const auto& [path, suffix] : {std::pair{line.pngPath, ".png"}, std::pair{line.svgPath, ".svg"}}) {
+    for (const auto& [path, suffix] : {std::pair{line.pngPath, ".png"}, std::pair{line.svgPath, ".svg"},
+                                       std::pair{line.pdfPath, ".pdf"}}) {
         if (!path.isEmpty() && !path.toLower().endsWith(suffix))
             return wrong(QStringLiteral("имя рисунка «%1» должно кончаться на %2")
                              .arg(file_names::readable(file_names::decode(path)), QLatin1String(suffix)));
     }
-    if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty()) {
+    if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty() || !line.pdfPath.isEmpty()) {
         line.mode = Mode::Batch;
-        if (line.file.isEmpty())
+        if (line.files.isEmpty())
             return wrong(QStringLiteral("не указан файл с результатами"));
     } else if (sizeGiven) {
-        return wrong(QStringLiteral("--size действует только вместе с --png или --svg"));
+        return wrong(QStringLiteral("--size действует только вместе с --png, --svg или --pdf"));
     }
     return line;
 }
 
 QString CommandLine::usage() {
     return QStringLiteral(
-        "Использование:\n"
-        "  kestrova-plot [ФАЙЛ]\n"
-        "      окно с графиком файла; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
-        "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--size ШИРИНАxВЫСОТА] ФАЙЛ\n"
-        "      рисунок графика без окна (по умолчанию 1000x600)\n"
-        "Клавиши окна графика:\n"
-        "  колесо, + и -          масштаб по времени\n"
-        "  перетаскивание, ← и →  сдвиг по времени\n"
-        "  Home, двойной щелчок   показать всё\n"
-        "  End                    к последнему измерению, дальше следить за новыми\n");
+               "Использование:\n"
+               "  kestrova-plot [ФАЙЛ...]\n"
+               "      окно с графиком файлов; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
+               "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--pdf РИСУНОК.pdf]\n"
+               "                [--size ШИРИНАxВЫСОТА] [--lanes] [--by-start] ФАЙЛ...\n"
+               "      рисунок графика без окна (по умолчанию 1000x600); --lanes - каждый канал на своей\n"
+               "      дорожке, --by-start - файлы по времени начала, а не каждый от 0\n\n") +
+           keyHelp();
 }
 
 } // namespace kestrova::plot

@@ -1,22 +1,26 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSize>
 #include <QString>
 
 namespace kestrova::plot {
 
-// kestrova-plot [FILE]
-// kestrova-plot --png OUT.png [--svg OUT.svg] [--size WxH] FILE
+// kestrova-plot [FILE...]
+// kestrova-plot --png OUT.png [--svg OUT.svg] [--pdf OUT.pdf] [--size WxH] [--lanes] [--by-start] FILE...
 struct CommandLine {
     enum class Mode { Window, Batch, Help, Wrong };
 
     Mode mode = Mode::Window;
-    QByteArray file; // as given: a path need not be valid UTF-8
+    QList<QByteArray> files; // as given: a path need not be valid UTF-8
     QByteArray pngPath;
     QByteArray svgPath;
+    QByteArray pdfPath;
     QSize size{1000, 600};
-    QString wrong; // what is wrong with a Wrong command line
+    bool lanes = false;   // one lane per trace
+    bool byStart = false; // files aligned by their start times
+    QString wrong;        // what is wrong with a Wrong command line
 
     static CommandLine parse(int argc, const char* const* argv);
     static QString usage();

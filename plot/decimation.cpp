@@ -1,72 +1,96 @@
 #include "decimation.h"
 
+#include "series_trace.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrova::plot {
 
-const std::vector<Reading>& Decimator::points(const ReadingSeries& series, TimeRange range, int columns) {
+const std::vector<Reading>& Decimator::points(const Trace& trace, TimeRange range, int columns) {
     const bool sameView = range.first == range_.first && range.last == range_.last && columns == columns_ &&
-                          series.revision() == revision_ && series.size() >= size_;
-    if (sameView && series.size() == size_)
+                          trace.source() == source_ && trace.revision() == revision_ && trace.size() >= size_;
+    if (sameView && trace.size() == size_)
         return points_;
-    size_ = series.size();
+    size_ = trace.size();
     if (sameView && lastColumnReading_ >= 0) {
         points_.resize(lastColumnPoint_);
-        decimateFrom(series, lastColumnReading_);
+        decimateFrom(trace, lastColumnReading_);
         return points_;
     }
     range_ = range;
     columns_ = columns;
-    revision_ = series.revision();
+    revision_ = trace.revision();
+    source_ = trace.source();
     points_.clear();
     lastColumnReading_ = -1;
-    if (series.empty() || columns <= 0 || !(range.span() > 0))
+    if (trace.empty() || columns <= 0 || !(range.span() > 0))
         return points_;
-    const qsizetype first = series.lowerBound(range.first);
-    if (first > 0)
-        points_.push_back({series.timeAt(first - 1), series.valueAt(first - 1)});
-    decimateFrom(series, first);
+    const qsizetype first = trace.lowerBound(range.first);
+    if (first > 0) {
+        points_.push_back({trace.timeAt(first - 1), trace.valueAt(first - 1)});
+        if (first < size_ && trace.runEnd(first - 1) == first)
+            points_.push_back({trace.timeAt(first), std::numeric_limits<double>::quiet_NaN()});
+    }
+    decimateFrom(trace, first);
     return points_;
 }
 
-void Decimator::decimateFrom(const ReadingSeries& series, qsizetype from) {
-    const qsizetype end = series.upperBound(range_.last, from);
+const std::vector<Reading>& Decimator::points(const ReadingSeries& series, TimeRange range, int columns) {
+    return points(SeriesTrace(series), range, columns);
+}
+
+void Decimator::decimateFrom(const Trace& trace, qsizetype from) {
+    const qsizetype end = trace.upperBound(range_.last);
     const auto raw = [&](qsizetype i) {
-        points_.push_back({series.timeAt(i), series.valueAt(i)});
+        points_.push_back({trace.timeAt(i), trace.valueAt(i)});
+    };
+    const auto gapBefore = [&](qsizetype i) {
+        points_.push_back({trace.timeAt(i), std::numeric_limits<double>::quiet_NaN()});
     };
     // Divided before the difference, so that the widest range of doubles has a finite width.
     const double width = range_.last / columns_ - range_.first / columns_;
     qsizetype i = from;
+    qsizetype runEnd = i < end ? trace.runEnd(i) : end;
     while (i < end) {
-        const double offset = std::floor(range_.shareOf(series.timeAt(i)) * columns_);
+        const double offset = std::floor(range_.shareOf(trace.timeAt(i)) * columns_);
         const int column = static_cast<int>(std::clamp(offset, 0.0, columns_ - 1.0));
         qsizetype columnEnd =
-            column == columns_ - 1 ? end : series.lowerBound(range_.first + (column + 1) * width, i);
+            column == columns_ - 1 ? end : trace.lowerBound(range_.first + (column + 1) * width);
         columnEnd = std::clamp(columnEnd, i + 1, end); // rounding can put the boundary before i
+        columnEnd = std::min(columnEnd, runEnd);
         lastColumnReading_ = i;
         lastColumnPoint_ = points_.size();
         if (columnEnd - i <= 2) {
             for (; i < columnEnd; ++i)
                 raw(i);
-            continue;
+        } else {
+            const ValueStats stats = trace.stats(i, columnEnd);
+            const double middle = range_.first + (column + 0.5) * width;
+            // Starting at the extreme nearer the line's last point keeps the joining strokes short.
+            const bool minFirst = !points_.empty() && std::abs(points_.back().value - stats.min) <
+                                                          std::abs(points_.back().value - stats.max);
+            points_.push_back({middle, minFirst ? stats.min : stats.max});
+            points_.push_back({middle, minFirst ? stats.max : stats.min});
+            i = columnEnd;
         }
-        const ValueStats stats = series.stats(i, columnEnd);
-        const double middle = range_.first + (column + 0.5) * width;
-        // Starting at the extreme nearer the line's last point keeps the joining strokes short.
-        const bool minFirst = !points_.empty() && std::abs(points_.back().value - stats.min) <
-                                                      std::abs(points_.back().value - stats.max);
-        points_.push_back({middle, minFirst ? stats.min : stats.max});
-        points_.push_back({middle, minFirst ? stats.max : stats.min});
-        i = columnEnd;
+        if (i == runEnd && i < trace.size()) {
+            gapBefore(i);
+            runEnd = trace.runEnd(i);
+        }
     }
-    if (end < series.size())
+    if (end < trace.size())
         raw(end);
 }
 
-std::vector<Reading> decimate(const ReadingSeries& series, TimeRange range, int columns) {
+std::vector<Reading> decimate(const Trace& trace, TimeRange range, int columns) {
     Decimator decimator;
-    return decimator.points(series, range, columns);
+    return decimator.points(trace, range, columns);
+}
+
+std::vector<Reading> decimate(const ReadingSeries& series, TimeRange range, int columns) {
+    return decimate(SeriesTrace(series), range, columns);
 }
 
 } // namespace kestrova::plot

@@ -14,6 +14,7 @@ public:
     virtual QString imageToSave(QWidget* parent, const QString& suggestion) = 0;
     virtual QString resultFileToOpen(QWidget* parent, const QString& folder) = 0;
     virtual void showError(QWidget* parent, const QString& text) = 0;
+    virtual void showHelp(QWidget* parent, const QString& text) = 0;
 };
 
 class QtFileDialogs : public FileDialogs {
@@ -21,6 +22,7 @@ public:
     QString imageToSave(QWidget* parent, const QString& suggestion) override;
     QString resultFileToOpen(QWidget* parent, const QString& folder) override;
     void showError(QWidget* parent, const QString& text) override;
+    void showHelp(QWidget* parent, const QString& text) override;
 };
 
 } // namespace kestrova::plot

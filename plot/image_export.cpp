@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSvgGenerator>
 #include <new>
 #include <sys/stat.h>
@@ -21,6 +22,8 @@ std::optional<ImageKind> imageKindOf(QByteArrayView path) {
         return ImageKind::Png;
     if (endsWith(".svg"))
         return ImageKind::Svg;
+    if (endsWith(".pdf"))
+        return ImageKind::Pdf;
     return std::nullopt;
 }
 
@@ -53,12 +56,24 @@ QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const Plot
             painter.end();
             if (!image.save(&buffer, "PNG"))
                 return outOfMemory();
+        } else if (kind == ImageKind::Pdf) {
+            // One page the picture's size, a point to a pixel, so it looks as on the screen.
+            QPdfWriter pdf(&buffer);
+            pdf.setTitle(picture.heading);
+            pdf.setCreator(QStringLiteral("kestrova-plot"));
+            pdf.setResolution(72);
+            pdf.setPageMargins(QMarginsF());
+            pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+            QPainter painter(&pdf);
+            renderer.paint(painter, picture, area);
+            if (!painter.end())
+                return outOfMemory();
         } else {
             QSvgGenerator svg;
             svg.setOutputDevice(&buffer);
             svg.setSize(size);
             svg.setViewBox(area);
-            svg.setTitle(picture.fileName);
+            svg.setTitle(picture.heading);
             QPainter painter(&svg);
             renderer.paint(painter, picture, area);
             if (!painter.end())

@@ -10,9 +10,9 @@
 
 namespace kestrova::plot {
 
-enum class ImageKind { Png, Svg };
+enum class ImageKind { Png, Svg, Pdf };
 
-// By the name's suffix, ".png" or ".svg" in any case; nullopt for any other.
+// By the name's suffix, ".png", ".svg" or ".pdf" in any case; nullopt for any other.
 std::optional<ImageKind> imageKindOf(QByteArrayView path);
 
 // Whether both paths name one existing file (the same device and inode), by whatever names.

@@ -7,12 +7,6 @@
 namespace kestrova::plot {
 namespace {
 
-struct ParsedNumber {
-    double value = 0;
-    char separator = 0;
-    int decimals = 0;
-};
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -28,8 +22,9 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// [sign] digits [separator digits] [exponent]; at least one digit before the exponent. The
-// grammar is checked here because from_chars would also take "nan", "inf" and hex floats.
+} // namespace
+
+// The grammar is checked here because from_chars would also take "nan", "inf" and hex floats.
 std::optional<ParsedNumber> parseNumber(std::string_view text) {
     text = trimmed(text);
     // Longer than any double needs; keeps the copy below on the stack.
@@ -74,8 +69,6 @@ std::optional<ParsedNumber> parseNumber(std::string_view text) {
         return std::nullopt;
     return number;
 }
-
-} // namespace
 
 std::optional<ParsedLine> parseResultLine(std::string_view line) {
     const std::size_t split = line.find(';');

@@ -7,6 +7,17 @@
 
 namespace kestrova::plot {
 
+// A number as a file writes it: [sign] digits [separator digits] [exponent], with ',' or '.'
+// as the separator and at least one digit before the exponent, blanks around it allowed.
+struct ParsedNumber {
+    double value = 0;
+    char separator = 0; // ',' or '.', 0 when the number has no fraction part
+    int decimals = 0;
+};
+
+// Nothing else, no texts for NaN or infinity, and no number too large for a double.
+std::optional<ParsedNumber> parseNumber(std::string_view text);
+
 // A reading line and how its value was written, so that texts about the values can keep the
 // file's own decimal separator and number of decimals.
 struct ParsedLine {

@@ -17,6 +17,9 @@ public:
     // Far longer than any "seconds;value" line.
     static constexpr std::size_t MaxLineLength = 256;
 
+    // For lines that may be longer, as a log's with many channels.
+    void setMaxLength(std::size_t length) { maxLength_ = length; }
+
     struct Line {
         std::string_view text; // without the line end; empty when too long
         qint64 number = 0;     // 1 for the first line of the stream
@@ -69,7 +72,7 @@ private:
         hasPartialBytes_ = true;
         if (pendingTooLong_)
             return;
-        if (pending_.size() + bytes.size() > MaxLineLength) {
+        if (pending_.size() + bytes.size() > maxLength_) {
             pendingTooLong_ = true;
             pending_.clear();
             return;
@@ -78,7 +81,7 @@ private:
     }
 
     template <typename OnLine> void emitLine(std::string_view text, bool tooLong, OnLine& onLine) {
-        if (!tooLong && text.size() > MaxLineLength)
+        if (!tooLong && text.size() > maxLength_)
             tooLong = true;
         if (tooLong)
             text = {};
@@ -88,6 +91,7 @@ private:
         onLine(Line{text, ++completed_, tooLong});
     }
 
+    std::size_t maxLength_ = MaxLineLength;
     std::string pending_;
     bool pendingTooLong_ = false;
     bool hasPartialBytes_ = false;

@@ -26,7 +26,8 @@ bool displayAvailable() {
 
 bool asksForPicture(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (QByteArrayView(argv[i]) == "--png" || QByteArrayView(argv[i]) == "--svg")
+        if (QByteArrayView(argv[i]) == "--png" || QByteArrayView(argv[i]) == "--svg" ||
+            QByteArrayView(argv[i]) == "--pdf")
             return true;
     return false;
 }
@@ -65,10 +66,12 @@ int main(int argc, char** argv) {
     ResultFollower follower;
     QtFileDialogs dialogs;
     PlotWindow window(follower, dialogs, QLocale());
-    if (line.file.isEmpty())
+    if (line.files.isEmpty())
         follower.followNewestIn(programDirectory());
     else
-        follower.followFile(line.file);
+        follower.followFile(line.files.front());
+    for (qsizetype i = 1; i < line.files.size(); ++i)
+        window.addFile(line.files[i]);
     window.show();
     return app.exec();
 }

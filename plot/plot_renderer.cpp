@@ -1,6 +1,6 @@
 #include "plot_renderer.h"
 
-#include "decimation.h"
+#include "readout_texts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,11 +11,12 @@
 namespace kestrova::plot {
 namespace {
 
-const QColor lineColor(20, 80, 180);
 const QColor gridColor(228, 228, 228);
 const QColor frameColor(160, 160, 160);
 const QColor textColor(40, 40, 40);
 const QColor messageColor(120, 120, 120);
+const QColor hiddenColor(175, 175, 175);
+const QColor cursorColor(60, 60, 60);
 
 // Each reading is marked when there are at least this many pixels per reading.
 constexpr double PixelsPerMarkedReading = 8;
@@ -27,22 +28,6 @@ constexpr double SmallestValueSpan = 1e-300;
 // full they would not fit beside the axis.
 constexpr double LargestPlainLabel = 1e9;
 constexpr double SmallestPlainStep = 1e-6;
-
-// The range of values in view, with a little room above and below the line. Worked out in
-// halves, so that readings near the largest doubles do not overflow the span.
-std::pair<double, double> valueRange(const ReadingSeries& series, TimeRange range) {
-    ValueStats stats = series.stats(series.lowerBound(range.first), series.upperBound(range.last));
-    if (stats.empty())
-        stats = series.stats(0, series.size());
-    if (stats.empty())
-        return {0, 1};
-    const double halfSpan = stats.max / 2 - stats.min / 2;
-    const double room = halfSpan * 2 >= SmallestValueSpan
-                            ? halfSpan * 0.1
-                            : std::max(std::max(std::abs(stats.max), std::abs(stats.min)) * 0.05, 0.05);
-    const double largest = std::numeric_limits<double>::max();
-    return {std::max(stats.min - room, -largest), std::min(stats.max + room, largest)};
-}
 
 // Where value lies between low and high, 0 to 1, without overflow on the way.
 double shareOf(double value, double low, double high) {
@@ -68,11 +53,26 @@ QStringList tickLabels(const AxisTicks& ticks, const QLocale& locale) {
     return labels;
 }
 
-QString fileNumber(double value, int decimals, char separator, bool exponent) {
-    QString text = exponent ? QString::number(value, 'g', 6) : QString::number(value, 'f', decimals);
-    if (separator != 0)
-        text.replace(u'.', QChar::fromLatin1(separator));
+// A number of the title as its file writes it, or in the exponent form when it is too large to
+// write out or too small for the file's decimals to show.
+QString titleNumber(double value, const ValueFormat& format, int extraDecimals, bool exponent) {
+    if (!exponent)
+        return fileNumber(value, format, extraDecimals);
+    QString text = QString::number(value, 'g', 6);
+    if (format.separator != 0)
+        text.replace(u'.', QChar::fromLatin1(format.separator));
     return text;
+}
+
+// The trace's readings within the picture's range, as indexes into them.
+std::pair<qsizetype, qsizetype> inView(const PlotTrace& trace, TimeRange range) {
+    const Trace& readings = *trace.readings;
+    return {readings.lowerBound(range.first - trace.offset), readings.upperBound(range.last - trace.offset)};
+}
+
+ValueStats statsInView(const PlotTrace& trace, TimeRange range) {
+    const auto [first, end] = inView(trace, range);
+    return trace.readings->stats(first, end);
 }
 
 } // namespace
@@ -85,27 +85,102 @@ PlotRenderer::PlotRenderer(const QLocale& locale, const QFont& font) : locale_(l
 QString PlotRenderer::timeAxisTitle() {
     return QStringLiteral("Время, с");
 }
-QString PlotRenderer::valueAxisTitle() {
-    return QStringLiteral("Напряжение, В");
+
+QString PlotRenderer::valueAxisTitle(const QString& unit) {
+    if (unit == QStringLiteral("В"))
+        return QStringLiteral("Напряжение, В");
+    return unit.isEmpty() ? QStringLiteral("Значение") : QStringLiteral("Значение, %1").arg(unit);
+}
+
+// The range of the traces' values in view, with a little room above and below the lines.
+PlotRenderer::ValueAxis PlotRenderer::valueAxis(const PlotPicture& picture, const std::vector<int>& traces,
+                                                const QString& unit, double height) const {
+    ValueAxis axis;
+    axis.unit = unit;
+    ValueStats stats;
+    for (const int t : traces)
+        stats.merge(statsInView(picture.traces[std::size_t(t)], picture.range));
+    if (stats.empty())
+        for (const int t : traces) {
+            const Trace& readings = *picture.traces[std::size_t(t)].readings;
+            stats.merge(readings.stats(0, readings.size()));
+        }
+    if (!stats.empty()) {
+        // Worked out in halves, so that readings near the largest doubles do not overflow.
+        const double halfSpan = stats.max / 2 - stats.min / 2;
+        const double room = halfSpan * 2 >= SmallestValueSpan
+                                ? halfSpan * 0.1
+                                : std::max(std::max(std::abs(stats.max), std::abs(stats.min)) * 0.05, 0.05);
+        const double largest = std::numeric_limits<double>::max();
+        axis.low = std::max(stats.min - room, -largest);
+        axis.high = std::min(stats.max + room, largest);
+    }
+    const double line = QFontMetricsF(font_).height();
+    axis.ticks = roundTicks(axis.low, axis.high, std::max(2, static_cast<int>(height / (line * 2.5))));
+    axis.labels = tickLabels(axis.ticks, locale_);
+    return axis;
+}
+
+void PlotRenderer::layOutLegend(const PlotPicture& picture, Layout& layout, double top) const {
+    const QFontMetricsF metrics(font_);
+    const double line = metrics.height();
+    const double left = layout.area.left() + line;
+    const double right = layout.area.right() - line;
+    double x = left;
+    double y = top;
+    for (int t = 0; t < int(picture.traces.size()); ++t) {
+        const double width = line * 1.8 + metrics.horizontalAdvance(picture.traces[std::size_t(t)].name);
+        if (x > left && x + width > right) {
+            x = left;
+            y += line * 1.3;
+        }
+        layout.legend.push_back({QRectF(x, y, width, line * 1.2), t});
+        x += width + line * 1.2;
+    }
 }
 
 PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRectF& area) const {
     Layout layout;
     const QFontMetricsF metrics(font_);
     const double line = metrics.height();
+    layout.area = area;
     layout.title = title(picture);
-    const auto [low, high] = valueRange(picture.series, picture.range);
-    layout.valueLow = low;
-    layout.valueHigh = high;
-    const double top = area.top() + line * 2;
+    layout.timeRange = picture.range;
+    double top = area.top() + line * 2;
+    if (picture.traces.size() > 1) {
+        layOutLegend(picture, layout, top - line * 0.3);
+        top = layout.legend.back().rect.bottom() + line * 0.7;
+    }
     const double bottom = area.bottom() - line * 2.6;
-    layout.valueTicks = roundTicks(low, high, std::max(2, static_cast<int>((bottom - top) / (line * 2.5))));
-    layout.valueLabels = tickLabels(layout.valueTicks, locale_);
-    double labelWidth = 0;
-    for (const QString& label : layout.valueLabels)
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(label));
-    const double left = area.left() + line * 1.8 + labelWidth + line * 0.6;
-    const double right = area.right() - line * 1.5;
+    std::vector<LaneSpec> specs = laneLayout(picture.traces, picture.arrangement);
+    if (specs.empty())
+        specs.push_back({});
+    const double gap = line * 0.8;
+    const double laneHeight = (bottom - top - gap * double(specs.size() - 1)) / double(specs.size());
+    double leftWidth = 0;
+    double rightWidth = -1;
+    for (const LaneSpec& spec : specs) {
+        Lane lane;
+        lane.spec = spec;
+        lane.left = valueAxis(picture, spec.traces, spec.leftUnit, laneHeight);
+        for (const QString& label : lane.left.labels)
+            leftWidth = std::max(leftWidth, metrics.horizontalAdvance(label));
+        if (spec.hasRightAxis()) {
+            lane.right = valueAxis(picture, spec.rightTraces, spec.rightUnit, laneHeight);
+            rightWidth = std::max(rightWidth, 0.0);
+            for (const QString& label : lane.right.labels)
+                rightWidth = std::max(rightWidth, metrics.horizontalAdvance(label));
+        }
+        layout.lanes.push_back(std::move(lane));
+    }
+    const double left = area.left() + line * 1.8 + leftWidth + line * 0.6;
+    const double right =
+        rightWidth < 0 ? area.right() - line * 1.5 : area.right() - line * 1.8 - rightWidth - line * 0.6;
+    for (std::size_t k = 0; k < layout.lanes.size(); ++k) {
+        const double laneTop = top + double(k) * (laneHeight + gap);
+        layout.lanes[k].area = QRectF(QPointF(left, laneTop), QPointF(right, laneTop + laneHeight));
+    }
+    layout.plotArea = QRectF(QPointF(left, top), QPointF(right, bottom));
     // Room for labels as wide as the widest time label, with a gap of four characters.
     const double farthest = std::max(std::abs(picture.range.first), std::abs(picture.range.last));
     const QString widest = farthest < LargestPlainLabel ? locale_.toString(farthest, 'f', 3)
@@ -114,12 +189,17 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
     layout.timeTicks = roundTicks(picture.range.first, picture.range.last,
                                   std::max(2, static_cast<int>((right - left) / slot)));
     layout.timeLabels = tickLabels(layout.timeTicks, locale_);
-    layout.area = area;
-    layout.plotArea = QRectF(QPointF(left, top), QPointF(right, bottom));
-    layout.timeRange = picture.range;
-    const ReadingSeries& series = picture.series;
-    const qsizetype inView = series.upperBound(picture.range.last) - series.lowerBound(picture.range.first);
-    layout.marksReadings = inView > 0 && inView <= layout.plotArea.width() / PixelsPerMarkedReading;
+    const double markable = layout.plotArea.width() / PixelsPerMarkedReading;
+    bool anyInView = false;
+    bool fewInView = true;
+    for (const PlotTrace& trace : picture.traces) {
+        if (!trace.visible)
+            continue;
+        const auto [first, end] = inView(trace, picture.range);
+        anyInView = anyInView || end > first;
+        fewInView = fewInView && double(end - first) <= markable;
+    }
+    layout.marksReadings = anyInView && fewInView;
     return layout;
 }
 
@@ -127,13 +207,37 @@ double PlotRenderer::Layout::xOf(double seconds) const {
     return plotArea.left() + timeRange.shareOf(seconds) * plotArea.width();
 }
 
-double PlotRenderer::Layout::yOf(double value) const {
-    return plotArea.bottom() - shareOf(value, valueLow, valueHigh) * plotArea.height();
-}
-
 double PlotRenderer::Layout::timeAt(double x) const {
     const double share = (x - plotArea.left()) / plotArea.width();
     return timeRange.first + share * (timeRange.last / 2 - timeRange.first / 2) * 2;
+}
+
+double PlotRenderer::Lane::yOf(const ValueAxis& axis, double value) const {
+    return area.bottom() - shareOf(value, axis.low, axis.high) * area.height();
+}
+
+int PlotRenderer::Layout::legendEntryAt(QPointF point) const {
+    for (const LegendEntry& entry : legend)
+        if (entry.rect.contains(point))
+            return entry.trace;
+    return -1;
+}
+
+const PlotRenderer::Lane* PlotRenderer::Layout::laneOf(int trace, const ValueAxis** axis) const {
+    for (const Lane& lane : lanes) {
+        const auto has = [trace](const std::vector<int>& traces) {
+            return std::find(traces.begin(), traces.end(), trace) != traces.end();
+        };
+        if (has(lane.spec.traces)) {
+            *axis = &lane.left;
+            return &lane;
+        }
+        if (has(lane.spec.rightTraces)) {
+            *axis = &lane.right;
+            return &lane;
+        }
+    }
+    return nullptr;
 }
 
 void PlotRenderer::paint(QPainter& painter, const PlotPicture& picture, const QRectF& area) const {
@@ -147,50 +251,100 @@ void PlotRenderer::paint(QPainter& painter, const PlotPicture& picture, const QR
     painter.setFont(titleFont);
     // A narrow picture cuts the title short rather than off at both ends.
     const QString title = QFontMetricsF(titleFont).elidedText(layout.title, Qt::ElideRight, area.width() - 8);
-    painter.drawText(QRectF(area.left(), area.top(), area.width(), layout.plotArea.top() - area.top()),
-                     Qt::AlignCenter, title);
+    const double titleBottom =
+        layout.legend.empty() ? layout.plotArea.top() : layout.legend.front().rect.top();
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), titleBottom - area.top()), Qt::AlignCenter,
+                     title);
     painter.setFont(font_);
-    if (picture.series.empty()) {
+    paintLegend(painter, picture, layout);
+    if (!picture.hasReadings()) {
         painter.setPen(frameColor);
         painter.drawRect(layout.plotArea);
         painter.setPen(messageColor);
         painter.drawText(layout.plotArea, Qt::AlignCenter | Qt::TextWordWrap, picture.message);
     } else {
-        paintAxes(painter, layout);
-        paintReadings(painter, picture, layout);
+        paintAxes(painter, picture, layout);
+        paintTraces(painter, picture, layout);
+        paintCursors(painter, picture, layout);
     }
     painter.restore();
 }
 
-void PlotRenderer::paintAxes(QPainter& painter, const Layout& layout) const {
-    const QRectF& plot = layout.plotArea;
+void PlotRenderer::paintLegend(QPainter& painter, const PlotPicture& picture, const Layout& layout) const {
+    const double line = QFontMetricsF(font_).height();
+    for (const LegendEntry& entry : layout.legend) {
+        const PlotTrace& trace = picture.traces[std::size_t(entry.trace)];
+        const double y = entry.rect.center().y();
+        const QPointF from(entry.rect.left(), y);
+        const QPointF to(entry.rect.left() + line * 1.3, y);
+        if (trace.visible) {
+            painter.setPen(QPen(trace.color, 3));
+            painter.drawLine(from, to);
+        } else {
+            painter.setPen(QPen(hiddenColor, 1));
+            painter.drawRect(QRectF(from - QPointF(0, 2), to + QPointF(0, 2)));
+        }
+        painter.setPen(trace.visible ? textColor : hiddenColor);
+        drawLabel(painter, trace.name, QPointF(entry.rect.left() + line * 1.8, y),
+                  Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, const Layout& layout) const {
     const QFontMetricsF metrics(font_);
     const double line = metrics.height();
-    painter.setPen(QPen(gridColor, 0));
-    for (const double t : layout.timeTicks.values)
-        painter.drawLine(QPointF(layout.xOf(t), plot.top()), QPointF(layout.xOf(t), plot.bottom()));
-    for (const double v : layout.valueTicks.values)
-        painter.drawLine(QPointF(plot.left(), layout.yOf(v)), QPointF(plot.right(), layout.yOf(v)));
-    painter.setPen(QPen(frameColor, 0));
-    painter.drawRect(plot);
-    painter.setPen(textColor);
+    for (const Lane& lane : layout.lanes) {
+        const QRectF& plot = lane.area;
+        painter.setPen(QPen(gridColor, 0));
+        for (const double t : layout.timeTicks.values)
+            painter.drawLine(QPointF(layout.xOf(t), plot.top()), QPointF(layout.xOf(t), plot.bottom()));
+        for (const double v : lane.left.ticks.values)
+            painter.drawLine(QPointF(plot.left(), lane.yOf(lane.left, v)),
+                             QPointF(plot.right(), lane.yOf(lane.left, v)));
+        painter.setPen(QPen(frameColor, 0));
+        painter.drawRect(plot);
+        painter.setPen(textColor);
+        for (qsizetype i = 0; i < lane.left.labels.size(); ++i)
+            drawLabel(painter, lane.left.labels[i],
+                      QPointF(plot.left() - line * 0.4,
+                              lane.yOf(lane.left, lane.left.ticks.values[std::size_t(i)])),
+                      Qt::AlignRight | Qt::AlignVCenter);
+        const auto axisTitle = [&](const QString& unit) {
+            return metrics.elidedText(valueAxisTitle(unit), Qt::ElideRight, plot.height());
+        };
+        painter.save();
+        painter.translate(layout.area.left() + line * 0.3, plot.center().y());
+        painter.rotate(-90);
+        drawLabel(painter, axisTitle(lane.left.unit), QPointF(0, 0), Qt::AlignHCenter | Qt::AlignTop);
+        painter.restore();
+        if (lane.spec.hasRightAxis()) {
+            for (qsizetype i = 0; i < lane.right.labels.size(); ++i)
+                drawLabel(painter, lane.right.labels[i],
+                          QPointF(plot.right() + line * 0.4,
+                                  lane.yOf(lane.right, lane.right.ticks.values[std::size_t(i)])),
+                          Qt::AlignLeft | Qt::AlignVCenter);
+            painter.save();
+            painter.translate(layout.area.right() - line * 0.3, plot.center().y());
+            painter.rotate(90);
+            drawLabel(painter, axisTitle(lane.right.unit), QPointF(0, 0), Qt::AlignHCenter | Qt::AlignTop);
+            painter.restore();
+        }
+        if (picture.arrangement == TraceArrangement::LanePerTrace && !lane.spec.traces.empty()) {
+            const PlotTrace& trace = picture.traces[std::size_t(lane.spec.traces.front())];
+            painter.setPen(trace.color);
+            drawLabel(painter, trace.name, plot.topLeft() + QPointF(line * 0.3, line * 0.1),
+                      Qt::AlignLeft | Qt::AlignTop);
+            painter.setPen(textColor);
+        }
+    }
+    const QRectF& plot = layout.plotArea;
     for (qsizetype i = 0; i < layout.timeLabels.size(); ++i) {
         const double x = layout.xOf(layout.timeTicks.values[static_cast<std::size_t>(i)]);
         drawLabel(painter, layout.timeLabels[i], QPointF(x, plot.bottom() + line * 0.2),
                   Qt::AlignHCenter | Qt::AlignTop);
     }
-    for (qsizetype i = 0; i < layout.valueLabels.size(); ++i) {
-        const double y = layout.yOf(layout.valueTicks.values[static_cast<std::size_t>(i)]);
-        drawLabel(painter, layout.valueLabels[i], QPointF(plot.left() - line * 0.4, y),
-                  Qt::AlignRight | Qt::AlignVCenter);
-    }
     drawLabel(painter, timeAxisTitle(), QPointF(plot.center().x(), plot.bottom() + line * 1.3),
               Qt::AlignHCenter | Qt::AlignTop);
-    painter.save();
-    painter.translate(layout.area.left() + line * 0.3, plot.center().y());
-    painter.rotate(-90);
-    drawLabel(painter, valueAxisTitle(), QPointF(0, 0), Qt::AlignHCenter | Qt::AlignTop);
-    painter.restore();
 }
 
 void PlotRenderer::drawLabel(QPainter& painter, const QString& text, QPointF anchor,
@@ -220,59 +374,96 @@ void PlotRenderer::drawLabel(QPainter& painter, const QString& text, QPointF anc
     painter.drawStaticText(QPointF(x, y), *found);
 }
 
-void PlotRenderer::paintReadings(QPainter& painter, const PlotPicture& picture, const Layout& layout) const {
-    const QRectF& plot = layout.plotArea;
-    const int columns = std::max(1, static_cast<int>(plot.width()));
-    const std::vector<Reading>& points = decimator_.points(picture.series, layout.timeRange, columns);
+void PlotRenderer::paintTraces(QPainter& painter, const PlotPicture& picture, const Layout& layout) const {
+    decimators_.resize(picture.traces.size());
     std::vector<QPointF> pixels;
-    pixels.reserve(points.size());
-    for (const Reading& p : points)
-        pixels.emplace_back(layout.xOf(p.seconds), layout.yOf(p.value));
-    painter.save();
-    painter.setClipRect(plot);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // A cosmetic pen goes through the painter's fast line stroker; a wider one fills a path
-    // of the whole polyline, which takes most of a second for a noisy signal.
-    QPen pen(lineColor, 1);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    if (pixels.size() == 1)
-        painter.drawPoint(pixels.front());
-    else
-        painter.drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
-    if (layout.marksReadings) {
-        const ReadingSeries& series = picture.series;
-        const qsizetype first = series.lowerBound(layout.timeRange.first);
-        const qsizetype end = series.upperBound(layout.timeRange.last, first);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(lineColor);
-        for (qsizetype i = first; i < end; ++i)
-            painter.drawEllipse(QPointF(layout.xOf(series.timeAt(i)), layout.yOf(series.valueAt(i))),
-                                MarkerRadius, MarkerRadius);
+    for (int t = 0; t < int(picture.traces.size()); ++t) {
+        const PlotTrace& trace = picture.traces[std::size_t(t)];
+        const ValueAxis* axis = nullptr;
+        const Lane* lane = layout.laneOf(t, &axis);
+        if (!lane || trace.readings->empty())
+            continue;
+        const QRectF& plot = lane->area;
+        const int columns = std::max(1, static_cast<int>(plot.width()));
+        const TimeRange own{layout.timeRange.first - trace.offset, layout.timeRange.last - trace.offset};
+        const std::vector<Reading>& points =
+            decimators_[std::size_t(t)].points(*trace.readings, own, columns);
+        painter.save();
+        painter.setClipRect(plot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // A cosmetic pen goes through the painter's fast line stroker; a wider one fills a path
+        // of the whole polyline, which takes most of a second for a noisy signal.
+        QPen pen(trace.color, 1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        const auto flush = [&] {
+            if (pixels.size() == 1)
+                painter.drawPoint(pixels.front());
+            else if (pixels.size() > 1)
+                painter.drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
+            pixels.clear();
+        };
+        pixels.reserve(points.size());
+        for (const Reading& p : points) {
+            if (Decimator::isBreak(p))
+                flush();
+            else
+                pixels.emplace_back(layout.xOf(p.seconds + trace.offset), lane->yOf(*axis, p.value));
+        }
+        flush();
+        if (layout.marksReadings) {
+            const auto [first, end] = inView(trace, layout.timeRange);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(trace.color);
+            for (qsizetype i = first; i < end; ++i)
+                painter.drawEllipse(QPointF(layout.xOf(trace.readings->timeAt(i) + trace.offset),
+                                            lane->yOf(*axis, trace.readings->valueAt(i))),
+                                    MarkerRadius, MarkerRadius);
+        }
+        painter.restore();
     }
-    painter.restore();
+}
+
+void PlotRenderer::paintCursors(QPainter& painter, const PlotPicture& picture, const Layout& layout) const {
+    const double line = QFontMetricsF(font_).height();
+    static const QString names[] = {QStringLiteral("A"), QStringLiteral("B")};
+    for (std::size_t k = 0; k < picture.cursors.size() && k < 2; ++k) {
+        const double x = layout.xOf(picture.cursors[k]);
+        if (x < layout.plotArea.left() || x > layout.plotArea.right())
+            continue;
+        painter.setPen(QPen(cursorColor, 0, Qt::DashLine));
+        painter.drawLine(QPointF(x, layout.plotArea.top()), QPointF(x, layout.plotArea.bottom()));
+        painter.setPen(cursorColor);
+        drawLabel(painter, names[k], QPointF(x + line * 0.2, layout.plotArea.top()),
+                  Qt::AlignLeft | Qt::AlignTop);
+    }
 }
 
 QString PlotRenderer::title(const PlotPicture& picture) const {
-    if (picture.fileName.isEmpty())
+    if (picture.heading.isEmpty())
         return QStringLiteral("Нет файла");
-    QString text = picture.fileName + QStringLiteral(" — измерений: %1").arg(picture.series.size());
-    const ReadingSeries& series = picture.series;
-    const ValueStats stats =
-        series.stats(series.lowerBound(picture.range.first), series.upperBound(picture.range.last));
+    const PlotTrace* shown = nullptr;
+    for (const PlotTrace& trace : picture.traces) {
+        if (!trace.visible)
+            continue;
+        if (shown)
+            return picture.heading; // the legend names them; each has its own statistics
+        shown = &trace;
+    }
+    if (!shown)
+        return picture.heading;
+    const ValueStats stats = statsInView(*shown, picture.range);
     if (stats.empty())
-        return text;
-    const int decimals = picture.valueFormat.decimals;
-    const char separator = picture.valueFormat.separator;
-    // Values too large to write out, or too small for the file's decimals to show, take the
-    // exponent form.
+        return picture.heading;
+    const QString unit = shown->unit.isEmpty() ? QString() : u' ' + shown->unit;
     const double largest = std::max(std::abs(stats.min), std::abs(stats.max));
-    const bool exponent =
-        largest >= LargestPlainLabel || (largest > 0 && largest < 0.5 * std::pow(10.0, -decimals));
-    return text + QStringLiteral(" — в окне: мин. %1 В, макс. %2 В, среднее %3 В")
-                      .arg(fileNumber(stats.min, decimals, separator, exponent),
-                           fileNumber(stats.max, decimals, separator, exponent),
-                           fileNumber(stats.mean(), decimals + 1, separator, exponent));
+    const bool exponent = largest >= LargestPlainLabel ||
+                          (largest > 0 && largest < 0.5 * std::pow(10.0, -shown->valueFormat.decimals));
+    const ValueFormat& format = shown->valueFormat;
+    return picture.heading + QStringLiteral(" — в окне: мин. %1%4, макс. %2%4, среднее %3%4")
+                                 .arg(titleNumber(stats.min, format, 0, exponent),
+                                      titleNumber(stats.max, format, 0, exponent),
+                                      titleNumber(stats.mean(), format, 1, exponent), unit);
 }
 
 } // namespace kestrova::plot

@@ -2,6 +2,7 @@
 
 #include "axis_ticks.h"
 #include "decimation.h"
+#include "lane_layout.h"
 #include "plot_picture.h"
 
 #include <QFont>
@@ -15,27 +16,50 @@ class QPainter;
 
 namespace kestrova::plot {
 
-// Draws the plot: the title, axes with round ticks in the user's locale, a light grid, the
-// readings joined by a line, decimated to the pixel columns, and marked when they are few.
+// Draws the plot: the title, a legend when there is more than one trace, lanes with value axes
+// at round ticks in the user's locale and a light grid, a shared time axis, the readings of each
+// trace joined by a line, broken at gaps, decimated to the pixel columns and marked when they
+// are few, and the cursors.
 class PlotRenderer {
 public:
+    struct ValueAxis {
+        QString unit;
+        double low = 0;
+        double high = 1;
+        AxisTicks ticks;
+        QStringList labels;
+    };
+    struct Lane {
+        QRectF area;
+        LaneSpec spec;
+        ValueAxis left;
+        ValueAxis right; // only with spec.hasRightAxis()
+
+        double yOf(const ValueAxis& axis, double value) const;
+    };
+    struct LegendEntry {
+        QRectF rect;
+        int trace = 0;
+    };
+
     // Where everything goes, worked out before drawing; the widget maps the mouse with it.
     struct Layout {
         QRectF area;
-        QRectF plotArea;
+        QRectF plotArea; // all lanes
         TimeRange timeRange;
         QString title;
-        double valueLow = 0;
-        double valueHigh = 1;
         AxisTicks timeTicks;
-        AxisTicks valueTicks;
         QStringList timeLabels;
-        QStringList valueLabels;
+        std::vector<Lane> lanes;
+        std::vector<LegendEntry> legend;
         bool marksReadings = false; // few enough readings in view to mark each
 
         double xOf(double seconds) const;
-        double yOf(double value) const;
         double timeAt(double x) const;
+        // The trace of the legend entry at the point, -1 for none.
+        int legendEntryAt(QPointF point) const;
+        // The lane and axis a trace is drawn in; null when it is hidden.
+        const Lane* laneOf(int trace, const ValueAxis** axis) const;
     };
 
     PlotRenderer(const QLocale& locale, const QFont& font);
@@ -44,11 +68,16 @@ public:
     void paint(QPainter& painter, const PlotPicture& picture, const QRectF& area) const;
 
     static QString timeAxisTitle();
-    static QString valueAxisTitle();
+    static QString valueAxisTitle(const QString& unit);
 
 private:
-    void paintAxes(QPainter& painter, const Layout& layout) const;
-    void paintReadings(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
+    ValueAxis valueAxis(const PlotPicture& picture, const std::vector<int>& traces, const QString& unit,
+                        double height) const;
+    void layOutLegend(const PlotPicture& picture, Layout& layout, double top) const;
+    void paintLegend(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
+    void paintAxes(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
+    void paintTraces(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
+    void paintCursors(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
     QString title(const PlotPicture& picture) const;
     void drawLabel(QPainter& painter, const QString& text, QPointF anchor, Qt::Alignment alignment) const;
 
@@ -57,7 +86,8 @@ private:
     // Labels keep their glyph layout from one repaint to the next: laying text out anew was the
     // larger part of a repaint while following a measurement.
     mutable QHash<QString, QStaticText> labels_;
-    mutable Decimator decimator_;
+    // One for each trace of the picture, by its place.
+    mutable std::vector<Decimator> decimators_;
 };
 
 } // namespace kestrova::plot

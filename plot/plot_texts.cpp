@@ -20,6 +20,10 @@ QString fileProblemText(FileProblem problem) {
         return QStringLiteral("файл не читается");
     case FileProblem::OutOfMemory:
         return QStringLiteral("измерения файла не помещаются в памяти");
+    case FileProblem::UnknownLogVersion:
+        return QStringLiteral("файл записан неизвестной версией kestrova-log");
+    case FileProblem::BadLogHeader:
+        return QStringLiteral("заголовок файла kestrova-log не читается");
     }
     return {};
 }

@@ -7,11 +7,11 @@
 namespace kestrova::plot {
 namespace {
 
-TimeRange allReadings(const ReadingSeries& series) {
-    if (series.empty())
+TimeRange allReadings(const PlotView::Extent& extent) {
+    if (!extent)
         return {0, 10};
-    const double first = series.firstTime();
-    const double last = series.lastTime();
+    const double first = extent->first;
+    const double last = extent->last;
     const double largest = std::numeric_limits<double>::max();
     const double span = last - first;
     if (span < PlotView::MinimumSpan) {
@@ -29,15 +29,19 @@ TimeRange allReadings(const ReadingSeries& series) {
 
 } // namespace
 
-TimeRange PlotView::range(const ReadingSeries& series) const {
-    return fitsAll_ ? allReadings(series) : window_;
+TimeRange PlotView::range(const Extent& extent) const {
+    return fitsAll_ ? allReadings(extent) : window_;
 }
 
-void PlotView::zoom(double factor, double anchor, const ReadingSeries& series) {
-    const TimeRange current = range(series);
+TimeRange PlotView::range(const ReadingSeries& series) const {
+    return range(series.empty() ? Extent() : Extent(TimeRange{series.firstTime(), series.lastTime()}));
+}
+
+void PlotView::zoom(double factor, double anchor, const Extent& extent) {
+    const TimeRange current = range(extent);
     // Zooming out stops at ten times the readings' span: beyond that the line is a dot.
     const double largest = std::numeric_limits<double>::max();
-    const double widest = std::min(std::max(allReadings(series).span() * 10, 10.0), largest);
+    const double widest = std::min(std::max(allReadings(extent).span() * 10, 10.0), largest);
     // Never narrower than the times' resolution, never wider than the doubles reach.
     const double narrowest = std::max(MinimumSpan, std::abs(anchor) * 1e-12);
     const double span = std::clamp(current.span() * factor, narrowest, std::max(widest, narrowest));
@@ -47,8 +51,8 @@ void PlotView::zoom(double factor, double anchor, const ReadingSeries& series) {
     fitsAll_ = false;
 }
 
-void PlotView::pan(double seconds, const ReadingSeries& series) {
-    window_ = range(series);
+void PlotView::pan(double seconds, const Extent& extent) {
+    window_ = range(extent);
     // At the ends of the doubles the window stops rather than overflow.
     const double largest = std::numeric_limits<double>::max();
     if (std::isfinite(window_.first + seconds) && std::isfinite(window_.last + seconds)) {
@@ -61,18 +65,18 @@ void PlotView::pan(double seconds, const ReadingSeries& series) {
     fitsAll_ = false;
 }
 
-void PlotView::showNewest(const ReadingSeries& series) {
-    if (fitsAll_ || series.empty())
+void PlotView::showNewest(const Extent& extent) {
+    if (fitsAll_ || !extent)
         return;
     const double span = window_.span();
-    window_.last = series.lastTime();
+    window_.last = extent->last;
     window_.first = window_.last - span;
 }
 
-void PlotView::followGrowth(double previousLastTime, const ReadingSeries& series) {
-    if (fitsAll_ || series.empty() || window_.last < previousLastTime)
+void PlotView::followGrowth(double previousLastTime, const Extent& extent) {
+    if (fitsAll_ || !extent || window_.last < previousLastTime)
         return;
-    const double shift = series.lastTime() - window_.last;
+    const double shift = extent->last - window_.last;
     if (shift <= 0)
         return;
     window_.first += shift;

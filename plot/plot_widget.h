@@ -3,33 +3,52 @@
 #include "plot_picture.h"
 #include "plot_renderer.h"
 #include "plot_view.h"
-#include "result_follower.h"
+#include "shown_files.h"
 
 #include <QWidget>
+#include <optional>
 
 namespace kestrova::plot {
 
-// The plot of the followed file. The wheel zooms the time axis around the pointer, dragging
-// pans it, a double click or Home shows everything again; + and - zoom, the arrows pan, End
-// goes to the newest reading and follows the new ones again.
+// The plot of the files on show. The wheel zooms the time axis around the pointer, dragging
+// pans it, a double click shows everything again; + and - zoom, the arrows pan, End goes to the
+// newest reading and follows the new ones again. A click on a legend entry hides or shows its
+// trace, as do the keys 1 to 9 (0 shows all). A click places a cursor, two at most, then moves
+// the nearer one; a cursor is dragged by its line, and moved by Shift or Ctrl with the arrows
+// (A and B).
 class PlotWidget : public QWidget {
     Q_OBJECT
 
 public:
-    PlotWidget(const ResultFollower& follower, PlotView& view, const QLocale& locale,
-               QWidget* parent = nullptr);
+    PlotWidget(ShownFiles& files, PlotView& view, const QLocale& locale, QWidget* parent = nullptr);
 
     PlotPicture picture() const;
-    // Repaints after the followed file changed: when readings were only added and the axes stay
-    // as they are, just the title and the stretch of the new readings.
+    // Repaints after a file changed: when readings were only added and the axes stay as they
+    // are, just the title and the stretch of the new readings.
     void showFollowed();
     const PlotRenderer& renderer() const { return renderer_; }
     // Where the last paint put the plot area.
     const PlotRenderer::Layout& lastLayout() const { return layout_; }
 
+    void setArrangement(TraceArrangement arrangement);
+    TraceArrangement arrangement() const { return arrangement_; }
+    // Both cursors at a third and two thirds of the view, or none.
+    void setCursorsShown(bool shown);
+    const std::vector<double>& cursors() const { return cursors_; }
+    void placeCursor(double seconds);
+    void toggleTrace(int n);
+    void showAllTraces();
+
+    // The readout under the pointer and the cursors' measurements, empty when there is none.
+    QString readout() const;
+    QString cursorMeasurements() const;
+
 signals:
     // The user zoomed or panned.
     void viewChanged();
+    // The pointer, a cursor or the traces on show changed what readout() or
+    // cursorMeasurements() say.
+    void measurementsChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,20 +58,31 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void zoomAt(double factor, double x);
     void panByPixels(double pixels);
+    void moveCursor(std::size_t cursor, double pixels);
+    int cursorNear(double x) const;
+    void changed();
 
-    const ResultFollower& follower_;
+    ShownFiles& files_;
     PlotView& view_;
+    QLocale locale_;
     PlotRenderer renderer_;
     PlotRenderer::Layout layout_;
-    // What the last full picture held.
-    qsizetype paintedSize_ = 0;
-    int paintedRevision_ = -1;
+    TraceArrangement arrangement_ = TraceArrangement::ByUnit;
+    std::vector<double> cursors_;
+    std::optional<double> pointer_; // the time under the pointer
+    // What the last full picture held, trace by trace.
+    std::vector<qsizetype> paintedSizes_;
+    std::vector<int> paintedRevisions_;
+    double pressX_ = 0;
     double dragX_ = 0;
     bool dragging_ = false;
+    bool moved_ = false;
+    int draggedCursor_ = -1;
 };
 
 } // namespace kestrova::plot

@@ -1,6 +1,8 @@
 #include "plot_window.h"
 
+#include "csv_export.h"
 #include "image_export.h"
+#include "key_help.h"
 #include "platform/file_names.h"
 #include "plot_texts.h"
 
@@ -9,41 +11,95 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace kestrova::plot {
 
 PlotWindow::PlotWindow(ResultFollower& follower, FileDialogs& dialogs, const QLocale& locale, QWidget* parent)
-    : QMainWindow(parent), follower_(follower), dialogs_(dialogs),
-      plot_(new PlotWidget(follower, view_, locale)), status_(new QLabel) {
-    setCentralWidget(plot_);
+    : QMainWindow(parent), follower_(follower), dialogs_(dialogs), files_(follower),
+      plot_(new PlotWidget(files_, view_, locale)), readout_(new QLabel), measurements_(new QLabel),
+      status_(new QLabel) {
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(plot_, 1);
+    for (QLabel* label : {readout_, measurements_}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setContentsMargins(6, 0, 6, 0);
+        column->addWidget(label);
+    }
+    readout_->setObjectName(QStringLiteral("readout"));
+    measurements_->setObjectName(QStringLiteral("measurements"));
+    setCentralWidget(central);
     status_->setObjectName(QStringLiteral("status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(status_, 1);
     createActions();
-    connect(&follower_, &ResultFollower::changed, this, &PlotWindow::showFollowed);
-    resize(960, 600);
+    connect(&files_, &ShownFiles::changed, this, &PlotWindow::showFollowed);
+    connect(plot_, &PlotWidget::measurementsChanged, this, &PlotWindow::showMeasurements);
+    resize(960, 640);
     showFollowed();
+    showMeasurements();
     plot_->setFocus();
 }
 
+QAction* PlotWindow::addAction(QToolBar* tools, const QString& text, const char* name,
+                               const QKeySequence& key) {
+    QAction* action = tools->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    action->setToolTip(QStringLiteral("%1 (%2)").arg(QString(text).remove(QStringLiteral("...")),
+                                                     key.toString(QKeySequence::NativeText)));
+    // A tool button drops a trailing "..." unless it is told the text to show.
+    action->setIconText(text);
+    return action;
+}
+
 void PlotWindow::createActions() {
-    QToolBar* tools = addToolBar(QStringLiteral("Действия"));
+    QToolBar* tools = QMainWindow::addToolBar(QStringLiteral("Действия"));
     tools->setObjectName(QStringLiteral("tools"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* open = tools->addAction(QStringLiteral("Открыть..."), this, &PlotWindow::openFile);
-    open->setObjectName(QStringLiteral("open"));
-    open->setShortcut(QKeySequence::Open);
-    QAction* save = tools->addAction(QStringLiteral("Сохранить как..."), this, &PlotWindow::saveAs);
-    save->setObjectName(QStringLiteral("saveAs"));
-    save->setShortcut(QKeySequence::Save);
-    QAction* fit = tools->addAction(QStringLiteral("Показать всё"), this, &PlotWindow::fitAll);
-    fit->setObjectName(QStringLiteral("fitAll"));
-    fit->setShortcut(Qt::Key_Home);
+    connect(addAction(tools, QStringLiteral("Открыть..."), "open", QKeySequence::Open), &QAction::triggered,
+            this, &PlotWindow::openFile);
+    connect(addAction(tools, QStringLiteral("Добавить..."), "addFile",
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
+            &QAction::triggered, this, [this] {
+                const QString path = dialogs_.resultFileToOpen(this, displayPath(follower_.directory()));
+                if (!path.isEmpty())
+                    addFile(file_names::encode(path));
+            });
+    connect(addAction(tools, QStringLiteral("Сохранить как..."), "saveAs", QKeySequence::Save),
+            &QAction::triggered, this, &PlotWindow::saveAs);
+    QAction* fit = addAction(tools, QStringLiteral("Показать всё"), "fitAll", Qt::Key_Home);
     fit->setToolTip(QStringLiteral("Показать все измерения (Home)"));
-    // A tool button drops a trailing "..." unless it is told the text to show.
-    for (QAction* action : {open, save})
-        action->setIconText(action->text());
+    connect(fit, &QAction::triggered, this, &PlotWindow::fitAll);
+    tools->addSeparator();
+    QAction* lanes = addAction(tools, QStringLiteral("Дорожки"), "lanes", Qt::Key_L);
+    lanes->setCheckable(true);
+    lanes->setToolTip(QStringLiteral("Каждый канал на своей дорожке или общие оси (L)"));
+    connect(lanes, &QAction::toggled, this, [this](bool on) {
+        plot_->setArrangement(on ? TraceArrangement::LanePerTrace : TraceArrangement::ByUnit);
+    });
+    QAction* align = addAction(tools, QStringLiteral("По времени начала"), "alignStarts", Qt::Key_T);
+    align->setCheckable(true);
+    align->setToolTip(QStringLiteral("Расположить файлы по времени их начала, а не каждый от 0 (T)"));
+    connect(align, &QAction::toggled, this, [this](bool on) {
+        files_.setAlignedByStart(on);
+        view_.fitAll();
+        plot_->update();
+        showMeasurements();
+    });
+    QAction* cursors = addAction(tools, QStringLiteral("Курсоры"), "cursors", Qt::Key_C);
+    cursors->setCheckable(true);
+    connect(cursors, &QAction::toggled, plot_, &PlotWidget::setCursorsShown);
+    connect(plot_, &PlotWidget::measurementsChanged, cursors, [this, cursors] {
+        const QSignalBlocker quiet(cursors);
+        cursors->setChecked(!plot_->cursors().empty());
+    });
+    QAction* help = addAction(tools, QStringLiteral("Справка"), "help", QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, [this] { dialogs_.showHelp(this, keyHelp()); });
     tools->addSeparator();
     followNewest_ = tools->addAction(QStringLiteral("Следить за новым файлом"));
     followNewest_->setObjectName(QStringLiteral("followNewest"));
@@ -55,21 +111,40 @@ void PlotWindow::createActions() {
 
 void PlotWindow::showFollowed() {
     const ResultFileReader* reader = follower_.reader();
-    const ReadingSeries& series = follower_.series();
+    const PlotView::Extent extent = files_.extent();
     if (follower_.switches() != shownSwitches_ || (reader && reader->generation() != shownGeneration_)) {
         view_.fitAll();
         shownSwitches_ = follower_.switches();
         shownGeneration_ = reader ? reader->generation() : 0;
-    } else if (!series.empty()) {
-        view_.followGrowth(shownLastTime_, series);
+    } else if (extent) {
+        view_.followGrowth(shownLastTime_, extent);
     }
-    shownLastTime_ = series.empty() ? 0 : series.lastTime();
+    shownLastTime_ = extent ? extent->last : 0;
     const QSignalBlocker quiet(followNewest_);
     followNewest_->setChecked(follower_.followsNewest());
-    const QString name = reader ? fileNameOf(reader->path()) : QStringLiteral("нет файла");
-    setWindowTitle(name + QStringLiteral(" — График Kestrova"));
-    status_->setText(statusText(follower_));
+    QStringList names;
+    QStringList status;
+    for (int f = 0; f < files_.count(); ++f) {
+        const ResultFileReader* shown = files_.file(f).reader();
+        names << (shown ? fileNameOf(shown->path()) : QStringLiteral("нет файла"));
+        status << statusText(files_.file(f));
+    }
+    setWindowTitle(names.join(QStringLiteral(", ")) + QStringLiteral(" — График Kestrova"));
+    status_->setText(status.join(QStringLiteral(" | ")));
     plot_->showFollowed();
+}
+
+void PlotWindow::showMeasurements() {
+    readout_->setText(plot_->readout());
+    const QString measured = plot_->cursorMeasurements();
+    measurements_->setText(measured);
+    measurements_->setVisible(!measured.isEmpty());
+}
+
+void PlotWindow::addFile(const QByteArray& path) {
+    files_.add(path);
+    view_.fitAll();
+    showFollowed();
 }
 
 void PlotWindow::fitAll() {
@@ -89,8 +164,18 @@ void PlotWindow::openFile() {
     const QString path = dialogs_.resultFileToOpen(this, displayPath(follower_.directory()));
     if (path.isEmpty())
         return;
+    files_.removeAdded();
     follower_.followFile(file_names::encode(path));
     showFollowed();
+}
+
+bool PlotWindow::isShownFile(const QByteArray& path) const {
+    for (int f = 0; f < files_.count(); ++f) {
+        const ResultFileReader* shown = files_.file(f).reader();
+        if (shown && isSameFile(path, shown->path()))
+            return true;
+    }
+    return false;
 }
 
 void PlotWindow::saveAs() {
@@ -104,10 +189,20 @@ void PlotWindow::saveAs() {
     if (chosen.isEmpty())
         return;
     QByteArray path = file_names::encode(chosen);
+    if (path.toLower().endsWith(".csv")) {
+        QString problem;
+        if (isShownFile(path))
+            problem = QStringLiteral("«%1» — это сам файл с результатами").arg(displayPath(path));
+        else
+            problem = saveReadingsCsv(path, plot_->picture());
+        if (!problem.isEmpty())
+            dialogs_.showError(this, QStringLiteral("Измерения не сохранены: %1.").arg(problem));
+        return;
+    }
     if (!imageKindOf(path))
         path += ".png";
     QString problem;
-    if (reader && isSameFile(path, reader->path()))
+    if (isShownFile(path))
         problem = QStringLiteral("«%1» — это сам файл с результатами").arg(displayPath(path));
     else
         problem = saveImage(path, *imageKindOf(path), plot_->size(), plot_->picture(), plot_->renderer());

@@ -4,6 +4,7 @@
 #include "plot_view.h"
 #include "plot_widget.h"
 #include "result_follower.h"
+#include "shown_files.h"
 
 #include <QMainWindow>
 
@@ -12,7 +13,7 @@ class QLabel;
 
 namespace kestrova::plot {
 
-// The window of kestrova-plot: the plot, a tool bar and a status line.
+// The window of kestrova-plot: the plot, the readout under it, a tool bar and a status line.
 class PlotWindow : public QMainWindow {
     Q_OBJECT
 
@@ -22,20 +23,30 @@ public:
 
     PlotWidget* plot() const { return plot_; }
     const PlotView& view() const { return view_; }
+    ShownFiles& files() { return files_; }
 
+    // Shows another file beside those on show.
+    void addFile(const QByteArray& path);
     void saveAs();
     void openFile();
     void fitAll();
 
 private:
     void createActions();
+    QAction* addAction(QToolBar* tools, const QString& text, const char* name, const QKeySequence& key);
     void showFollowed();
+    void showMeasurements();
     void setFollowNewest(bool on);
+    // Whether the path names one of the files on show: no export may write over one.
+    bool isShownFile(const QByteArray& path) const;
 
     ResultFollower& follower_;
     FileDialogs& dialogs_;
+    ShownFiles files_;
     PlotView view_;
     PlotWidget* plot_;
+    QLabel* readout_;
+    QLabel* measurements_;
     QLabel* status_;
     QAction* followNewest_ = nullptr;
     // What was shown last, to tell new readings from a new file.

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::size_t ChunkBytes = 1 << 20;
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+// Room for a log's header line of a few hundred channels.
+constexpr std::size_t LogMaxLineLength = 1 << 16;
 
 FileProblem problemFromErrno(int error) {
     switch (error) {
@@ -33,8 +35,8 @@ FileProblem problemFromErrno(int error) {
 
 } // namespace
 
-ResultFileReader::ResultFileReader(QByteArray path, ReadingSeries& series)
-    : path_(std::move(path)), series_(series) {}
+ResultFileReader::ResultFileReader(QByteArray path, ReadingSeries& series, LogRecording* log)
+    : path_(std::move(path)), series_(series), log_(log) {}
 
 ResultFileReader::~ResultFileReader() {
     close();
@@ -43,7 +45,7 @@ ResultFileReader::~ResultFileReader() {
 bool ResultFileReader::readMore(qint64 maxBytes) {
     const FileProblem before = problem_;
     const int generationBefore = generation_;
-    const qsizetype sizeBefore = series_.size();
+    const qsizetype sizeBefore = series_.size() + (log_ ? log_->size() : 0);
     const qint64 skippedBefore = skipped_.count;
     caughtUp_ = false;
     struct stat byPath {};
@@ -102,11 +104,14 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
     caughtUp_ = offset_ >= size || ended || problem_ == FileProblem::OutOfMemory;
     if (caughtUp_ && !waiting_.empty())
         parse([](auto&&) {}, true);
-    return problem_ != before || generation_ != generationBefore || series_.size() != sizeBefore ||
-           skipped_.count != skippedBefore;
+    return problem_ != before || generation_ != generationBefore ||
+           series_.size() + (log_ ? log_->size() : 0) != sizeBefore || skipped_.count != skippedBefore;
 }
 
 void ResultFileReader::finish() {
+    // A log's line cut short is no scan: the logger ends every line it finishes.
+    if (isLog())
+        return;
     parse([&](auto&& onLine) { splitter_.finish(onLine); }, true);
 }
 
@@ -127,7 +132,7 @@ bool ResultFileReader::open() {
         problem_ = FileProblem::NotAFile;
         return false;
     }
-    if (generation_ > 0 || !series_.empty())
+    if (generation_ > 0 || !series_.empty() || (log_ && log_->started()))
         restart();
     fd_ = fd;
     device_ = info.st_dev;
@@ -145,6 +150,9 @@ void ResultFileReader::close() {
 
 void ResultFileReader::restart() {
     series_.clear();
+    if (log_)
+        log_->clear();
+    logParser_.reset();
     offset_ = 0;
     head_.clear();
     tail_.clear();
@@ -208,6 +216,22 @@ void ResultFileReader::skipHole(qint64 size) {
     offset_ = end;
 }
 
+void ResultFileReader::takeLogLine(qint64 number, std::string_view text) {
+    if (logParser_->take(number, text))
+        return;
+    switch (logParser_->problem()) {
+    case LogHeaderProblem::None:
+        skipped_.add(number);
+        break;
+    case LogHeaderProblem::UnknownVersion:
+        problem_ = FileProblem::UnknownLogVersion;
+        break;
+    case LogHeaderProblem::Unreadable:
+        problem_ = FileProblem::BadLogHeader;
+        break;
+    }
+}
+
 template <typename Feed> void ResultFileReader::parse(Feed&& feed, bool everything) {
     batch_.clear();
     try {
@@ -215,6 +239,14 @@ template <typename Feed> void ResultFileReader::parse(Feed&& feed, bool everythi
             std::string_view text = line.text;
             if (line.number == 1 && text.starts_with(Utf8Mark))
                 text.remove_prefix(Utf8Mark.size());
+            if (line.number == 1 && log_ && text.starts_with(LogMark)) {
+                logParser_ = std::make_unique<LogFileParser>(*log_);
+                splitter_.setMaxLength(LogMaxLineLength);
+            }
+            if (logParser_) {
+                takeLogLine(line.number, line.tooLong ? std::string_view() : text);
+                return;
+            }
             const auto parsed = line.tooLong ? std::nullopt : parseResultLine(text);
             if (!parsed) {
                 skipped_.add(line.number);
@@ -227,6 +259,8 @@ template <typename Feed> void ResultFileReader::parse(Feed&& feed, bool everythi
     } catch (const std::bad_alloc&) {
         // A file of more readings than the memory holds shows none rather than end the program.
         series_.clear();
+        if (log_)
+            log_->clear();
         batch_ = {};
         waiting_ = {};
         problem_ = FileProblem::OutOfMemory;

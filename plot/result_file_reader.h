@@ -1,11 +1,14 @@
 #pragma once
 
 #include "line_splitter.h"
+#include "log_file_parser.h"
+#include "log_recording.h"
 #include "reading_series.h"
 #include "skipped_lines.h"
 #include "value_format.h"
 
 #include <QByteArray>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -13,17 +16,26 @@
 namespace kestrova::plot {
 
 // Why a file's readings cannot be read (any more).
-enum class FileProblem { None, Missing, NotAFile, NoAccess, ReadError, OutOfMemory };
+enum class FileProblem {
+    None,
+    Missing,
+    NotAFile,
+    NoAccess,
+    ReadError,
+    OutOfMemory,
+    UnknownLogVersion,
+    BadLogHeader
+};
 
-// Reads a result file into a series, from where it left off each time, while another program
-// may be appending to it. Only complete lines are read; the line being written waits for its
-// line end. A file replaced by another one, cut shorter or written over in place is read again
-// from its start; a file that disappears leaves its readings in the series. Memory grows with
+// Reads a result file into a series, or a kestrova-log file into its recording when given one, from where it
+// left off each time, while another program may be appending to it. Only complete lines are read; the line
+// being written waits for its line end. A file replaced by another one, cut shorter or written over in place
+// is read again from its start; a file that disappears leaves its readings in the series. Memory grows with
 // the readings read, never with what the file's size claims. The path is kept as bytes, since a folder
 // name need not be valid in any encoding.
 class ResultFileReader {
 public:
-    ResultFileReader(QByteArray path, ReadingSeries& series);
+    ResultFileReader(QByteArray path, ReadingSeries& series, LogRecording* log = nullptr);
     ~ResultFileReader();
     ResultFileReader(const ResultFileReader&) = delete;
     ResultFileReader& operator=(const ResultFileReader&) = delete;
@@ -39,6 +51,8 @@ public:
     FileProblem problem() const { return problem_; }
     const SkippedLines& skipped() const { return skipped_; }
     const ValueFormat& valueFormat() const { return valueFormat_; }
+    // Whether the file is a log: its first line says so.
+    bool isLog() const { return logParser_ != nullptr; }
     // The number of the line still being written, 0 when there is none.
     qint64 unfinishedLine() const;
     // Goes up each time the file is read anew from its start.
@@ -54,12 +68,15 @@ private:
     void skipHole(qint64 size);
     template <typename Feed> void parse(Feed&& feed, bool everything);
     void handOver(bool everything);
+    void takeLogLine(qint64 number, std::string_view text);
 
     // The first and the last bytes read, to tell a file written over in place.
     static constexpr std::size_t KeptBytes = 256;
 
     QByteArray path_;
     ReadingSeries& series_;
+    LogRecording* log_;
+    std::unique_ptr<LogFileParser> logParser_;
     int fd_ = -1;
     dev_t device_ = 0;
     ino_t inode_ = 0;

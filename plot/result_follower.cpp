@@ -55,12 +55,23 @@ void ResultFollower::poll() {
         emit changed();
 }
 
+void ResultFollower::readWhole() {
+    timer_.stop();
+    if (!reader_)
+        return;
+    do {
+        reader_->readMore(BytesPerStep);
+    } while (!reader_->caughtUp() && reader_->problem() == FileProblem::None);
+    reader_->finish();
+}
+
 void ResultFollower::switchTo(const QByteArray& path) {
     reader_.reset();
     series_.clear();
+    log_.clear();
     ++switches_;
     if (!path.isEmpty())
-        reader_ = std::make_unique<ResultFileReader>(path, series_);
+        reader_ = std::make_unique<ResultFileReader>(path, series_, &log_);
 }
 
 // True when it switched to another file.

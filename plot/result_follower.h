@@ -31,10 +31,16 @@ public:
     const QByteArray& directory() const { return directory_; }
 
     const ReadingSeries& series() const { return series_; }
+    // The scans of the file when it is a log.
+    const LogRecording& log() const { return log_; }
     // The file being read, null while there is none.
     const ResultFileReader* reader() const { return reader_.get(); }
     // Goes up each time another file is taken up.
     int switches() const { return switches_; }
+
+    // The file read to its end at once, as a finished file: an unfinished last line of a result
+    // file counts. For pictures without a window.
+    void readWhole();
 
     // One look at the folder and the file; the timer calls it.
     void poll();
@@ -49,6 +55,7 @@ private:
 
     QTimer timer_;
     ReadingSeries series_;
+    LogRecording log_;
     std::unique_ptr<ResultFileReader> reader_;
     QByteArray directory_;
     bool followNewest_ = false;

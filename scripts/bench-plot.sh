@@ -4,7 +4,10 @@
 # A million-line result file opened in the window (first paint, memory, redraws after zoom and
 # pan, a line's way to the screen), offscreen and under Xvfb; then the processor time of
 # following a measurement at 10 readings per second next to tail -f, for SECONDS (default 60);
-# last, ten million lines drawn in falling and in random time order next to the same in order.
+# ORDER_LINES (default ten million) lines drawn in falling and in random time order next to the
+# same in time order; a log of 8 channels and LOG_SCANS scans (default ten million) opened next to
+# an awk pass, its memory, redraws, and following it at a million values a second for
+# FOLLOW_SECONDS (default 20); last, a million-line result file drawn to PNG.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/release}
@@ -12,7 +15,7 @@ seconds=${SECONDS_PER_RATE:-60}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
 cmake --build "$dir" --target kestrova-plot kestrova_plot_bench_window kestrova_plot_bench_follow \
-    kestrova_plot_bench_order
+    kestrova_plot_bench_order kestrova_plot_bench_log
 bin="$dir/bin"
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -28,5 +31,10 @@ on_xvfb "$bin/kestrova_plot_bench_window" 1000000
 echo "== Following 10 readings per second under Xvfb, ${seconds} s: a short file, then a million lines"
 on_xvfb "$bin/kestrova_plot_bench_follow" "$seconds" 600
 on_xvfb "$bin/kestrova_plot_bench_follow" "$seconds" 1000000
-echo "== Ten million lines drawn (--png) in falling and random time order, next to time order"
-"$bin/kestrova_plot_bench_order" "${ORDER_LINES:-10000000}"
+order_lines=${ORDER_LINES:-10000000}
+echo "== ${order_lines} lines drawn (--png) in falling and random time order, next to time order"
+"$bin/kestrova_plot_bench_order" "$order_lines"
+echo "== A log of 8 channels and ${LOG_SCANS:-10000000} scans in the window, offscreen: open, memory, redraws, following 1,000,000 values a second"
+QT_QPA_PLATFORM=offscreen "$bin/kestrova_plot_bench_log" "${LOG_SCANS:-10000000}" "${FOLLOW_SECONDS:-20}"
+echo "== A million-line result file drawn (--png): the existing figure"
+"$bin/kestrova_plot_bench_order" 1000000

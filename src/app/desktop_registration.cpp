@@ -262,27 +262,25 @@ DesktopRegistration::Outcome DesktopRegistration::add() const {
     // Everything is looked at before anything is written, so a refusal changes nothing.
     const QString theme = iconThemeFolder();
     struct Target {
-        QString base;
-        QString relative;
+        QString relative; // below the data folder
         QByteArray bytes;
         bool isEntry;
     };
     const QString themeInDataHome = QStringLiteral("icons/hicolor/");
     const Target targets[] = {
-        {dataHome_, themeInDataHome + QStringLiteral("scalable/apps/") + IconName + QStringLiteral(".svg"),
-         svgBytes, false},
-        {dataHome_,
-         themeInDataHome + QStringLiteral("%1x%2/apps/").arg(pngSize.width()).arg(pngSize.height()) +
+        {themeInDataHome + QStringLiteral("scalable/apps/") + IconName + QStringLiteral(".svg"), svgBytes,
+         false},
+        {themeInDataHome + QStringLiteral("%1x%2/apps/").arg(pngSize.width()).arg(pngSize.height()) +
              IconName + QStringLiteral(".png"),
          pngBytes, false},
-        {dataHome_, QStringLiteral("applications/") + EntryName,
-         desktopEntryText(programFile_, digests).toUtf8(), true},
+        {QStringLiteral("applications/") + EntryName, desktopEntryText(programFile_, digests).toUtf8(), true},
     };
     const QString leftAsItIs = QStringLiteral("%1: %2; оставлен как есть");
     for (const Target& target : targets) {
-        const QString path = target.base + u'/' + target.relative;
-        if (const QString blocked = blockedFolderOnTheWay(target.base, target.relative); !blocked.isEmpty())
-            return fail(QStringLiteral("%1 — не папка, а ссылка или файл; оставлен как есть").arg(blocked));
+        const QString path = dataHome_ + u'/' + target.relative;
+        if (const QString blocked = blockedFolderOnTheWay(dataHome_, target.relative); !blocked.isEmpty())
+            return fail(
+                QStringLiteral("%1: ссылка или файл на месте папки; оставлено как есть").arg(blocked));
         const Found found = target.isEntry ? entry.found : look(path);
         if (!found.whyNotOurs.isEmpty())
             return fail(leftAsItIs.arg(path, found.whyNotOurs));
@@ -293,9 +291,9 @@ DesktopRegistration::Outcome DesktopRegistration::add() const {
     QStringList madeFolders;
     QStringList madeFiles;
     for (const Target& target : targets) {
-        const QString path = target.base + u'/' + target.relative;
+        const QString path = dataHome_ + u'/' + target.relative;
         const bool isNew = kindOf(path) == Kind::Missing;
-        failure = makeFolders(target.base, target.relative, madeFolders);
+        failure = makeFolders(dataHome_, target.relative, madeFolders);
         if (failure.isEmpty()) {
             if (const int error = whole_file::replace(path, target.bytes); error != 0)
                 failure = QStringLiteral("нельзя записать %1: %2").arg(path, whole_file::errorText(error));
@@ -316,7 +314,7 @@ DesktopRegistration::Outcome DesktopRegistration::add() const {
     // Icons of earlier registrations in other sizes.
     QStringList stale = iconPlaces(dataHome_, theme, outcome.leftAlone);
     for (const Target& target : targets)
-        stale.removeAll(target.base + u'/' + target.relative);
+        stale.removeAll(dataHome_ + u'/' + target.relative);
     removeOurIcons(theme, stale, ours, outcome);
     return outcome;
 }

@@ -176,7 +176,11 @@ const FileSystemCase fileSystemCases[] = {
      QStringList{"Ошибка функции Form_Load №67, 'Too many files', строка 11"} + times(MostTicks, noFile) +
          QStringList{savedIn.arg("Result.csv")},
      true,
-     nullptr,
+     [](FileSystemFault&) {
+#if defined(__SANITIZE_ADDRESS__)
+         GTEST_SKIP() << "the sanitizers' runtime needs free descriptors for its own checks";
+#endif
+     },
      [](FileSystemFault& f) { f.takeEveryFileNumber(); },
      [](FileSystemFault& f, int tick) {
          if (tick == 1)

@@ -1,9 +1,14 @@
+#include "log_file_writer.h"
 #include "result_file_fixture.h"
 #include "support/small_file_system.h"
+#include "trace_palette.h"
+#include "trace_pixels.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -11,6 +16,7 @@
 namespace kestrova::plot {
 namespace {
 
+using testing::LogFileWriter;
 using testing::ResultFileFixture;
 
 struct ProgramRun {
@@ -163,6 +169,7 @@ TEST_F(BatchRendering, RefusesAWrongCommandLine) {
     writeFile("Result_1.csv", "2;2,5\r\n");
     ASSERT_EQ(::link(pathOf("Result.csv").constData(), pathOf("same.png").constData()), 0);
     ASSERT_EQ(::symlink("Result.csv", pathOf("link.svg").constData()), 0);
+    ASSERT_EQ(::link(pathOf("Result_1.csv").constData(), pathOf("same.pdf").constData()), 0);
     for (const QStringList& arguments :
          {QStringList{"--png", path("out.png"), "--size", "12x34", path("Result.csv")},
           QStringList{"--png", path("out.png")},
@@ -177,7 +184,13 @@ TEST_F(BatchRendering, RefusesAWrongCommandLine) {
           QStringList{"--png", path("Result_1.csv"), path("Result.csv")},
           QStringList{"--svg", path("out.png"), path("Result.csv")},
           QStringList{"--png", path("same.png"), path("Result.csv")},
-          QStringList{"--svg", path("link.svg"), path("Result.csv")}}) {
+          QStringList{"--svg", path("link.svg"), path("Result.csv")},
+          // The same for a PDF, and for any of several files.
+          QStringList{"--pdf", "", path("Result.csv")},
+          QStringList{"--pdf", path("out.png"), path("Result.csv")},
+          QStringList{"--pdf", path("Result.csv"), path("Result.csv")},
+          QStringList{"--pdf", path("same.pdf"), path("Result.csv"), path("Result_1.csv")},
+          QStringList{"--png", path("same.png"), path("Result_1.csv"), path("Result.csv")}}) {
         const ProgramRun done = run(arguments);
         EXPECT_EQ(done.exitCode, 2) << arguments.join(' ').toStdString();
         ASSERT_EQ(done.errorLines.size(), 1) << done.errorLines.join(u'\n').toStdString();
@@ -222,8 +235,7 @@ TEST_P(FailedExport, LeavesTheOldPictureAndSaysSoInOneLine) {
     if (c.fullDisk) {
         ASSERT_TRUE(disk.fill());
     }
-    const QString option =
-        QString::fromLatin1(c.picture).endsWith(QStringLiteral(".svg")) ? "--svg" : "--png";
+    const QString option = QStringLiteral("--") + QString::fromLatin1(c.picture).section(u'.', -1);
     const ProgramRun done =
         run({option, QFile::decodeName(picture), "--size", c.size, QFile::decodeName(input)}, true,
             c.memoryBytes);
@@ -240,12 +252,69 @@ TEST_P(FailedExport, LeavesTheOldPictureAndSaysSoInOneLine) {
 const FailedExportCase failedExportCases[] = {
     {"SvgOnAFullDisk", "keep.svg", "1000x600", true, 0},
     {"PngOnAFullDisk", "keep.png", "1000x600", true, 0},
+    {"PdfOnAFullDisk", "keep.pdf", "1000x600", true, 0},
     // 1.6 GB of pixels in a program held to 512 MB.
     {"PngOutOfMemory", "keep.png", "20000x20000", false, rlim_t(512) << 20},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedExport, ::testing::ValuesIn(failedExportCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two logs of kestrova-log, each read back from every format: the PNG has each trace's colour,
+// the SVG and the PDF name each trace of each file in the legend.
+TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
+    LogFileWriter a({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (°C)"}, 1000);
+    LogFileWriter b({"Канал 1 [0-5 V] (В)"}, 500, '.', "2026-12-24T20:15:04.625Z");
+    for (int i = 0; i < 1000; ++i) {
+        a.scan({std::sin(i * 0.01), 20 + i * 0.001});
+        b.scan({2.5 + std::cos(i * 0.02)});
+    }
+    writeFile("a.csv", a.bytes());
+    writeFile("b.csv", b.bytes());
+    const ProgramRun done = run({"--png", path("out.png"), "--svg", path("out.svg"), "--pdf", path("out.pdf"),
+                                 "--size", "800x500", "--by-start", path("a.csv"), path("b.csv")});
+    ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(done.errorLines.isEmpty()) << done.errorLines.join(u'\n').toStdString();
+    const QStringList names{"a.csv: Канал 0 [±10 V] (В)", "a.csv: Канал 2 [±10 V] (°C)",
+                            "b.csv: Канал 1 [0-5 V] (В)"};
+    const QImage png(path("out.png"));
+    ASSERT_EQ(png.size(), QSize(800, 500));
+    for (int t = 0; t < 3; ++t)
+        EXPECT_GT(testing::tracePixels(png, png.rect(), traceColor(t)), 300) << "trace " << t;
+    QString svgText;
+    const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+    for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
+        svgText += match.captured(1);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path("out.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(20000));
+    const QString pdfText = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(pdfText.contains(QStringLiteral("a.csv, b.csv"))) << pdfText.toStdString();
+    for (const QString& name : names) {
+        EXPECT_TRUE(svgText.contains(name)) << name.toStdString() << " missing from the SVG";
+        EXPECT_TRUE(pdfText.contains(name)) << name.toStdString() << " missing from the PDF";
+    }
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {"-png", "-r", "72", "-singlefile", path("out.pdf"), path("page")});
+    ASSERT_TRUE(pdftoppm.waitForFinished(20000));
+    const QImage page(path("page.png"));
+    ASSERT_EQ(page.size(), QSize(800, 500));
+    for (int t = 0; t < 3; ++t)
+        EXPECT_GT(testing::tracePixels(page, page.rect(), traceColor(t)), 300)
+            << "trace " << t << " in the PDF";
+}
+
+TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
+    QProcess program;
+    program.start(QStringLiteral(KESTROVA_PLOT_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    const QString help = QString::fromLocal8Bit(program.readAllStandardOutput());
+    EXPECT_EQ(program.exitCode(), 0);
+    for (const char* expected : {"--pdf", "--lanes", "--by-start", "ФАЙЛ...", "F1", "Ctrl+Shift+O"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(expected)))
+            << expected << " missing from " << help.toStdString();
+}
 
 class PictureNames : public BatchRendering, public ::testing::WithParamInterface<const char*> {};
 

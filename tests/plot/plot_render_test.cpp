@@ -190,10 +190,11 @@ TEST_P(ExtremeValues, DrawALineWithShortLabels) {
     qInstallMessageHandler(previous);
     EXPECT_EQ(qtWarnings, 0);
     const auto layout = renderer.layout(shown, area);
-    EXPECT_TRUE(std::isfinite(layout.valueLow) && std::isfinite(layout.valueHigh));
-    EXPECT_LT(layout.valueLow, layout.valueHigh);
-    EXPECT_GE(layout.valueLabels.size(), 2) << layout.valueLabels.join(u'|').toStdString();
-    for (const QString& label : layout.valueLabels + layout.timeLabels) {
+    const PlotRenderer::ValueAxis& axis = layout.lanes.front().left;
+    EXPECT_TRUE(std::isfinite(axis.low) && std::isfinite(axis.high));
+    EXPECT_LT(axis.low, axis.high);
+    EXPECT_GE(axis.labels.size(), 2) << axis.labels.join(u'|').toStdString();
+    for (const QString& label : axis.labels + layout.timeLabels) {
         EXPECT_LE(label.size(), 24) << label.toStdString();
         EXPECT_FALSE(label.contains(QStringLiteral("inf")) || label.contains(QStringLiteral("nan")))
             << label.toStdString();

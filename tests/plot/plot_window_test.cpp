@@ -1,3 +1,4 @@
+#include "answering_dialogs.h"
 #include "command_line.h"
 #include "platform/file_names.h"
 #include "plot_window.h"
@@ -17,23 +18,8 @@
 namespace kestrova::plot {
 namespace {
 
+using testing::AnsweringDialogs;
 using testing::ResultFileFixture;
-
-// Answers the window's dialogs as the test says and keeps what it complained about.
-class AnsweringDialogs : public FileDialogs {
-public:
-    QString imageToSave(QWidget*, const QString& suggestion) override {
-        suggestions << suggestion;
-        return saveAnswer;
-    }
-    QString resultFileToOpen(QWidget*, const QString&) override { return openAnswer; }
-    void showError(QWidget*, const QString& text) override { errors << text; }
-
-    QString saveAnswer;
-    QString openAnswer;
-    QStringList suggestions;
-    QStringList errors;
-};
 
 // 0 to 100 seconds, a reading every tenth of a second.
 QByteArray hundredSeconds() {

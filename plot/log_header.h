@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::plot {
+
+// One value column of a log file, from its name "Канал C [RANGE] (UNIT)".
+struct LogColumn {
+    QString title; // the name as the file gives it
+    QString unit;  // empty when the name has none
+};
+
+// What the five header lines of a kestrova-log file say.
+struct LogHeader {
+    int version = 0;
+    QDateTime start; // the first scan's time, invalid when the line cannot be read
+    QString board;
+    double rate = 0; // scans per second
+    std::vector<LogColumn> columns;
+};
+
+// The first line's mark; a file that starts with it is a log, whatever follows.
+constexpr std::string_view LogMark = "kestrova-log;";
+// The one version this reader knows.
+constexpr int LogVersion = 1;
+
+// Why a header cannot be taken.
+enum class LogHeaderProblem { None, UnknownVersion, Unreadable };
+
+// Takes the header line with this number (1 to 5) into the header.
+LogHeaderProblem readLogHeaderLine(int number, std::string_view line, LogHeader& header);
+
+LogColumn logColumnOf(const QString& title);
+
+} // namespace kestrova::plot

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "plot_picture.h"
+#include "result_follower.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kestrova::plot {
+
+// The files on show: the followed one first, then those added beside it, each followed as it
+// grows. Each file gives its traces: a result file one, a log one for each of its columns.
+class ShownFiles : public QObject {
+    Q_OBJECT
+
+public:
+    // Which trace: its file's place and its column (0 for a result file).
+    using TraceKey = std::pair<int, int>;
+
+    explicit ShownFiles(ResultFollower& first, QObject* parent = nullptr);
+
+    // Follows another file beside those on show.
+    void add(const QByteArray& path);
+    // Back to the first file alone.
+    void removeAdded();
+    int count() const { return 1 + int(added_.size()); }
+    const ResultFollower& file(int i) const { return i == 0 ? first_ : *added_[std::size_t(i - 1)]; }
+    ResultFollower& first() { return first_; }
+    // Each file read to its end, as a finished file: for pictures without a window.
+    void readWhole();
+
+    // By default each file starts at its own time 0; aligned, logs keep the distance of their
+    // start times.
+    void setAlignedByStart(bool on) { aligned_ = on; }
+    bool alignedByStart() const { return aligned_; }
+    void setVisible(TraceKey key, bool visible);
+    bool visible(TraceKey key) const { return !hidden_.contains(key); }
+
+    // The traces of every file in order, in their colours, named for the legend.
+    std::vector<PlotTrace> traces() const;
+    std::vector<TraceKey> traceKeys() const;
+    // The title's start: the file and what it holds, or the files' names.
+    QString heading() const;
+    // The first and last time of all traces, nullopt while there are no readings.
+    std::optional<TimeRange> extent() const;
+
+signals:
+    // New readings, another file, or a change in what can be read, in any of the files.
+    void changed();
+
+private:
+    double offsetOf(int file) const;
+
+    ResultFollower& first_;
+    std::vector<std::unique_ptr<ResultFollower>> added_;
+    std::set<TraceKey> hidden_;
+    bool aligned_ = false;
+};
+
+} // namespace kestrova::plot

@@ -1,0 +1,211 @@
+#include "log_file_writer.h"
+#include "result_file_fixture.h"
+#include "result_file_reader.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace kestrova::plot {
+namespace {
+
+using testing::LogFileWriter;
+using testing::ResultFileFixture;
+
+const QStringList documentColumns{"Канал 0 [±10 V] (В)", "Канал 1 [0-5 V] (В)", "Канал 2 [±10 V] (°C)",
+                                  "Канал 2 [±10 V] (В)"};
+
+class LogReading : public ResultFileFixture {
+protected:
+    // The file read to its end as the window reads it; finish() as a batch picture does.
+    void read(const QByteArray& bytes, bool finish = true) {
+        reader_ = std::make_unique<ResultFileReader>(writeFile("run.csv", bytes), series_, &log_);
+        do
+            reader_->readMore(1 << 20);
+        while (!reader_->caughtUp());
+        if (finish)
+            reader_->finish();
+    }
+
+    ReadingSeries series_;
+    LogRecording log_;
+    std::unique_ptr<ResultFileReader> reader_;
+};
+
+// The example of the format's description, scan by scan.
+TEST_F(LogReading, TakesEachColumnWithItsNameUnitAndWayOfWriting) {
+    LogFileWriter log(documentColumns, 1000);
+    log.scan({0.1235, 2.5012, 21.5, 0.43}).scan({0.124, 2.5012, 21.5, 0.43}).gap(1500);
+    log.scan({0.131, 2.5007, 21.6, 0.432});
+    QByteArray bytes = log.bytes();
+    bytes.replace("21,5000", "21,5").replace("21,6000", "21,6"); // a scaled column with one decimal
+    read(bytes);
+    ASSERT_TRUE(log_.started());
+    EXPECT_EQ(reader_->problem(), FileProblem::None);
+    EXPECT_EQ(reader_->skipped().count, 0);
+    EXPECT_TRUE(series_.empty());
+    const LogHeader& header = log_.header();
+    EXPECT_EQ(header.rate, 1000);
+    EXPECT_EQ(header.board, QStringLiteral("PCI-1713 I/O=E800H"));
+    EXPECT_EQ(header.start, QDateTime(QDate(2026, 12, 24), QTime(20, 15, 3, 125), Qt::UTC));
+    ASSERT_EQ(log_.columnCount(), 4);
+    QStringList titles;
+    QStringList units;
+    for (const LogColumn& column : header.columns) {
+        titles << column.title;
+        units << column.unit;
+    }
+    EXPECT_EQ(titles, documentColumns);
+    EXPECT_EQ(units, QStringList({"В", "В", "°C", "В"}));
+    ASSERT_EQ(log_.size(), 3);
+    // The scan after the gap is the last one's plus N + 1; its time is not read but worked out.
+    EXPECT_EQ(log_.scanNumber(2), 1502);
+    EXPECT_DOUBLE_EQ(log_.timeAt(2), 1.502);
+    EXPECT_EQ(log_.runEnd(0), 2);
+    EXPECT_EQ(log_.runEnd(2), 3);
+    EXPECT_EQ(log_.column(0).at(1), 0.124f);
+    EXPECT_EQ(log_.column(2).at(2), 21.6f);
+    EXPECT_EQ(log_.format(0).separator, ',');
+    EXPECT_EQ(log_.format(0).decimals, 4);
+    EXPECT_EQ(log_.format(2).decimals, 1);
+}
+
+struct LogCase {
+    const char* name;
+    QByteArray bytes;
+    qsizetype scans;
+    std::vector<qint64> skippedLines;
+    FileProblem problem = FileProblem::None;
+};
+
+LogFileWriter twoScans(char decimalPoint = ',') {
+    LogFileWriter log({"Канал 0 [±10 V] (В)", "Канал 1 [±10 V] (В)"}, 100, decimalPoint);
+    return std::move(log.scan({1.5, -2.25}).scan({1.75, -2.5}));
+}
+
+QByteArray manyChannels() {
+    QStringList columns;
+    std::vector<double> values;
+    for (int c = 0; c < 40; ++c) {
+        columns << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
+        values.push_back(c * 0.25);
+    }
+    LogFileWriter log(columns, 1000);
+    return log.scan(values).scan(values).bytes();
+}
+
+const LogCase logCases[] = {
+    {"DecimalPoint", twoScans('.').bytes(), 2, {}},
+    // The logger ends every line it finishes; a crash leaves the last one without its end.
+    {"LastLineCutShortIsNoScan", twoScans().bytes() + "0,02;1,5", 2, {}},
+    {"LinesOfNoScanAreSkippedByNumber",
+     twoScans().bytes() + "x;y\r\n0,03;1,0\r\n0,04;1;2;3\r\n\r\n0,05;1;nan\r\n",
+     2,
+     {8, 9, 10, 11, 12}},
+    {"GapBeforeTheFirstScan", LogFileWriter({"Канал 0 [±10 V] (В)"}, 10).gap(7).scan({1}).bytes(), 1, {}},
+    // Longer than a result file's longest line.
+    {"LinesOfManyChannels", manyChannels(), 2, {}},
+    {"UnknownVersionIsRefused",
+     twoScans().headerLine(1, "kestrova-log;2").bytes(),
+     0,
+     {},
+     FileProblem::UnknownLogVersion},
+    {"RateOfZero", twoScans().headerLine(4, "Частота (скан/с);0").bytes(), 0, {}, FileProblem::BadLogHeader},
+    {"HeaderLinesOutOfOrder",
+     twoScans().headerLine(3, "Частота (скан/с);100").bytes(),
+     0,
+     {},
+     FileProblem::BadLogHeader},
+    {"ColumnsWithoutTheTime",
+     twoScans().headerLine(5, "Канал 0 (В);Канал 1 (В)").bytes(),
+     0,
+     {},
+     FileProblem::BadLogHeader},
+};
+
+class LogFiles : public LogReading, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(LogFiles, ReadsTheScansAndSkipsTheRest) {
+    const LogCase& c = GetParam();
+    read(c.bytes);
+    EXPECT_EQ(reader_->problem(), c.problem);
+    EXPECT_EQ(log_.size(), c.scans);
+    EXPECT_EQ(reader_->skipped().firstNumbers, c.skippedLines);
+    EXPECT_TRUE(series_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LogFiles, ::testing::ValuesIn(logCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LogReading, ValuesOfEitherSeparatorAreTheSinglesWritten) {
+    read(twoScans('.').bytes());
+    ASSERT_EQ(log_.size(), 2);
+    EXPECT_EQ(log_.column(1).at(0), -2.25f);
+    EXPECT_EQ(log_.format(1).separator, '.');
+    EXPECT_EQ(log_.timeAt(1), 0.01);
+}
+
+// Times from scan numbers must bound like the times themselves, also for a rate that is no
+// round number and with gaps of every size.
+TEST(LogRecordingTimes, BoundsMatchTheTimesOfEveryScan) {
+    LogHeader header;
+    header.rate = 333.333;
+    header.columns = {{"Канал 0 (В)", "В"}};
+    LogRecording log;
+    log.start(header);
+    std::mt19937 random(11);
+    const float value = 0;
+    const ValueFormat written{',', 1};
+    for (int i = 0; i < 5000; ++i) {
+        if (random() % 97 == 0)
+            log.appendGap(1 + random() % 400);
+        log.appendScan({&value, 1}, {&written, 1});
+    }
+    std::vector<double> times;
+    for (qsizetype i = 0; i < log.size(); ++i)
+        times.push_back(log.timeAt(i));
+    ASSERT_TRUE(std::is_sorted(times.begin(), times.end()));
+    std::uniform_real_distribution<double> anyTime(-1, times.back() + 1);
+    std::vector<double> probes{times.front(), times.back(), times[1234], times[1234] + 1e-12, -1e300, 1e300};
+    for (int k = 0; k < 2000; ++k)
+        probes.push_back(anyTime(random));
+    for (const double t : probes) {
+        const auto lower = std::lower_bound(times.begin(), times.end(), t) - times.begin();
+        const auto upper = std::upper_bound(times.begin(), times.end(), t) - times.begin();
+        ASSERT_EQ(log.lowerBound(t), lower) << "at " << t;
+        ASSERT_EQ(log.upperBound(t), upper) << "at " << t;
+    }
+}
+
+// The blocks must give the same extremes and sums as the values themselves for any run.
+TEST(ValueColumnStats, MatchTheValuesForAnyRun) {
+    ValueColumn column;
+    std::vector<float> values;
+    std::mt19937 random(5);
+    std::normal_distribution<float> noise(0, 3);
+    for (int i = 0; i < 70000; ++i) {
+        values.push_back(noise(random) + float(i % 1000) * 0.01f);
+        column.append(values.back());
+    }
+    std::uniform_int_distribution<qsizetype> anywhere(0, qsizetype(values.size()));
+    std::vector<std::pair<qsizetype, qsizetype>> runs{
+        {0, 70000}, {0, 64}, {63, 65}, {511, 4097}, {4096, 8192}};
+    for (int k = 0; k < 300; ++k) {
+        auto [a, b] = std::minmax(anywhere(random), anywhere(random));
+        runs.emplace_back(a, b);
+    }
+    for (const auto& [begin, end] : runs) {
+        ValueStats expected;
+        for (qsizetype i = begin; i < end; ++i)
+            expected.add(values[std::size_t(i)]);
+        const ValueStats got = column.stats(begin, end);
+        ASSERT_EQ(got.count, expected.count) << begin << ".." << end;
+        if (expected.empty())
+            continue;
+        ASSERT_EQ(got.min, expected.min) << begin << ".." << end;
+        ASSERT_EQ(got.max, expected.max) << begin << ".." << end;
+        ASSERT_NEAR(got.sum, expected.sum, 1e-9 * double(end - begin) * 10) << begin << ".." << end;
+    }
+}
+
+} // namespace
+} // namespace kestrova::plot

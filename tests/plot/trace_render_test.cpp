@@ -1,0 +1,405 @@
+#include "log_channel_trace.h"
+#include "plot_renderer.h"
+#include "readout.h"
+#include "readout_texts.h"
+#include "trace_palette.h"
+#include "trace_pixels.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+
+namespace kestrova::plot {
+namespace {
+
+using testing::isTracePixel;
+
+const QSize pictureSize(640, 420);
+
+// A log of the given units, its values from value(column, scan), with gaps before the given
+// scans (index into the scans written: lost count).
+struct TestLog {
+    TestLog(const QStringList& units, double rate, qsizetype scans,
+            const std::function<double(int, qsizetype)>& value, const std::map<qsizetype, qint64>& gaps = {},
+            ValueFormat written = {',', 4}) {
+        LogHeader header;
+        header.rate = rate;
+        for (qsizetype c = 0; c < units.size(); ++c)
+            header.columns.push_back({QStringLiteral("Канал %1 (%2)").arg(c).arg(units[c]), units[c]});
+        recording.start(header);
+        std::vector<float> values(std::size_t(units.size()));
+        const std::vector<ValueFormat> formats(std::size_t(units.size()), written);
+        for (qsizetype i = 0; i < scans; ++i) {
+            if (const auto gap = gaps.find(i); gap != gaps.end())
+                recording.appendGap(gap->second);
+            for (int c = 0; c < int(units.size()); ++c)
+                values[std::size_t(c)] = float(value(c, i));
+            recording.appendScan(values, formats);
+        }
+    }
+
+    std::vector<PlotTrace> traces() const {
+        std::vector<PlotTrace> all;
+        for (int c = 0; c < recording.columnCount(); ++c) {
+            const LogColumn& column = recording.header().columns[std::size_t(c)];
+            all.push_back({std::make_shared<LogChannelTrace>(recording, c), column.title, column.unit,
+                           traceColor(c), 0, recording.format(c), true, 0});
+        }
+        return all;
+    }
+
+    LogRecording recording;
+};
+
+class TraceRendering : public ::testing::Test {
+protected:
+    TraceRendering() : renderer_(QLocale(QLocale::Russian, QLocale::Russia), QApplication::font()) {}
+
+    PlotPicture picture(const TestLog& log, TraceArrangement arrangement, TimeRange range) const {
+        PlotPicture shown;
+        shown.traces = log.traces();
+        shown.range = range;
+        shown.heading = QStringLiteral("run.csv");
+        shown.arrangement = arrangement;
+        return shown;
+    }
+    QImage render(const PlotPicture& shown) const {
+        QImage image(pictureSize, QImage::Format_RGB32);
+        QPainter painter(&image);
+        renderer_.paint(painter, shown, QRectF(QPointF(), QSizeF(pictureSize)));
+        return image;
+    }
+    QStringList svgTexts(const PlotPicture& shown) const {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&buffer);
+            svg.setSize(pictureSize);
+            QPainter painter(&svg);
+            renderer_.paint(painter, shown, QRectF(QPointF(), QSizeF(pictureSize)));
+        }
+        QStringList texts;
+        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+        for (const auto& match : text.globalMatch(QString::fromUtf8(buffer.data())))
+            texts << match.captured(1);
+        return texts;
+    }
+    PlotRenderer::Layout layout(const PlotPicture& shown) const {
+        return renderer_.layout(shown, QRectF(QPointF(), QSizeF(pictureSize)));
+    }
+
+    PlotRenderer renderer_;
+};
+
+struct LayoutCase {
+    const char* name;
+    QStringList units;
+    TraceArrangement arrangement;
+    std::vector<std::vector<int>> laneTraces; // the traces of each lane, top to bottom, either axis
+    std::vector<bool> rightAxis;
+    QStringList axisTitles;
+};
+
+const LayoutCase layoutCases[] = {
+    {"OneUnitOverlaid", {"В", "В", "В"}, TraceArrangement::ByUnit, {{0, 1, 2}}, {false}, {"Напряжение, В"}},
+    {"TwoUnitsTwoAxes",
+     {"В", "°C", "В"},
+     TraceArrangement::ByUnit,
+     {{0, 2, 1}},
+     {true},
+     {"Напряжение, В", "Значение, °C"}},
+    {"MoreUnitsInLanes",
+     {"В", "°C", "мА", "В"},
+     TraceArrangement::ByUnit,
+     {{0, 3}, {1}, {2}},
+     {false, false, false},
+     {"Напряжение, В", "Значение, °C", "Значение, мА"}},
+    {"LanePerTrace",
+     {"В", "В", "°C"},
+     TraceArrangement::LanePerTrace,
+     {{0}, {1}, {2}},
+     {false, false, false},
+     {"Напряжение, В", "Значение, °C"}},
+};
+
+class TraceLayouts : public TraceRendering, public ::testing::WithParamInterface<LayoutCase> {};
+
+// Compared by structure: each trace is drawn in its own lane against its own axis, where its
+// values are, and nowhere else in the plot; the axes span the values they serve and are titled
+// by their units. Each trace has a level and a slow wave of its own, in a unit of its own range.
+TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
+    const LayoutCase& c = GetParam();
+    const auto value = [&c](int column, qsizetype scan) {
+        const double scale = c.units[column] == QStringLiteral("В") ? 1 : 40;
+        return scale * (3 * column + std::sin(double(scan) * 0.002 + column));
+    };
+    const TestLog log(c.units, 1000, 5000, value);
+    const PlotPicture shown = picture(log, c.arrangement, {0, 5});
+    const PlotRenderer::Layout drawn = layout(shown);
+    ASSERT_EQ(drawn.lanes.size(), c.laneTraces.size());
+    for (std::size_t k = 0; k < drawn.lanes.size(); ++k) {
+        std::vector<int> traces = drawn.lanes[k].spec.traces;
+        traces.insert(traces.end(), drawn.lanes[k].spec.rightTraces.begin(),
+                      drawn.lanes[k].spec.rightTraces.end());
+        EXPECT_EQ(traces, c.laneTraces[k]) << "lane " << k;
+        EXPECT_EQ(drawn.lanes[k].spec.hasRightAxis(), c.rightAxis[k]) << "lane " << k;
+        if (k > 0) {
+            EXPECT_GT(drawn.lanes[k].area.top(), drawn.lanes[k - 1].area.bottom()) << "lanes overlap";
+        }
+    }
+    const QImage image = render(shown);
+    for (int t = 0; t < int(c.units.size()); ++t) {
+        SCOPED_TRACE(::testing::Message() << "trace " << t);
+        const PlotRenderer::ValueAxis* axis = nullptr;
+        const PlotRenderer::Lane* lane = drawn.laneOf(t, &axis);
+        ASSERT_NE(lane, nullptr);
+        ValueStats all; // of every trace on the axis
+        for (int other = 0; other < int(c.units.size()); ++other) {
+            const PlotRenderer::ValueAxis* otherAxis = nullptr;
+            drawn.laneOf(other, &otherAxis);
+            if (otherAxis == axis)
+                all.merge(shown.traces[std::size_t(other)].readings->stats(0, 5000));
+        }
+        EXPECT_LE(axis->low, all.min);
+        EXPECT_GE(axis->high, all.max);
+        EXPECT_LT(axis->high - axis->low, (all.max - all.min) * 1.3) << "the axis leaves the traces small";
+        int columns = 0;
+        int near = 0;
+        const QColor color = shown.traces[std::size_t(t)].color;
+        for (int x = int(lane->area.left()) + 2; x < int(lane->area.right()) - 2; ++x) {
+            const double seconds = drawn.timeAt(x + 0.5);
+            const double expected = lane->yOf(*axis, value(t, qsizetype(seconds * 1000)));
+            bool found = false;
+            for (int y = int(drawn.plotArea.top()); y < int(drawn.plotArea.bottom()); ++y) {
+                if (!isTracePixel(image.pixel(x, y), color))
+                    continue;
+                ASSERT_TRUE(y >= lane->area.top() - 1 && y <= lane->area.bottom() + 1)
+                    << "drawn outside its lane at " << x << "," << y;
+                found = found || std::abs(y - expected) <= 3;
+            }
+            ++columns;
+            near += found;
+        }
+        EXPECT_GT(near, columns * 9 / 10) << "columns where the line lies at its value";
+    }
+    // A text may come in pieces, one for each font its characters need ("°" has its own).
+    const QString texts = svgTexts(shown).join(QString());
+    for (const QString& title : c.axisTitles)
+        EXPECT_TRUE(texts.contains(title)) << title.toStdString() << " missing from " << texts.toStdString();
+    for (const PlotTrace& trace : shown.traces)
+        EXPECT_TRUE(texts.contains(trace.name)) << "the legend lacks " << trace.name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TraceLayouts, ::testing::ValuesIn(layoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Hidden traces give their place up: two units with one hidden is one axis again.
+TEST_F(TraceRendering, HiddenTracesLeaveTheLayoutAndThePicture) {
+    const TestLog log({"В", "°C"}, 100, 300, [](int c, qsizetype i) { return c * 30 + double(i % 17); });
+    PlotPicture shown = picture(log, TraceArrangement::ByUnit, {0, 3});
+    shown.traces[1].visible = false;
+    const PlotRenderer::Layout drawn = layout(shown);
+    ASSERT_EQ(drawn.lanes.size(), 1u);
+    EXPECT_FALSE(drawn.lanes[0].spec.hasRightAxis());
+    EXPECT_EQ(drawn.legend.size(), 2u) << "a hidden trace keeps its legend entry, to be shown again";
+    const QImage image = render(shown);
+    for (int y = int(drawn.plotArea.top()); y < int(drawn.plotArea.bottom()); ++y)
+        for (int x = int(drawn.plotArea.left()); x < int(drawn.plotArea.right()); ++x)
+            ASSERT_FALSE(isTracePixel(image.pixel(x, y), shown.traces[1].color)) << x << "," << y;
+}
+
+struct GapView {
+    const char* name;
+    TimeRange range;
+};
+
+const GapView gapViews[] = {
+    {"Whole", {0, 3}},
+    {"GapAtTheLeftEdge", {1.2, 2.2}},
+    {"GapAtTheRightEdge", {0.5, 1.3}},
+    {"ZoomedIn", {0.95, 1.6}},
+};
+
+class GapsInTraces : public TraceRendering, public ::testing::WithParamInterface<GapView> {};
+
+// Scans 0 to 999 at 1000 per second, 500 lost, scans 1500 to 2999: nothing is drawn over the
+// lost half second, and the line runs right up to it on both sides.
+TEST_P(GapsInTraces, ShowAsGapsNeverBridgedByALine) {
+    const TestLog log({"В"}, 1000, 2500, [](int, qsizetype i) { return std::sin(double(i) * 0.01) * 2; },
+                      {{1000, 500}});
+    const PlotPicture shown = picture(log, TraceArrangement::ByUnit, GetParam().range);
+    const PlotRenderer::Layout drawn = layout(shown);
+    const QImage image = render(shown);
+    const QColor color = shown.traces[0].color;
+    const auto columnHasLine = [&](int x) {
+        for (int y = int(drawn.plotArea.top()); y < int(drawn.plotArea.bottom()); ++y)
+            if (isTracePixel(image.pixel(x, y), color))
+                return true;
+        return false;
+    };
+    const double gapFrom = std::max(drawn.xOf(0.999), drawn.plotArea.left());
+    const double gapTo = std::min(drawn.xOf(1.5), drawn.plotArea.right());
+    for (int x = int(gapFrom) + 3; x < int(gapTo) - 2; ++x)
+        ASSERT_FALSE(columnHasLine(x)) << "a line across the gap at x = " << x;
+    if (gapFrom - 4 > drawn.plotArea.left()) {
+        EXPECT_TRUE(columnHasLine(int(gapFrom) - 2)) << "the line before the gap stops short";
+    }
+    if (gapTo + 4 < drawn.plotArea.right()) {
+        EXPECT_TRUE(columnHasLine(int(gapTo) + 2)) << "the line after the gap starts late";
+    }
+    // The points break exactly once, at the first scan after the gap.
+    const auto points = decimate(*shown.traces[0].readings, GetParam().range, int(drawn.plotArea.width()));
+    std::vector<double> breaks;
+    for (const Reading& p : points)
+        if (Decimator::isBreak(p))
+            breaks.push_back(p.seconds);
+    EXPECT_EQ(breaks, std::vector<double>{1.5});
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GapsInTraces, ::testing::ValuesIn(gapViews),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A gap narrower than a pixel column still breaks the line, and a column never sums up readings
+// from both sides of it.
+TEST(GapDecimation, NarrowGapsBreakTheLineInsideAColumn) {
+    // The gap lies in the middle of the column of 5,0 to 5,1 s.
+    const TestLog log({"В"}, 1000, 10000, [](int, qsizetype i) { return i < 5050 ? 1.0 : -1.0; },
+                      {{5050, 1}});
+    const LogChannelTrace trace(log.recording, 0);
+    const auto points = decimate(trace, {0, 10.001}, 100);
+    int breaks = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (Decimator::isBreak(points[k])) {
+            ++breaks;
+            continue;
+        }
+        // Values of one side only: 1 before the gap, -1 after it.
+        EXPECT_EQ(points[k].value, breaks > 0 ? -1.0 : 1.0) << "point " << k;
+    }
+    EXPECT_EQ(breaks, 1);
+}
+
+struct NearestCase {
+    const char* name;
+    double seconds;
+    qsizetype reading;
+};
+
+// Readings at 0, 1, 2 and 3 ms, then 6 lost, then 10, 11 ms.
+const NearestCase nearestCases[] = {
+    {"BeforeTheFirst", -5, 0},
+    {"OnAReading", 0.002, 2},
+    {"NearerTheEarlier", 0.0012, 1},
+    {"NearerTheLater", 0.0018, 2},
+    {"MidwayTakesTheEarlier", 0.0025, 2},
+    {"InAGapNearerItsStart", 0.005, 3},
+    {"InAGapNearerItsEnd", 0.008, 4},
+    {"AfterTheLast", 99, 5},
+};
+
+class NearestReading : public ::testing::TestWithParam<NearestCase> {};
+
+TEST_P(NearestReading, IsTheReadingNearestInTime) {
+    const TestLog log({"В"}, 1000, 6, [](int, qsizetype i) { return double(i); }, {{4, 6}});
+    const LogChannelTrace trace(log.recording, 0);
+    EXPECT_EQ(nearestReading(trace, GetParam().seconds), GetParam().reading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, NearestReading, ::testing::ValuesIn(nearestCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The readout writes each value as its file does: its separator, its decimals, trailing zeros.
+TEST(Readout, WritesEachValueAsItsFileDoes) {
+    const TestLog volts({"В"}, 1000, 3, [](int, qsizetype i) { return 0.124 + double(i); });
+    const TestLog degrees({"°C"}, 1000, 3, [](int, qsizetype i) { return 21.5 - double(i); }, {}, {'.', 1});
+    PlotPicture shown;
+    shown.traces = volts.traces();
+    for (PlotTrace trace : degrees.traces()) {
+        trace.name = QStringLiteral("b.csv: ") + trace.name;
+        shown.traces.push_back(trace);
+    }
+    shown.range = {0, 0.002};
+    EXPECT_EQ(readoutText(shown, 0.0011, QLocale(QLocale::Russian, QLocale::Russia)),
+              QStringLiteral("t = 0,001 с · Канал 0 (В): 1,1240 В · b.csv: Канал 0 (°C): 20.5 °C"));
+    shown.traces[0].visible = false;
+    EXPECT_EQ(readoutText(shown, 1, QLocale::c()),
+              QStringLiteral("t = 1.000 с · b.csv: Канал 0 (°C): 19.5 °C"));
+}
+
+// Against a plain walk over every scan: for cursors anywhere, in either order, in a gap or
+// beyond the readings.
+TEST(CursorStatistics, MatchAPlainComputation) {
+    std::mt19937 random(9);
+    std::normal_distribution<double> noise(0, 2);
+    std::vector<double> values;
+    for (int i = 0; i < 60000; ++i)
+        values.push_back(float(noise(random)));
+    const TestLog log({"В"}, 2000, 60000, [&](int, qsizetype i) { return values[std::size_t(i)]; },
+                      {{7000, 3000}, {20000, 1}, {45000, 12345}});
+    const LogChannelTrace trace(log.recording, 0);
+    const double last = trace.timeAt(trace.size() - 1);
+    std::uniform_real_distribution<double> anyTime(-1, last + 1);
+    std::vector<std::pair<double, double>> pairs{
+        {3.6, 4.9}, {5.0, 3.0}, {-1, last + 1}, {4.0, 4.0}, {3.55, 3.6}};
+    for (int k = 0; k < 200; ++k)
+        pairs.emplace_back(anyTime(random), anyTime(random));
+    const auto nearest = [&](double t) {
+        qsizetype best = 0;
+        for (qsizetype i = 1; i < trace.size(); ++i)
+            if (std::abs(trace.timeAt(i) - t) < std::abs(trace.timeAt(best) - t))
+                best = i;
+        return best;
+    };
+    for (const auto& [a, b] : pairs) {
+        SCOPED_TRACE(::testing::Message() << "cursors at " << a << " and " << b);
+        double min = INFINITY;
+        double max = -INFINITY;
+        double sum = 0;
+        qint64 count = 0;
+        for (qsizetype i = 0; i < trace.size(); ++i) {
+            const double t = trace.timeAt(i);
+            if (t < std::min(a, b) || t > std::max(a, b))
+                continue;
+            min = std::min(min, trace.valueAt(i));
+            max = std::max(max, trace.valueAt(i));
+            sum += trace.valueAt(i);
+            ++count;
+        }
+        const CursorSpan span = cursorSpan(trace, a, b);
+        ASSERT_EQ(span.between.count, count);
+        ASSERT_TRUE(span.hasDelta);
+        const double later = trace.valueAt(nearest(std::max(a, b)));
+        const double earlier = trace.valueAt(nearest(std::min(a, b)));
+        ASSERT_EQ(span.delta, later - earlier);
+        if (count == 0)
+            continue;
+        ASSERT_EQ(span.between.min, min);
+        ASSERT_EQ(span.between.max, max);
+        ASSERT_NEAR(span.between.mean(), sum / double(count), 1e-9);
+    }
+}
+
+TEST(CursorStatistics, TextGivesTheTimeBetweenItsInverseAndEachTracesFigures) {
+    const TestLog log({"В", "°C"}, 100, 101,
+                      [](int c, qsizetype i) { return c == 0 ? double(i) / 100 : 20.0 + double(i % 2); }, {},
+                      {',', 2});
+    PlotPicture shown;
+    shown.traces = log.traces();
+    shown.range = {0, 1};
+    EXPECT_EQ(cursorText(shown, 0.5, 0.25, QLocale(QLocale::Russian, QLocale::Russia)),
+              QStringLiteral("Курсоры A = 0,500 с, B = 0,250 с: Δt = 0,250 с, 1/Δt = 4 Гц\n"
+                             "Канал 0 (В): Δ = 0,25 В, мин. 0,25 В, макс. 0,50 В, среднее 0,375 В\n"
+                             "Канал 1 (°C): Δ = -1,00 °C, мин. 20,00 °C, макс. 21,00 °C, среднее 20,500 °C"));
+}
+
+} // namespace
+} // namespace kestrova::plot

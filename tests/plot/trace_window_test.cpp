@@ -1,0 +1,283 @@
+#include "answering_dialogs.h"
+#include "key_help.h"
+#include "log_file_writer.h"
+#include "plot_window.h"
+#include "result_file_fixture.h"
+#include "trace_palette.h"
+#include "trace_pixels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTest>
+#include <cmath>
+
+namespace kestrova::plot {
+namespace {
+
+using testing::AnsweringDialogs;
+using testing::LogFileWriter;
+using testing::ResultFileFixture;
+using testing::tracePixels;
+
+const QStringList threeChannels{"Канал 0 [±10 V] (В)", "Канал 1 [±10 V] (В)", "Канал 2 [±10 V] (В)"};
+
+// Three channels at levels 0, 3 and 6 V with a slow wave, 1000 scans a second for two seconds,
+// 300 scans lost in the middle.
+QByteArray threeChannelLog(QByteArray start = "2026-12-24T20:15:03.125Z") {
+    LogFileWriter log(threeChannels, 1000, ',', start);
+    for (int i = 0; i < 2000; ++i) {
+        if (i == 1000)
+            log.gap(300);
+        const double wave = std::sin(i * 0.004);
+        log.scan({wave, 3 + wave, 6 + wave});
+    }
+    return log.bytes();
+}
+
+class TraceWindow : public ResultFileFixture {
+protected:
+    void show(const char* name) {
+        window_ = std::make_unique<PlotWindow>(follower_, dialogs_, QLocale::c());
+        follower_.followFile(pathOf(name));
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return layout().plotArea.width() > 0 && !layout().legend.empty(); }));
+    }
+    PlotWidget* plot() const { return window_->plot(); }
+    const PlotRenderer::Layout& layout() const { return plot()->lastLayout(); }
+    QString label(const char* name) const { return window_->findChild<QLabel*>(name)->text(); }
+    QAction* action(const char* name) const { return window_->findChild<QAction*>(name); }
+    // What the plot shows now, painted anew.
+    QImage shown() {
+        plot()->repaint();
+        return plot()->grab().toImage();
+    }
+    int pixelsOf(int trace) {
+        const QImage image = shown();
+        return tracePixels(image, layout().plotArea.toAlignedRect(), traceColor(trace));
+    }
+    void pointAt(QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot(), &move);
+    }
+    double timeAtPixel(int x) const { return layout().timeAt(x); }
+
+    ResultFollower follower_;
+    AnsweringDialogs dialogs_;
+    std::unique_ptr<PlotWindow> window_;
+};
+
+TEST_F(TraceWindow, LegendEntriesAndDigitKeysHideAndShowTraces) {
+    writeFile("run.csv", threeChannelLog());
+    show("run.csv");
+    ASSERT_EQ(layout().legend.size(), 3u);
+    for (int t = 0; t < 3; ++t)
+        ASSERT_GT(pixelsOf(t), 200) << "trace " << t;
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, layout().legend[1].rect.center().toPoint());
+    EXPECT_EQ(pixelsOf(1), 0);
+    EXPECT_GT(pixelsOf(0), 200);
+    EXPECT_TRUE(plot()->cursors().empty()) << "a click on the legend places no cursor";
+    QTest::keyClick(plot(), Qt::Key_2);
+    EXPECT_GT(pixelsOf(1), 200);
+    QTest::keyClick(plot(), Qt::Key_1);
+    QTest::keyClick(plot(), Qt::Key_3);
+    EXPECT_EQ(pixelsOf(0), 0);
+    EXPECT_EQ(pixelsOf(2), 0);
+    QTest::keyClick(plot(), Qt::Key_0);
+    for (int t = 0; t < 3; ++t)
+        EXPECT_GT(pixelsOf(t), 200) << "trace " << t;
+}
+
+// The key switches between the traces laid over each other and one lane each.
+TEST_F(TraceWindow, KeyLSwitchesBetweenSharedAxesAndALaneEach) {
+    writeFile("run.csv", threeChannelLog());
+    show("run.csv");
+    ASSERT_EQ(layout().lanes.size(), 1u);
+    QTest::keyClick(plot(), Qt::Key_L);
+    shown();
+    EXPECT_EQ(layout().lanes.size(), 3u);
+    EXPECT_TRUE(action("lanes")->isChecked());
+    QTest::keyClick(plot(), Qt::Key_L);
+    shown();
+    EXPECT_EQ(layout().lanes.size(), 1u);
+}
+
+TEST_F(TraceWindow, PointerReadsTheNearestScanOfEachTraceAsTheFileWritesIt) {
+    writeFile("run.csv", LogFileWriter(threeChannels, 1000)
+                             .scan({0.124, 3, -6.5})
+                             .scan({0.125, 3.0001, -6.25})
+                             .gap(8)
+                             .scan({1, 2, 3})
+                             .bytes());
+    show("run.csv");
+    EXPECT_TRUE(label("readout").isEmpty());
+    // 4 ms lies in the gap, nearer the second scan at 1 ms than the third at 10 ms.
+    pointAt(QPointF(layout().xOf(0.004), layout().plotArea.center().y()));
+    EXPECT_EQ(label("readout"),
+              QStringLiteral("t = %1 с · Канал 0 [±10 V] (В): 0,1250 В · Канал 1 [±10 V] (В): "
+                             "3,0001 В · Канал 2 [±10 V] (В): -6,2500 В")
+                  .arg(QLocale::c().toString(layout().timeAt(layout().xOf(0.004)), 'f', 3)));
+    pointAt(QPointF(layout().xOf(0.0095), layout().plotArea.center().y()));
+    EXPECT_TRUE(label("readout").endsWith(QStringLiteral("Канал 2 [±10 V] (В): 3,0000 В")))
+        << label("readout").toStdString();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(plot(), &leave);
+    EXPECT_TRUE(label("readout").isEmpty());
+}
+
+TEST_F(TraceWindow, CursorsArePlacedByClicksMovedByDragAndKeysAndMeasure) {
+    writeFile("run.csv", threeChannelLog());
+    show("run.csv");
+    const int y = int(layout().lanes[0].area.center().y());
+    const int xa = int(layout().xOf(0.2));
+    const int xb = int(layout().xOf(0.7));
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(xa, y));
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(xb, y));
+    ASSERT_EQ(plot()->cursors().size(), 2u);
+    EXPECT_DOUBLE_EQ(plot()->cursors()[0], timeAtPixel(xa));
+    EXPECT_DOUBLE_EQ(plot()->cursors()[1], timeAtPixel(xb));
+    EXPECT_TRUE(action("cursors")->isChecked());
+    const QString measured = label("measurements");
+    const double dt = timeAtPixel(xb) - timeAtPixel(xa);
+    EXPECT_TRUE(
+        measured.contains(QStringLiteral("Δt = %1 с, 1/Δt = %2 Гц")
+                              .arg(QString::number(dt, 'f', 3), QLocale::c().toString(1 / dt, 'g', 6))))
+        << measured.toStdString();
+    EXPECT_EQ(measured.count(u'\n'), 3) << "a line for each trace";
+    // Dragged by its line, the cursor moves; the view stays.
+    const TimeRange before = window_->view().range(window_->files().extent());
+    const int xc = int(layout().xOf(0.4));
+    QTest::mousePress(plot(), Qt::LeftButton, {}, QPoint(xa, y));
+    QTest::mouseMove(plot(), QPoint((xa + xc) / 2, y));
+    QTest::mouseMove(plot(), QPoint(xc, y));
+    QTest::mouseRelease(plot(), Qt::LeftButton, {}, QPoint(xc, y));
+    EXPECT_DOUBLE_EQ(plot()->cursors()[0], timeAtPixel(xc));
+    EXPECT_EQ(window_->view().range(window_->files().extent()).first, before.first);
+    const double pixel = layout().timeRange.span() / layout().plotArea.width();
+    QTest::keyClick(plot(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NEAR(plot()->cursors()[0], timeAtPixel(xc) + pixel, 1e-9);
+    QTest::keyClick(plot(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_NEAR(plot()->cursors()[1], timeAtPixel(xb) - pixel, 1e-9);
+    // A third click moves the nearer cursor.
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(xb + 3, y));
+    EXPECT_DOUBLE_EQ(plot()->cursors()[1], timeAtPixel(xb + 3));
+    QTest::keyClick(plot(), Qt::Key_Escape);
+    EXPECT_TRUE(plot()->cursors().empty());
+    EXPECT_FALSE(window_->findChild<QLabel*>("measurements")->isVisibleTo(window_.get()));
+    QTest::keyClick(plot(), Qt::Key_C);
+    ASSERT_EQ(plot()->cursors().size(), 2u);
+    EXPECT_LT(plot()->cursors()[0], plot()->cursors()[1]);
+}
+
+TEST_F(TraceWindow, AddedFilesKeepTheirNamesAndColoursAndAlignByTheirStarts) {
+    writeFile("a.csv", threeChannelLog());
+    // Started a second and a half later.
+    writeFile("b.csv", LogFileWriter({"Канал 4 [±5 V] (мА)"}, 100, ',', "2026-12-24T20:15:04.625Z")
+                           .scan({1.5})
+                           .scan({2.5})
+                           .bytes());
+    show("a.csv");
+    dialogs_.openAnswer = QFile::decodeName(pathOf("b.csv"));
+    action("addFile")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->picture().traces.size() == 4; }));
+    const PlotPicture both = plot()->picture();
+    QStringList names;
+    for (const PlotTrace& trace : both.traces)
+        names << trace.name;
+    EXPECT_EQ(names, QStringList({"a.csv: Канал 0 [±10 V] (В)", "a.csv: Канал 1 [±10 V] (В)",
+                                  "a.csv: Канал 2 [±10 V] (В)", "b.csv: Канал 4 [±5 V] (мА)"}));
+    for (std::size_t t = 0; t < both.traces.size(); ++t)
+        EXPECT_EQ(both.traces[t].color, traceColor(int(t)));
+    EXPECT_EQ(both.traces[3].offset, 0) << "each file at its own time 0";
+    EXPECT_TRUE(window_->windowTitle().startsWith(QStringLiteral("a.csv, b.csv")));
+    QTest::keyClick(plot(), Qt::Key_T);
+    EXPECT_EQ(plot()->picture().traces[3].offset, 1.5);
+    EXPECT_EQ(plot()->picture().traces[0].offset, 0);
+    ASSERT_TRUE(window_->files().extent());
+    EXPECT_DOUBLE_EQ(window_->files().extent()->last, 2.299) << "a's last scan is its 2299th";
+    // Opening a file shows it alone.
+    dialogs_.openAnswer = QFile::decodeName(pathOf("b.csv"));
+    action("open")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->picture().traces.size() == 1; }));
+    EXPECT_EQ(plot()->picture().traces[0].name, QStringLiteral("Канал 4 [±5 V] (мА)"));
+}
+
+// Every reading in view, with its time, as the log wrote it: the rows are the log's own lines.
+TEST_F(TraceWindow, SavesTheReadingsInViewAsCsv) {
+    const QByteArray log = threeChannelLog();
+    writeFile("run.csv", log);
+    show("run.csv");
+    QTest::keyClick(plot(), Qt::Key_Plus);
+    QTest::keyClick(plot(), Qt::Key_Plus);
+    QTest::keyClick(plot(), Qt::Key_Left);
+    const TimeRange view = window_->view().range(window_->files().extent());
+    ASSERT_GT(view.first, 0);
+    ASSERT_LT(view.last, 2.299);
+    dialogs_.saveAnswer = QFile::decodeName(pathOf("view.csv"));
+    action("saveAs")->trigger();
+    ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(' ').toStdString();
+    QFile saved(QFile::decodeName(pathOf("view.csv")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QList<QByteArray> rows = saved.readAll().split('\n');
+    ASSERT_EQ(rows.takeLast(), "");
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.takeFirst(), QByteArray("Время (с);") + threeChannels.join(u';').toUtf8() + "\r");
+    QList<QByteArray> expected;
+    for (const QByteArray& line : log.split('\n')) {
+        const double time = line.left(line.indexOf(';')).replace(',', '.').toDouble();
+        if (!line.isEmpty() && line[0] >= '0' && line[0] <= '9' && time >= view.first && time <= view.last)
+            expected << line;
+    }
+    EXPECT_GT(expected.size(), 100);
+    EXPECT_EQ(rows, expected);
+}
+
+// PDF read back by poppler: its text and its picture.
+TEST_F(TraceWindow, SavesAPdfOfWhatIsShown) {
+    writeFile("run.csv", threeChannelLog());
+    show("run.csv");
+    dialogs_.saveAnswer = QFile::decodeName(pathOf("shown.pdf"));
+    action("saveAs")->trigger();
+    ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(' ').toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QFile::decodeName(pathOf("shown.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const QString& expected : {QStringLiteral("run.csv — сканов: 2000, каналов: 3"),
+                                    QStringLiteral("Время, с"), QStringLiteral("Канал 1 [±10 V] (В)")})
+        EXPECT_TRUE(words.contains(expected))
+            << expected.toStdString() << " missing from " << words.toStdString();
+    QProcess picture;
+    picture.start(QStringLiteral("pdftoppm"),
+                  {"-png", "-r", "72", "-singlefile", QFile::decodeName(pathOf("shown.pdf")),
+                   QFile::decodeName(pathOf("page"))});
+    ASSERT_TRUE(picture.waitForFinished(20000));
+    const QImage page(QFile::decodeName(pathOf("page.png")));
+    ASSERT_EQ(page.size(), plot()->size());
+    for (int t = 0; t < 3; ++t)
+        EXPECT_GT(tracePixels(page, layout().plotArea.toAlignedRect(), traceColor(t)), 200) << "trace " << t;
+}
+
+// Every key of the tool bar is in the help, and F1 shows it.
+TEST_F(TraceWindow, HelpNamesEveryKey) {
+    writeFile("run.csv", threeChannelLog());
+    show("run.csv");
+    QTest::keyClick(plot(), Qt::Key_F1);
+    ASSERT_EQ(dialogs_.helps, QStringList{keyHelp()});
+    for (const QAction* shortcut : window_->findChildren<QAction*>()) {
+        if (shortcut->shortcut().isEmpty())
+            continue;
+        const QString key = shortcut->shortcut().toString(QKeySequence::PortableText);
+        EXPECT_TRUE(keyHelp().contains(QStringLiteral("  %1 ").arg(key)) ||
+                    keyHelp().contains(QStringLiteral("%1,").arg(key)))
+            << key.toStdString() << " (" << shortcut->objectName().toStdString() << ") missing from the help";
+    }
+}
+
+} // namespace
+} // namespace kestrova::plot
