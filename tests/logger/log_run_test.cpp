@@ -244,7 +244,7 @@ TEST_F(LogRunTest, DelayWaitsBeforeTheStartAndASignalEndsIt) {
 }
 
 TEST(LogRunFullDisk, StopsWithOneLineKeepingEveryWholeLine) {
-    kestrova::testing::SmallFileSystem disk(256 * 1024);
+    kestrova::testing::SmallFileSystem disk(256LL * 1024);
     if (!disk.reason().isEmpty())
         GTEST_SKIP() << disk.reason().constData();
     // Endless scans of 8 channels, far more than the disk holds.

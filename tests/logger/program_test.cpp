@@ -353,7 +353,7 @@ TEST_F(LogProgramTest, TerminationSignalsEndTheRunInOrder) {
 TEST_F(LogProgramTest, SigkillLeavesEveryLineBeforeTheLastWhole) {
     QProcess program;
     start(program, {"-c", "0-7", "-f", "1000", "-o", "k.csv"});
-    ASSERT_TRUE(grows(program, QStringLiteral("k.csv"), 64 * 1024));
+    ASSERT_TRUE(grows(program, QStringLiteral("k.csv"), 64LL * 1024));
     program.kill();
     program.waitForFinished();
     QByteArray text = contents(QStringLiteral("k.csv"));
@@ -369,7 +369,7 @@ TEST_F(LogProgramTest, SigkillLeavesEveryLineBeforeTheLastWhole) {
 }
 
 TEST_F(LogProgramTest, FullDiskStopsWithOneLineKeepingWholeLines) {
-    kestrova::testing::SmallFileSystem disk(512 * 1024);
+    kestrova::testing::SmallFileSystem disk(512LL * 1024);
     if (!disk.reason().isEmpty())
         GTEST_SKIP() << disk.reason().constData();
     const QString path = disk.path() + QStringLiteral("/full.csv");
