@@ -255,6 +255,32 @@ TEST_F(LogProgramTest, HelpVersionAndListOnStandardOutput) {
                                                           "      0    4  ±10 V\n"));
 }
 
+// The stand-in's own boards: one that measures through its modules cannot be chosen.
+TEST_F(LogProgramTest, BoardWithModulesIsListedButNotChosen) {
+    configPath.clear();
+    const Finished list = run({"--list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(
+        list.out.endsWith("Плата 2: COM1 <ADAM-4000>\n"
+                          "  модули (сами не измеряют): ADAM-4017 Address=01H, ADAM-4018 Address=02H\n"))
+        << list.out.constData();
+    const Finished chosen = run({"-d", "2", "-n", "1"});
+    EXPECT_EQ(chosen.status, 2);
+    EXPECT_EQ(QString::fromUtf8(chosen.err),
+              QStringLiteral("kestrova-log: плата 2 «COM1 <ADAM-4000>» не может измерять\n"));
+}
+
+// A board that does not open says so in the list; the others are listed and can be used.
+TEST_F(LogProgramTest, BoardThatDoesNotOpenIsListedWithItsProblem) {
+    configure(rampBoard("fail DRV_DeviceOpen 1 101 \"Board busy\"\n"));
+    const Finished list = run({"--list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(list.out.startsWith(
+        "Плата 0: PCI-1713 I/O=E800H\n  не открывается: Board busy (ошибка драйвера 101)\n"
+        "Плата 3: Advantech DEMO Board\n"))
+        << list.out.constData();
+}
+
 TEST_F(LogProgramTest, MissingDriverLibraryIsOneLineAndStatus1) {
     // The program alone in a folder, the stand-in out of reach.
     QTemporaryDir alone;
