@@ -179,6 +179,18 @@ TEST_F(LogRunTest, GapInACountedRunCountsTowardsItsLength) {
     EXPECT_EQ(outcome.progress.scansLost, 2);
 }
 
+// A read may report a gap before the first scan after it has arrived.
+TEST_F(LogRunTest, LostScansReadWithoutAScanLieBeforeTheNextOne) {
+    std::deque<ScriptedRead> script = oneChannel({{1}, {}, {5}});
+    script[1].lost = 3;
+    FakeScanSource source(std::move(script));
+    RunSettings settings;
+    settings.rate = 1;
+    const RunOutcome outcome = run(planOfOneChannel(), settings, source);
+    EXPECT_EQ(body(), (QStringList{"0;1", "Пропущено сканов;3;с (с);1", "4;5"}));
+    EXPECT_EQ(outcome.progress.scansLost, 3);
+}
+
 TEST_F(LogRunTest, SignalEndsTheRunInOrder) {
     FakeScanSource source(oneChannel({{1}, {2}, {3}, {4}, {5}, {6}}));
     control.stopAfter = 4;
