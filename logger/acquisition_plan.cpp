@@ -47,9 +47,9 @@ std::optional<std::size_t> findRange(const Board& board, const QString& choice) 
         const std::size_t index = choice.trimmed().toULongLong();
         return index < board.ranges.size() ? std::optional(index) : std::nullopt;
     }
-    const QString key = option_values::rangeKey(choice);
+    const QString key = rangeKey(choice);
     for (std::size_t i = 0; i < board.ranges.size(); ++i)
-        if (option_values::rangeKey(board.ranges[i].label) == key)
+        if (rangeKey(board.ranges[i].label) == key)
             return i;
     return std::nullopt;
 }

@@ -17,8 +17,9 @@ const Scaling* LogOptions::scalingOf(int channel) const {
     return nullptr;
 }
 
-namespace option_values {
+namespace {
 
+// A decimal number with "." or "," as its point.
 std::optional<double> number(const QString& text) {
     std::string digits = text.trimmed().toStdString();
     for (char& c : digits)
@@ -32,6 +33,7 @@ std::optional<double> number(const QString& text) {
     return value;
 }
 
+// Seconds, or a number with "s", "min" or "h".
 std::optional<double> duration(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^\\s*([0-9.,]+)\\s*(s|min|h)?\\s*$"));
     const auto match = form.match(text);
@@ -44,6 +46,7 @@ std::optional<double> duration(const QString& text) {
     return *value * (unit == u"h" ? 3600 : unit == u"min" ? 60 : 1);
 }
 
+// "0,2,4-7": channels in the order given; a channel twice is refused.
 std::vector<int> channelList(const QString& text) {
     static const QRegularExpression item(QStringLiteral("^\\s*(\\d{1,5})\\s*(?:-\\s*(\\d{1,5})\\s*)?$"));
     std::vector<int> channels;
@@ -66,6 +69,8 @@ std::vector<int> channelList(const QString& text) {
     return channels;
 }
 
+} // namespace
+
 QString rangeKey(const QString& label) {
     QString key;
     for (const QChar c : label)
@@ -77,11 +82,9 @@ QString rangeKey(const QString& label) {
     return key;
 }
 
-} // namespace option_values
-
 namespace {
 
-using namespace option_values;
+constexpr std::int64_t MaxPreTriggerValues = std::int64_t{1} << 27;
 
 enum class Key {
     List,
@@ -333,6 +336,11 @@ void checkTogether(const LogOptions& options) {
             QStringLiteral("--scans и --duration вместе не задаются: длину задаёт одно из них"));
     if (options.preTrigger > 0 && !options.startWhen)
         throw LogError::wrong(QStringLiteral("--pre-trigger действует только вместе с --start-when"));
+    // The scans before the crossing are held in memory until it comes.
+    if (options.preTrigger > MaxPreTriggerValues / static_cast<std::int64_t>(options.channels.size()))
+        throw LogError::wrong(
+            QStringLiteral("--pre-trigger: не больше %1 значений (сканов × каналов) до пересечения")
+                .arg(MaxPreTriggerValues));
     const auto requireListed = [&](int channel, const QString& option) {
         if (!listed(options, channel))
             throw LogError::wrong(
@@ -414,7 +422,7 @@ QString versionText() {
 QString helpText() {
     return QStringLiteral(
         "Запуск: kestrova-log [ключи]\n"
-        "Записывает каналы платы с частотой, которую задаёт часы платы, в файл CSV: строку на\n"
+        "Записывает каналы платы с частотой, которую задают часы платы, в файл CSV: строку на\n"
         "скан, время в секундах от первого записанного скана и по значению на канал. Файл\n"
         "создаётся новым и никогда не перезаписывается.\n"
         "\n"

@@ -14,19 +14,8 @@ LogOptions parseCommandLine(int argc, const char* const* argv);
 QString helpText();
 QString versionText();
 
-// The parts of the options' values, also used where a value is matched against the board.
-namespace option_values {
-
-// "0,2,4-7": channels in the order given; a channel twice is refused.
-std::vector<int> channelList(const QString& text);
-// A decimal number with "." or "," as its point.
-std::optional<double> number(const QString& text);
-// Seconds, or a number with "s", "min" or "h".
-std::optional<double> duration(const QString& text);
-// Blanks dropped, letters in lower case, "+-" and "+/-" as "±", "," as ".": how two range
-// labels are compared.
+// Blanks dropped, letters in lower case, "+-" and "+/-" as "±", "," as ".": how a range asked
+// for is compared with the board's labels.
 QString rangeKey(const QString& label);
-
-} // namespace option_values
 
 } // namespace kestrova::logger

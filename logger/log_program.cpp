@@ -54,7 +54,10 @@ int record(const LogOptions& options, AdsApi& driver) {
     LogFile file = options.output.isEmpty() ? LogFile::createFirstFree(".") : LogFile::create(options.output);
     const char separator = decimalSeparator(options);
     TerminationSignals termination;
-    TerminalControl control(termination, !options.quiet && ::isatty(STDERR_FILENO) == 1, separator);
+    // The progress line goes where the user looks, but not in between the lines of the file itself.
+    const bool fileOnTerminal = file.isStandardOutput() && ::isatty(STDOUT_FILENO) == 1;
+    TerminalControl control(termination, !options.quiet && !fileOnTerminal && ::isatty(STDERR_FILENO) == 1,
+                            separator);
     RunOutcome outcome;
     try {
         outcome = runAcquisition(plan, settingsOf(options, separator), *source, file, control);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace kestrova::logger {
@@ -23,6 +24,7 @@ constexpr std::size_t WriteBytes = std::size_t{4} << 20;
 constexpr std::int32_t ReadTimeoutMs = 20;
 constexpr double ReadSeconds = 0.05;
 constexpr std::int32_t MaxReadScans = 1 << 16;
+constexpr double MaxDelaySeconds = 1e9;
 
 // A level crossing between two consecutive scans; a gap or the start leaves no previous scan.
 class CrossingWatch {
@@ -112,8 +114,7 @@ public:
                 outcome_.stoppedBySignal = true;
                 break;
             }
-            adsapi::StreamReadResult read{};
-            read = source_.read(values_.data(), readScans, ReadTimeoutMs);
+            const adsapi::StreamReadResult read = source_.read(values_.data(), readScans, ReadTimeoutMs);
             if (read.scansLost > 0)
                 gap(read.scansLost);
             for (std::int32_t i = 0; i < read.scansRead && !done_; ++i)
@@ -147,8 +148,10 @@ public:
 
 private:
     bool waitBeforeStart() {
-        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                         std::chrono::duration<double>(settings_.delay));
+        // Thirty years stand for any longer wait, which the clock's count could not hold.
+        const double delay = std::min(settings_.delay, MaxDelaySeconds);
+        const Clock::time_point end =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay));
         while (Clock::now() < end) {
             if (control_.stopRequested()) {
                 outcome_.stoppedBySignal = true;
@@ -269,7 +272,10 @@ private:
 
 std::int64_t scansIn(double seconds, double rate) {
     // A hair below a whole count is that count: 0.3 s at 10/s is 3 scans, not 4.
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(seconds * rate - 1e-9)));
+    const double scans = std::ceil(seconds * rate - 1e-9);
+    if (!(scans < static_cast<double>(std::numeric_limits<std::int64_t>::max())))
+        return std::numeric_limits<std::int64_t>::max();
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(scans));
 }
 
 RunOutcome runAcquisition(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source,

@@ -14,7 +14,7 @@ seconds=${SECONDS_PER_RATE:-60}
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
 cmake --build "$dir" --target kestrova_bench_timing kestrova_bench_reading_cost kestrova_bench_long_run \
     kestrova_bench_start kestrova_bench_bare_window kestrova_bench_text_window kestrova_bench_startup_runner \
-    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_log_bench_throughput
+    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_log_bench_throughput kestrova-log
 bin="$dir/bin"
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d)

@@ -87,6 +87,15 @@ Outcome bareDeviceFile(int channels, double rate, double seconds) {
     comedi_cmd command{};
     const auto period = static_cast<unsigned int>(1e9 / rate);
     comedi_get_cmd_generic_timed(device, input, &command, static_cast<unsigned int>(channels), period);
+    // Timed as the library times it, so both runs make the device do the same.
+    comedi_cmd sources{};
+    if (comedi_get_cmd_src_mask(device, input, &sources) == 0 && (sources.scan_begin_src & TRIG_TIMER) != 0 &&
+        (sources.convert_src & TRIG_NOW) != 0) {
+        command.scan_begin_src = TRIG_TIMER;
+        command.scan_begin_arg = period;
+        command.convert_src = TRIG_NOW;
+        command.convert_arg = 0;
+    }
     command.chanlist = chanlist.data();
     command.chanlist_len = static_cast<unsigned int>(channels);
     command.scan_end_arg = static_cast<unsigned int>(channels);

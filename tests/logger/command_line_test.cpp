@@ -171,6 +171,8 @@ TEST(LogCommandLine, WrongLinesAreRefusedWithWhatIsWrong) {
         {{"-n", "10", "-t", "1"}, "--scans и --duration"},
         {{"--pre-trigger", "5"}, "--pre-trigger действует только вместе с --start-when"},
         {{"--keep-volts"}, "--keep-volts действует только вместе с --scale"},
+        {{"-c", "0-7", "--start-when", "0:rising:1", "--pre-trigger", "20000000"},
+         "--pre-trigger: не больше"},
         {{"--start-when", "3:rising:1"}, "--start-when: канала 3 нет"},
         {{"--stop-when", "3:rising:1"}, "--stop-when: канала 3 нет"},
         {{"--scale", "3:1:0:V"}, "--scale: канала 3 нет"},

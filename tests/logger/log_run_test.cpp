@@ -179,6 +179,18 @@ TEST_F(LogRunTest, GapInACountedRunCountsTowardsItsLength) {
     EXPECT_EQ(outcome.progress.scansLost, 2);
 }
 
+// A read may report a gap before the first scan after it has arrived.
+TEST_F(LogRunTest, LostScansReadWithoutAScanLieBeforeTheNextOne) {
+    std::deque<ScriptedRead> script = oneChannel({{1}, {}, {5}});
+    script[1].lost = 3;
+    FakeScanSource source(std::move(script));
+    RunSettings settings;
+    settings.rate = 1;
+    const RunOutcome outcome = run(planOfOneChannel(), settings, source);
+    EXPECT_EQ(body(), (QStringList{"0;1", "Пропущено сканов;3;с (с);1", "4;5"}));
+    EXPECT_EQ(outcome.progress.scansLost, 3);
+}
+
 TEST_F(LogRunTest, SignalEndsTheRunInOrder) {
     FakeScanSource source(oneChannel({{1}, {2}, {3}, {4}, {5}, {6}}));
     control.stopAfter = 4;
@@ -227,19 +239,24 @@ TEST_F(LogRunTest, RefusedStartTakesBackTheEmptyFile) {
 }
 
 TEST_F(LogRunTest, DelayWaitsBeforeTheStartAndASignalEndsIt) {
-    FakeScanSource source(oneChannel({{1}}));
-    control.stopAfter = 2;
-    RunSettings settings;
-    settings.delay = 3600;
-    const RunOutcome outcome = run(planOfOneChannel(), settings, source);
-    EXPECT_TRUE(outcome.stoppedBySignal);
-    EXPECT_EQ(source.reads, 0);
-    EXPECT_EQ(source.stops, 0);
-    EXPECT_EQ(lines().size(), 5);
+    // An hour, and a wait longer than the clock can count.
+    for (const double delay : {3600.0, 1e30}) {
+        FakeScanSource source(oneChannel({{1}}));
+        control.stopAfter = 2;
+        control.questions = 0;
+        RunSettings settings;
+        settings.delay = delay;
+        const RunOutcome outcome = run(planOfOneChannel(), settings, source);
+        EXPECT_TRUE(outcome.stoppedBySignal) << delay;
+        EXPECT_EQ(source.reads, 0) << delay;
+        EXPECT_EQ(source.stops, 0) << delay;
+        EXPECT_EQ(lines().size(), 5) << delay;
+        QFile::remove(QFile::decodeName(path()));
+    }
 }
 
 TEST(LogRunFullDisk, StopsWithOneLineKeepingEveryWholeLine) {
-    kestrova::testing::SmallFileSystem disk(256 * 1024);
+    kestrova::testing::SmallFileSystem disk(256LL * 1024);
     if (!disk.reason().isEmpty())
         GTEST_SKIP() << disk.reason().constData();
     // Endless scans of 8 channels, far more than the disk holds.
@@ -274,6 +291,29 @@ TEST(LogRunFullDisk, StopsWithOneLineKeepingEveryWholeLine) {
     const QList<QByteArray> lines = text.split('\n');
     for (qsizetype i = 5; i + 1 < lines.size(); ++i)
         ASSERT_EQ(lines[i].count(';'), 8) << "line " << i << " cut: " << lines[i].constData();
+}
+
+} // namespace
+} // namespace kestrova::logger
+
+namespace kestrova::logger {
+namespace {
+
+TEST(ScansIn, ScansWhoseTimeLiesBeforeTheEnd) {
+    const struct {
+        double seconds;
+        double rate;
+        std::int64_t scans;
+    } rows[] = {
+        {0.3, 10, 3},   // 0.3 × 10 is a hair above 3 in binary
+        {0.25, 64, 16}, // exact
+        {0.26, 64, 17}, // scan 16 at 0.25 s lies before the end
+        {0.001, 10, 1}, // at least the first scan
+        {3600, 3.00000030000003, 10801},
+        {1e30, 1e6, std::numeric_limits<std::int64_t>::max()}, // no overflow
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(scansIn(row.seconds, row.rate), row.scans) << row.seconds << " s at " << row.rate;
 }
 
 } // namespace

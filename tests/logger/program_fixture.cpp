@@ -82,7 +82,7 @@ QStringList LogProgram::lines(const QString& name) const {
 }
 
 bool LogProgram::grows(QProcess& program, const QString& name, qint64 bytes, int seconds) const {
-    const QDeadlineTimer deadline(seconds * 1000);
+    const QDeadlineTimer deadline(seconds * 1000LL);
     while (!deadline.hasExpired()) {
         if (program.state() != QProcess::Running)
             return false;

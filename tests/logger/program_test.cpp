@@ -255,6 +255,32 @@ TEST_F(LogProgramTest, HelpVersionAndListOnStandardOutput) {
                                                           "      0    4  ±10 V\n"));
 }
 
+// The stand-in's own boards: one that measures through its modules cannot be chosen.
+TEST_F(LogProgramTest, BoardWithModulesIsListedButNotChosen) {
+    configPath.clear();
+    const Finished list = run({"--list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(
+        list.out.endsWith("Плата 2: COM1 <ADAM-4000>\n"
+                          "  модули (сами не измеряют): ADAM-4017 Address=01H, ADAM-4018 Address=02H\n"))
+        << list.out.constData();
+    const Finished chosen = run({"-d", "2", "-n", "1"});
+    EXPECT_EQ(chosen.status, 2);
+    EXPECT_EQ(QString::fromUtf8(chosen.err),
+              QStringLiteral("kestrova-log: плата 2 «COM1 <ADAM-4000>» не может измерять\n"));
+}
+
+// A board that does not open says so in the list; the others are listed and can be used.
+TEST_F(LogProgramTest, BoardThatDoesNotOpenIsListedWithItsProblem) {
+    configure(rampBoard("fail DRV_DeviceOpen 1 101 \"Board busy\"\n"));
+    const Finished list = run({"--list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(list.out.startsWith(
+        "Плата 0: PCI-1713 I/O=E800H\n  не открывается: Board busy (ошибка драйвера 101)\n"
+        "Плата 3: Advantech DEMO Board\n"))
+        << list.out.constData();
+}
+
 TEST_F(LogProgramTest, MissingDriverLibraryIsOneLineAndStatus1) {
     // The program alone in a folder, the stand-in out of reach.
     QTemporaryDir alone;
@@ -292,9 +318,13 @@ TEST_F(LogProgramTest, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
     EXPECT_LE(text.count(QStringLiteral("\r0:00:0")), 6) << "more than 4 a second";
     EXPECT_TRUE(text.contains(QStringLiteral(" скан/с  потеряно 0  ")));
     EXPECT_TRUE(text.contains(QStringLiteral("kestrova-log: записано сканов: 240 в shown.csv")));
-    const Finished quiet = onTerminal(QStringLiteral("-q -o quiet.csv"));
-    EXPECT_EQ(quiet.status, 0);
-    EXPECT_FALSE(QString::fromUtf8(quiet.out).contains(QStringLiteral("\r0:00:0"))) << quiet.out.constData();
+    // Neither with -q nor in between the file's own lines on the terminal.
+    for (const char* options : {"-q -o quiet.csv", "-o -"}) {
+        const Finished quiet = onTerminal(QString::fromLatin1(options));
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_FALSE(QString::fromUtf8(quiet.out).contains(QStringLiteral("\r0:00:0")))
+            << quiet.out.constData();
+    }
 }
 
 // Each signal ends a continuous run in order: the scans read are written, the summary printed.
@@ -318,27 +348,28 @@ TEST_F(LogProgramTest, TerminationSignalsEndTheRunInOrder) {
     }
 }
 
-// Written as it arrives: a kill leaves whole lines, the last one perhaps cut and no scan.
+// Written as it arrives: at a rate whose lines take seconds to fill a buffer of any size the
+// file grows anyway, and a kill leaves whole lines, the last one perhaps cut and no scan.
 TEST_F(LogProgramTest, SigkillLeavesEveryLineBeforeTheLastWhole) {
     QProcess program;
-    start(program, {"-c", "0-7", "-f", "100000", "-o", "k.csv"});
-    ASSERT_TRUE(grows(program, QStringLiteral("k.csv"), 2 * 1024 * 1024));
+    start(program, {"-c", "0-7", "-f", "1000", "-o", "k.csv"});
+    ASSERT_TRUE(grows(program, QStringLiteral("k.csv"), 64LL * 1024));
     program.kill();
     program.waitForFinished();
     QByteArray text = contents(QStringLiteral("k.csv"));
     const qsizetype lastEnd = text.lastIndexOf("\r\n");
     text.truncate(lastEnd + 2);
     const QList<QByteArray> lines = text.split('\n');
-    ASSERT_GT(lines.size(), 20000);
+    ASSERT_GT(lines.size(), 1000);
     for (qsizetype i = 5; i + 1 < lines.size(); ++i) {
         ASSERT_EQ(lines[i].count(';'), 8) << "line " << i << ": " << lines[i].constData();
-        ASSERT_EQ(lines[i].left(lines[i].indexOf(';')).toDouble(), static_cast<double>(i - 5) / 100000)
+        ASSERT_EQ(lines[i].left(lines[i].indexOf(';')).toDouble(), static_cast<double>(i - 5) / 1000)
             << lines[i].constData();
     }
 }
 
 TEST_F(LogProgramTest, FullDiskStopsWithOneLineKeepingWholeLines) {
-    kestrova::testing::SmallFileSystem disk(512 * 1024);
+    kestrova::testing::SmallFileSystem disk(512LL * 1024);
     if (!disk.reason().isEmpty())
         GTEST_SKIP() << disk.reason().constData();
     const QString path = disk.path() + QStringLiteral("/full.csv");

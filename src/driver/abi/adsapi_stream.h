@@ -36,7 +36,9 @@ struct StreamReadResult {
     std::int32_t finished;  // 1: a counted run has delivered its last scan; nothing follows
     // Scans that an overrun lost right before the first scan of this read. The library starts
     // the acquisition again by itself, so a read never spans a gap and the scans after it keep
-    // their place on the device's time line (scan number / rate).
+    // their place on the device's time line (scan number / rate). A read may report lost scans
+    // and read none (the first scan after the gap had not yet arrived): they lie before the next
+    // scan read. A counted run's lost scans are among its scanCount.
     std::int64_t scansLost;
 };
 
@@ -56,7 +58,8 @@ using StreamGetVersionFn = Result ADSAPI_CALL(std::int32_t* version);
 using StreamStartFn = Result ADSAPI_CALL(Handle handle, const StreamRequest* request, double* scanRateSet);
 // Copies the scans that have arrived, at most maxScans of them, waiting at most timeoutMs
 // (0: not at all) for the first. Values are volts, one float per channel in request order,
-// scan after scan. A read that finds none returns success with scansRead 0.
+// scan after scan. A read that finds none returns success with scansRead 0; a read without a
+// started acquisition (never started, or stopped) is an error.
 using StreamReadFn = Result ADSAPI_CALL(Handle handle, float* values, std::int32_t maxScans,
                                         std::int32_t timeoutMs, StreamReadResult* result);
 // Ends the acquisition; stopping a device that runs none is not an error.
