@@ -305,6 +305,47 @@ TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
             << "trace " << t << " in the PDF";
 }
 
+// --by-start places b, begun 1.5 s after a, at 1.5 s: its line starts right of the middle of
+// the time axis, which ends at 3.5 s. --lanes gives each trace a lane, named in it as well as in
+// the legend.
+TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
+    LogFileWriter a({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (°C)"}, 1000);
+    LogFileWriter b({"Канал 1 [0-5 V] (В)"}, 500, '.', "2026-12-24T20:15:04.625Z");
+    for (int i = 0; i < 1000; ++i) {
+        a.scan({std::sin(i * 0.01), 20 + i * 0.001});
+        b.scan({2.5 + std::cos(i * 0.02)});
+    }
+    writeFile("a.csv", a.bytes());
+    writeFile("b.csv", b.bytes());
+    const QStringList files{path("a.csv"), path("b.csv")};
+    // Where b's line begins, as a share of the picture's width.
+    const auto startOfB = [&](const QStringList& options) {
+        const ProgramRun done = run(QStringList{"--png", path("out.png")} + options + files);
+        EXPECT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
+        const QImage image(path("out.png"));
+        // Below the legend, which holds b's colour too.
+        const QRect plot(0, image.height() / 4, image.width(), image.height() / 2);
+        for (int x = 0; x < image.width(); ++x)
+            if (testing::tracePixels(image, QRect(x, plot.top(), 1, plot.height()), traceColor(2)) > 0)
+                return double(x) / image.width();
+        return -1.0;
+    };
+    EXPECT_LT(startOfB({}), 0.15);
+    EXPECT_GT(startOfB({"--by-start"}), 0.45);
+    // A text may come in pieces, one for each font its characters need.
+    const auto timesNamed = [&](const QStringList& options) {
+        const ProgramRun done = run(QStringList{"--svg", path("out.svg")} + options + files);
+        EXPECT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
+        QString all;
+        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+        for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
+            all += match.captured(1);
+        return all.count(QStringLiteral("b.csv: Канал 1 [0-5 V] (В)"));
+    };
+    EXPECT_EQ(timesNamed({}), 1);
+    EXPECT_EQ(timesNamed({"--lanes"}), 2);
+}
+
 TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
     QProcess program;
     program.start(QStringLiteral(KESTROVA_PLOT_PROGRAM), {QStringLiteral("--help")});
