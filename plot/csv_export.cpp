@@ -48,7 +48,7 @@ bool writeReadings(QIODevice& file, const PlotPicture& picture) {
                 bytes += ';';
                 if (c >= k && c < groupEnd) {
                     const PlotTrace& trace = picture.traces[shown[c]];
-                    bytes += fileNumber(trace.readings->valueAt(i), trace.valueFormat).toLatin1();
+                    bytes += readingText(trace, trace.readings->valueAt(i)).toLatin1();
                 }
             }
             bytes += "\r\n";

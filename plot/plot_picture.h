@@ -21,7 +21,8 @@ struct PlotTrace {
     double offset = 0;       // seconds added to the trace's own times
     ValueFormat valueFormat; // how its file writes the values
     bool visible = true;
-    int file = 0; // traces of one file share their times
+    int file = 0;         // traces of one file share their times
+    bool singles = false; // the values are singles, as a log holds them
 };
 
 // Traces of one unit share a value axis: one unit, one axis; two units, an axis on either side;

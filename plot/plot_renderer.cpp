@@ -54,14 +54,15 @@ QStringList tickLabels(const AxisTicks& ticks, const QLocale& locale) {
     return labels;
 }
 
-// A number of the title as its file writes it, or in the exponent form when it is too large to
+// A number of the title as the trace's file writes it: a reading (the minimum or maximum) as it
+// is written, the mean with a decimal more; or in the exponent form when it is too large to
 // write out or too small for the file's decimals to show.
-QString titleNumber(double value, const ValueFormat& format, int extraDecimals, bool exponent) {
+QString titleNumber(double value, const PlotTrace& trace, bool reading, bool exponent) {
     if (!exponent)
-        return fileNumber(value, format, extraDecimals);
+        return reading ? readingText(trace, value) : fileNumber(value, trace.valueFormat, 1);
     QString text = QString::number(value, 'g', 6);
-    if (format.separator != 0)
-        text.replace(u'.', QChar::fromLatin1(format.separator));
+    if (trace.valueFormat.separator != 0)
+        text.replace(u'.', QChar::fromLatin1(trace.valueFormat.separator));
     return text;
 }
 
@@ -484,11 +485,10 @@ QString PlotRenderer::title(const PlotPicture& picture) const {
     const double largest = std::max(std::abs(stats.min), std::abs(stats.max));
     const bool exponent = largest >= LargestPlainLabel ||
                           (largest > 0 && largest < 0.5 * std::pow(10.0, -shown->valueFormat.decimals));
-    const ValueFormat& format = shown->valueFormat;
     return picture.heading + QStringLiteral(" — в окне: мин. %1%4, макс. %2%4, среднее %3%4")
-                                 .arg(titleNumber(stats.min, format, 0, exponent),
-                                      titleNumber(stats.max, format, 0, exponent),
-                                      titleNumber(stats.mean(), format, 1, exponent), unit);
+                                 .arg(titleNumber(stats.min, *shown, true, exponent),
+                                      titleNumber(stats.max, *shown, true, exponent),
+                                      titleNumber(stats.mean(), *shown, false, exponent), unit);
 }
 
 } // namespace kestrova::plot

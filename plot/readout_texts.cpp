@@ -3,6 +3,8 @@
 #include "readout.h"
 
 #include <QStringList>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace kestrova::plot {
@@ -40,6 +42,18 @@ QString fileNumber(double value, const ValueFormat& format, int extraDecimals) {
     return text;
 }
 
+QString readingText(const PlotTrace& trace, double value) {
+    if (!trace.singles || trace.valueFormat.fixedDecimals())
+        return fileNumber(value, trace.valueFormat);
+    std::array<char, 64> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                       static_cast<float>(value), std::chars_format::fixed);
+    QString text = QString::fromLatin1(digits.data(), written.ptr - digits.data());
+    if (trace.valueFormat.separator != 0)
+        text.replace(u'.', QChar::fromLatin1(trace.valueFormat.separator));
+    return text;
+}
+
 QString readoutText(const PlotPicture& picture, double seconds, const QLocale& locale) {
     QStringList parts{QStringLiteral("t = %1 с").arg(timeText(seconds, locale, timeDecimals(picture)))};
     for (const PlotTrace& trace : picture.traces) {
@@ -49,7 +63,7 @@ QString readoutText(const PlotPicture& picture, double seconds, const QLocale& l
         if (i < 0)
             continue;
         parts << QStringLiteral("%1: %2").arg(
-            trace.name, withUnit(fileNumber(trace.readings->valueAt(i), trace.valueFormat), trace));
+            trace.name, withUnit(readingText(trace, trace.readings->valueAt(i)), trace));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -75,8 +89,8 @@ QString cursorText(const PlotPicture& picture, double a, double b, const QLocale
             continue;
         }
         text += QStringLiteral(", мин. %1, макс. %2, среднее %3")
-                    .arg(withUnit(fileNumber(span.between.min, trace.valueFormat), trace),
-                         withUnit(fileNumber(span.between.max, trace.valueFormat), trace),
+                    .arg(withUnit(readingText(trace, span.between.min), trace),
+                         withUnit(readingText(trace, span.between.max), trace),
                          withUnit(fileNumber(span.between.mean(), trace.valueFormat, 1), trace));
     }
     return text;

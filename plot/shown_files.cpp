@@ -87,6 +87,7 @@ std::vector<PlotTrace> ShownFiles::traces() const {
             trace.name = prefix + column.title;
             trace.unit = column.unit;
             trace.valueFormat = shown.log().format(key.second);
+            trace.singles = true;
         } else {
             trace.readings = std::make_shared<SeriesTrace>(shown.series());
             trace.name = count() > 1 ? nameOf(shown) : QStringLiteral("Напряжение");

@@ -238,6 +238,27 @@ TEST_F(TraceWindow, SavesTheReadingsInViewAsCsv) {
     EXPECT_EQ(rows, expected);
 }
 
+// kestrova-log writes each single with just the digits that tell it apart, so the decimals
+// vary from value to value; the readout and the CSV give each reading as it was written.
+TEST_F(TraceWindow, GivesSinglesWrittenInTheirShortestFormAsWritten) {
+    const QByteArray body = "0;-1.0009766;0\r\n"
+                            "0.001;0.49804688;0.5029297\r\n"
+                            "0.002;12.5;-0.0001\r\n";
+    writeFile("run.csv",
+              LogFileWriter({"Канал 0 [±10 V] (В)", "Канал 1 [±10 V] (В)"}, 1000, '.').bytes() + body);
+    show("run.csv");
+    pointAt(QPointF(layout().xOf(0.001), layout().plotArea.center().y()));
+    EXPECT_TRUE(label("readout").endsWith(
+        QStringLiteral("Канал 0 [±10 V] (В): 0.49804688 В · Канал 1 [±10 V] (В): 0.5029297 В")))
+        << label("readout").toStdString();
+    dialogs_.saveAnswer = QFile::decodeName(pathOf("view.csv"));
+    action("saveAs")->trigger();
+    QFile saved(QFile::decodeName(pathOf("view.csv")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray rows = saved.readAll();
+    EXPECT_EQ(rows.mid(rows.indexOf('\n') + 1), body);
+}
+
 // PDF read back by poppler: its text and its picture.
 TEST_F(TraceWindow, SavesAPdfOfWhatIsShown) {
     writeFile("run.csv", threeChannelLog());
