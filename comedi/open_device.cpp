@@ -59,6 +59,21 @@ abi::Result OpenDevice::features(abi::FeatureBlock& block) const {
     return Success;
 }
 
+abi::Result OpenDevice::referenceAndFlags(unsigned int& reference, int& flags) const {
+    const std::optional<unsigned int> chosen = analogReference(std::getenv(ReferenceVariable));
+    if (!chosen)
+        return UnknownReference;
+    // The flags come from the kernel at each call: a device that went away is reported here,
+    // at the start of a measurement, not only at its first reading.
+    flags = comedi_get_subdevice_flags(device_, subdevice_);
+    if (flags < 0)
+        return lastComediFailure();
+    if (!referenceSupported(*chosen, flags))
+        return UnsupportedReference;
+    reference = *chosen;
+    return Success;
+}
+
 abi::Result OpenDevice::configure(std::int16_t channel, std::int16_t gainCode) {
     // A negative channel becomes a huge one, which comedilib refuses with its own text.
     const auto chan = static_cast<unsigned int>(channel);
@@ -67,22 +82,16 @@ abi::Result OpenDevice::configure(std::int16_t channel, std::int16_t gainCode) {
         return lastComediFailure();
     if (gainCode < 0 || gainCode >= ranges)
         return InvalidGainCode;
-    const std::optional<unsigned int> reference = analogReference(std::getenv(ReferenceVariable));
-    if (!reference)
-        return UnknownReference;
-    // The flags come from the kernel at each call: a device that went away is reported here,
-    // at the start of a measurement, not only at its first reading.
-    const int flags = comedi_get_subdevice_flags(device_, subdevice_);
-    if (flags < 0)
-        return lastComediFailure();
-    if (!referenceSupported(*reference, flags))
-        return UnsupportedReference;
+    unsigned int reference = 0;
+    int flags = 0;
+    if (const abi::Result result = referenceAndFlags(reference, flags))
+        return result;
     const auto range = static_cast<unsigned int>(gainCode);
     const comedi_range* span = comedi_get_range(device_, subdevice_, chan, range);
     const lsampl_t maxdata = comedi_get_maxdata(device_, subdevice_, chan);
     if (!span || maxdata == 0)
         return lastComediFailure();
-    setup_.emplace(Setup{channel, gainCode, *reference,
+    setup_.emplace(Setup{channel, gainCode, reference,
                          SampleConverter(*span, maxdata, calibration(chan, range, flags))});
     return Success;
 }
@@ -126,14 +135,10 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
         return InvalidChannelCount;
     if (request.reserved != 0 || request.scanCount < 0)
         return InvalidStreamArgument;
-    const std::optional<unsigned int> reference = analogReference(std::getenv(ReferenceVariable));
-    if (!reference)
-        return UnknownReference;
-    const int flags = comedi_get_subdevice_flags(device_, subdevice_);
-    if (flags < 0)
-        return lastComediFailure();
-    if (!referenceSupported(*reference, flags))
-        return UnsupportedReference;
+    unsigned int reference = 0;
+    int flags = 0;
+    if (const abi::Result result = referenceAndFlags(reference, flags))
+        return result;
     if ((flags & SDF_CMD_READ) == 0)
         return NoTimedStreaming;
 
@@ -153,7 +158,7 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
         if (!span || maxdata == 0)
             return lastComediFailure();
         converters.emplace_back(*span, maxdata, calibration(chan, range, flags));
-        chanlist.push_back(CR_PACK(chan, range, *reference));
+        chanlist.push_back(CR_PACK(chan, range, reference));
     }
     const std::optional<unsigned int> period = scanPeriodNs(request.scanRate);
     if (!period)

@@ -52,6 +52,9 @@ private:
 
     OpenDevice(comedi_t* device, unsigned int subdevice) : device_(device), subdevice_(subdevice) {}
 
+    // The analog reference that the environment chooses, checked against the subdevice's
+    // flags as the kernel reports them now.
+    abi::Result referenceAndFlags(unsigned int& reference, int& flags) const;
     std::optional<comedi_polynomial_t> calibration(unsigned int channel, unsigned int range, int flags) const;
 
     comedi_t* device_;

@@ -1,5 +1,6 @@
 #include "private_profile_file.h"
 
+#include "file_descriptor.h"
 #include "file_names.h"
 #include "private_profile_text.h"
 #include "whole_file_replacement.h"
@@ -25,24 +26,6 @@ bool breaksLines(const QString& text) {
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
-// A descriptor that closes itself.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return descriptor_; }
-    bool isOpen() const { return descriptor_ >= 0; }
-
-private:
-    int descriptor_;
-};
-
 std::optional<QByteArray> readAll(int descriptor) {
     QByteArray bytes;
     char buffer[64 * 1024];
@@ -65,7 +48,7 @@ QString PrivateProfileFile::getString(const QString& section, const QString& key
     QString result = withoutTrailingBlanks(defaultValue);
     if (!filePath.isEmpty()) {
         // Reading follows a link to a plain file. Opening a FIFO must not wait for a writer.
-        const Descriptor file(
+        const FileDescriptor file(
             ::open(file_names::encode(filePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         struct stat status {};
         if (file.isOpen() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)) {

@@ -1,5 +1,6 @@
 #include "whole_file_replacement.h"
 
+#include "file_descriptor.h"
 #include "file_names.h"
 
 #include <QIODevice>
@@ -16,30 +17,6 @@
 
 namespace kestrova::whole_file {
 namespace {
-
-// A descriptor that closes itself.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return descriptor_; }
-    bool isOpen() const { return descriptor_ >= 0; }
-    // Closes it now: 0, or the errno of a close that reported a failure.
-    int close() {
-        const int descriptor = descriptor_;
-        descriptor_ = -1;
-        return ::close(descriptor) == 0 ? 0 : errno;
-    }
-
-private:
-    int descriptor_;
-};
 
 // 0, or the errno of the write that failed.
 int writeAll(int descriptor, const char* data, qint64 size) {
@@ -216,7 +193,7 @@ int replaceWith(const QByteArray& path, const std::function<int(int descriptor)>
     if (!record.available())
         return EAGAIN;
     auto [descriptor, temporary] = newTemporaryBeside(path, record);
-    Descriptor file(descriptor);
+    FileDescriptor file(descriptor);
     if (!file.isOpen())
         return errno;
     int error = writeInto(file.get());
@@ -236,7 +213,7 @@ int replaceWith(const QByteArray& path, const std::function<int(int descriptor)>
     record.forget();
 
     // The new name reaches the disk with the folder. The file is in place either way.
-    const Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.isOpen())
         ::fsync(directory.get());
     return 0;
@@ -274,7 +251,7 @@ int readReplaceable(const QByteArray& path, QByteArray& content) {
         return errno == ENOENT ? 0 : errno;
     if (const int refusal = replaceableStatus(path, named); refusal != 0)
         return refusal;
-    const Descriptor file(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
         return errno;
     // Another file put in its place since the look is not the one that was checked.

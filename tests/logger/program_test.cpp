@@ -299,6 +299,42 @@ TEST_F(LogProgramTest, MissingDriverLibraryIsOneLineAndStatus1) {
     EXPECT_TRUE(QDir(work.path()).isEmpty());
 }
 
+// A driver library that lacks an operation is refused in one line naming it; one of single
+// readings only is told apart as one that cannot stream, and named by its file.
+TEST_F(LogProgramTest, DriverLibraryWithoutAnOperationIsRefusedByName) {
+    struct Row {
+        const char* library;
+        const char* start;
+        const char* operation;
+        bool namesTheFile;
+    };
+    const Row rows[] = {
+        {SINGLE_READINGS_DRIVER, "kestrova-log: библиотека драйвера не умеет собирать сканы по часам платы: ",
+         "KST_StreamGetVersion", true},
+        {PARTIAL_DRIVER, "kestrova-log: в библиотеке драйвера нет операции: ", "DRV_DeviceGetList", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.library);
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("kestrova-log"));
+        const QString library = folder.filePath(QStringLiteral("libadsapi32.so"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_LOG_PROGRAM), copy));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(row.library), library));
+        QProcess program;
+        prepare(program);
+        program.start(copy, {"-n", "1"});
+        ASSERT_TRUE(program.waitForStarted());
+        const Finished finished = collect(program, 30);
+        EXPECT_EQ(finished.status, 1);
+        const QString err = QString::fromUtf8(finished.err);
+        EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+        EXPECT_TRUE(err.startsWith(QString::fromUtf8(row.start))) << finished.err.constData();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(row.operation))) << finished.err.constData();
+        EXPECT_EQ(err.contains(library), row.namesTheFile) << finished.err.constData();
+        EXPECT_TRUE(QDir(work.path()).isEmpty());
+    }
+}
+
 // On a terminal the progress line shows (rewritten in place with CR), and is gone with -q.
 TEST_F(LogProgramTest, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
     const auto onTerminal = [&](const QString& options) {
