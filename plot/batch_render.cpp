@@ -58,7 +58,7 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
     PlotPicture picture;
     picture.traces = files.traces();
     picture.range = PlotView().range(files.extent());
-    picture.heading = files.heading();
+    picture.heading = files.heading(locale);
     picture.arrangement = request.lanes ? TraceArrangement::LanePerTrace : TraceArrangement::ByUnit;
     const PlotRenderer renderer(locale, QGuiApplication::font());
     int exitCode = 0;

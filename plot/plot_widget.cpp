@@ -37,7 +37,7 @@ PlotPicture PlotWidget::picture() const {
     PlotPicture shown;
     shown.traces = files_.traces();
     shown.range = view_.range(files_.extent());
-    shown.heading = files_.heading();
+    shown.heading = files_.heading(locale_);
     shown.message = emptyPlotMessage(files_.file(0));
     shown.arrangement = arrangement_;
     shown.cursors = cursors_;

@@ -103,7 +103,7 @@ std::vector<PlotTrace> ShownFiles::traces() const {
     return traces;
 }
 
-QString ShownFiles::heading() const {
+QString ShownFiles::heading(const QLocale& locale) const {
     if (count() == 1) {
         const QString name = nameOf(first_);
         if (name.isEmpty())
@@ -111,10 +111,12 @@ QString ShownFiles::heading() const {
         if (!isLog(first_))
             return name + QStringLiteral(" — измерений: %1").arg(first_.series().size());
         const LogRecording& log = first_.log();
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
         QString text = name + QStringLiteral(" — сканов: %1, каналов: %2, %3 скан/с")
                                   .arg(log.size())
                                   .arg(log.columnCount())
-                                  .arg(QLocale().toString(log.header().rate, 'g', 10));
+                                  .arg(plain.toString(log.header().rate, 'g', 10));
         if (log.gaps() > 0)
             text += QStringLiteral(", пропусков: %1").arg(log.gaps());
         return text;

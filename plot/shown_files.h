@@ -3,6 +3,7 @@
 #include "plot_picture.h"
 #include "result_follower.h"
 
+#include <QLocale>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -40,8 +41,9 @@ public:
     // The traces of every file in order, in their colours, named for the legend.
     std::vector<PlotTrace> traces() const;
     std::vector<TraceKey> traceKeys() const;
-    // The title's start: the file and what it holds, or the files' names.
-    QString heading() const;
+    // The title's start: the file and what it holds, or the files' names; numbers in the
+    // locale's form, never grouped.
+    QString heading(const QLocale& locale) const;
     // The first and last time of all traces, nullopt while there are no readings.
     std::optional<TimeRange> extent() const;
 

@@ -305,6 +305,20 @@ TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
             << "trace " << t << " in the PDF";
 }
 
+// The rate in the title is one number, even in a locale that groups thousands.
+TEST_F(BatchRendering, TitleGivesTheRateUngrouped) {
+    LogFileWriter log({"Канал 0 [±10 V] (В)"}, 12500, '.');
+    for (int i = 0; i < 10; ++i)
+        log.scan({0.5});
+    writeFile("log.csv", log.bytes());
+    qputenv("LC_ALL", "en_US.UTF-8");
+    const ProgramRun done = run({"--svg", path("out.svg"), path("log.csv")});
+    qunsetenv("LC_ALL");
+    ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
+    const QString svg = QString::fromUtf8(contentOf(pathOf("out.svg")));
+    EXPECT_TRUE(svg.contains(QStringLiteral("12500 скан/с"))) << svg.toStdString();
+}
+
 // --by-start places b, begun 1.5 s after a, at 1.5 s: its line starts right of the middle of
 // the time axis, which ends at 3.5 s. --lanes gives each trace a lane, named in it as well as in
 // the legend.
