@@ -25,6 +25,8 @@ PlotWindow::PlotWindow(ResultFollower& follower, FileDialogs& dialogs, const QLo
     column->setSpacing(2);
     column->addWidget(plot_, 1);
     for (QLabel* label : {readout_, measurements_}) {
+        // With many traces a line outgrows any screen: it wraps rather than widen the window.
+        label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setContentsMargins(6, 0, 6, 0);
         column->addWidget(label);

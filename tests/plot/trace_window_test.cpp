@@ -175,6 +175,28 @@ TEST_F(TraceWindow, CursorsArePlacedByClicksMovedByDragAndKeysAndMeasure) {
     EXPECT_LT(plot()->cursors()[0], plot()->cursors()[1]);
 }
 
+// Many traces make long readout lines: they wrap within the window instead of widening it past
+// the screen.
+TEST_F(TraceWindow, LongReadoutsWrapInsteadOfWideningTheWindow) {
+    QStringList columns;
+    for (int c = 0; c < 16; ++c)
+        columns << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
+    LogFileWriter log(columns, 1000);
+    for (int i = 0; i < 500; ++i)
+        log.scan(std::vector<double>(16, std::sin(i * 0.01)), 6);
+    writeFile("wide.csv", log.bytes());
+    show("wide.csv");
+    const int width = window_->width();
+    const int y = int(layout().plotArea.center().y());
+    pointAt(QPointF(layout().xOf(0.1), y));
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(int(layout().xOf(0.1)), y));
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(int(layout().xOf(0.3)), y));
+    ASSERT_EQ(plot()->cursors().size(), 2u);
+    QApplication::processEvents();
+    EXPECT_LE(window_->minimumSizeHint().width(), width);
+    EXPECT_EQ(window_->width(), width);
+}
+
 TEST_F(TraceWindow, AddedFilesKeepTheirNamesAndColoursAndAlignByTheirStarts) {
     writeFile("a.csv", threeChannelLog());
     // Started a second and a half later.
