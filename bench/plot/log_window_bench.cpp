@@ -12,6 +12,7 @@
 #include "file_dialogs.h"
 #include "plot_window.h"
 #include "result_follower.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,16 +38,6 @@ namespace {
 
 constexpr int Channels = 8;
 constexpr double Rate = 125000; // scans per second: a million values with 8 channels
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, int p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, v.size() * std::size_t(p) / 100)];
-}
 
 QByteArray header() {
     QByteArray text =
@@ -154,7 +145,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i)
         awk.push_back(awkMilliseconds(path));
     std::printf("bare awk pass over the file (awk -F';' '{ n += NF }'): %.0f ms (median of 3)\n",
-                median(awk));
+                percentiles(awk).median);
 
     const long idleKb = residentKilobytes();
     ResultFollower follower;
@@ -172,7 +163,7 @@ int main(int argc, char** argv) {
     const long loadedKb = residentKilobytes();
     std::printf(
         "open to the first paint of every scan: %.0f ms = %.2fx the awk pass (%zu paints on the way)\n",
-        opened, opened / median(awk), watch.paints.size());
+        opened, opened / percentiles(awk).median, watch.paints.size());
     const double added = static_cast<double>(loadedKb - shownKb) * 1024;
     std::printf("resident memory the scans added: %.1f MB = %.2f bytes per value (recording %.2f bytes per "
                 "value; the window alone %.1f MB, before it %.1f MB)\n",
@@ -180,31 +171,13 @@ int main(int argc, char** argv) {
                 static_cast<double>(shownKb) / 1024, static_cast<double>(idleKb) / 1024);
 
     PlotWidget* plot = window.plot();
-    PlotView& view = const_cast<PlotView&>(window.view());
-    std::vector<double> redraws;
-    QElapsedTimer timer;
-    for (int step = 0; step < 200; ++step) {
-        const auto extent = window.files().extent();
-        const TimeRange range = view.range(extent);
-        if (step < 50)
-            view.zoom(0.85, range.first + range.span() * 0.3, extent);
-        else if (step < 150)
-            view.pan(range.span() * (step < 100 ? 0.05 : -0.05), extent);
-        else
-            view.zoom(1 / 0.85, range.first + range.span() * 0.6, extent);
-        timer.start();
-        plot->repaint();
-        redraws.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    view.fitAll();
-    timer.start();
-    plot->repaint();
-    const double whole = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const RedrawTimes redraws =
+        timeZoomAndPan(*plot, const_cast<PlotView&>(window.view()), [&] { return window.files().extent(); });
+    const Percentiles r = percentiles(redraws.steps);
     std::printf(
         "redraw after zoom or pan (200, plot %dx%d px): median %.2f ms, 95th %.2f ms, max %.2f ms; every "
         "scan in view: %.2f ms\n",
-        plot->width(), plot->height(), median(redraws), percentile(redraws, 95),
-        *std::max_element(redraws.begin(), redraws.end()), whole);
+        plot->width(), plot->height(), r.median, r.p95, r.max, redraws.wholeView);
 
     // Following: a thread appends 1250 scans every 10 ms, as a logger's writes come.
     struct Write {
@@ -259,8 +232,8 @@ int main(int argc, char** argv) {
         "following %.0f values a second for %.0f s (%zu writes, %zu paints, from %.0f ms on): write to "
         "its paint median %.0f ms, 95th %.0f ms, max %.0f ms; the window's thread %.0f ms of processor "
         "= %.1f %% of one core\n",
-        Rate * Channels, elapsed / 1000, writes.size(), watch.paints.size(), followStart, median(latencies),
-        percentile(latencies, 95), *std::max_element(latencies.begin(), latencies.end()), cpu,
+        Rate * Channels, elapsed / 1000, writes.size(), watch.paints.size(), followStart,
+        percentiles(latencies).median, percentiles(latencies).p95, percentiles(latencies).max, cpu,
         cpu / elapsed * 100);
     return 0;
 }

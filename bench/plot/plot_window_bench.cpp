@@ -7,6 +7,7 @@
 #include "file_dialogs.h"
 #include "plot_window.h"
 #include "result_follower.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,17 +27,6 @@ using namespace kestrova::plot;
 using namespace kestrova::plot::bench;
 
 namespace {
-
-struct Percentiles {
-    double median;
-    double p95;
-    double max;
-};
-
-Percentiles percentiles(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[v.size() * 95 / 100], v.back()};
-}
 
 // Reading the file with read(2) and counting its lines: the floor for any reader.
 double bareReadMilliseconds(const QByteArray& path, qint64* lines) {
@@ -124,32 +114,16 @@ int main(int argc, char** argv) {
 
     // Redraws after zoom and pan, each a synchronous repaint of the plot.
     PlotWidget* plot = window.plot();
-    const ReadingSeries& series = follower.series();
-    std::vector<double> redraws;
-    PlotView& view = const_cast<PlotView&>(window.view());
-    QElapsedTimer timer;
-    for (int step = 0; step < 200; ++step) {
-        const TimeRange range = view.range(series);
-        if (step < 50)
-            view.zoom(0.85, range.first + range.span() * 0.3, series);
-        else if (step < 150)
-            view.pan(range.span() * (step < 100 ? 0.05 : -0.05), series);
-        else
-            view.zoom(1 / 0.85, range.first + range.span() * 0.6, series);
-        timer.start();
-        plot->repaint();
-        redraws.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    view.fitAll();
-    timer.start();
-    plot->repaint();
-    const double fitRedraw = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    const Percentiles r = percentiles(redraws);
+    const RedrawTimes redraws =
+        timeZoomAndPan(*plot, const_cast<PlotView&>(window.view()), [&] { return window.files().extent(); });
+    const Percentiles r = percentiles(redraws.steps);
     std::printf("redraw after zoom or pan (200, plot %dx%d px): median %.2f ms, 95th %.2f ms, max %.2f ms; "
                 "all readings in view: %.2f ms\n",
-                plot->width(), plot->height(), r.median, r.p95, r.max, fitRedraw);
+                plot->width(), plot->height(), r.median, r.p95, r.max, redraws.wholeView);
     {
         // What decimation saves: the same plot's every reading joined by one polyline.
+        const ReadingSeries& series = follower.series();
+        QElapsedTimer timer;
         QImage image(plot->size(), QImage::Format_RGB32);
         std::vector<QPointF> points(static_cast<std::size_t>(series.size()));
         const double span = series.lastTime() - series.firstTime();
