@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <cerrno>
 #include <unistd.h>
 
@@ -18,6 +19,20 @@ public:
 
     int get() const { return descriptor_; }
     bool isOpen() const { return descriptor_ >= 0; }
+    // Appends what is left to read to `content`: 0, or the errno of the read that failed.
+    int readAll(QByteArray& content) const {
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(descriptor_, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return 0;
+            content.append(buffer, n);
+        }
+    }
     // Closes it now: 0, or the errno of a close that failed (on some file systems the first
     // report of a write that did not reach the disk).
     int close() {

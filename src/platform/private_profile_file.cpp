@@ -26,21 +26,6 @@ bool breaksLines(const QString& text) {
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
-std::optional<QByteArray> readAll(int descriptor) {
-    QByteArray bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(descriptor, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return bytes;
-        bytes.append(buffer, n);
-    }
-}
-
 } // namespace
 
 QString PrivateProfileFile::getString(const QString& section, const QString& key, const QString& defaultValue,
@@ -52,8 +37,9 @@ QString PrivateProfileFile::getString(const QString& section, const QString& key
             ::open(file_names::encode(filePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         struct stat status {};
         if (file.isOpen() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)) {
-            if (const auto text = readAll(file.get())) {
-                if (auto value = profile_text::readValue(*text, section, key))
+            QByteArray text;
+            if (file.readAll(text) == 0) {
+                if (auto value = profile_text::readValue(text, section, key))
                     result = std::move(*value);
             }
         }

@@ -260,17 +260,7 @@ int readReplaceable(const QByteArray& path, QByteArray& content) {
         return errno;
     if (opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
         return EAGAIN;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        content.append(buffer, n);
-    }
+    return file.readAll(content);
 }
 
 QString errorText(int error) {
