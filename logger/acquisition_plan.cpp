@@ -56,7 +56,6 @@ std::optional<std::size_t> findRange(const Board& board, const QString& choice) 
 
 AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board) {
     AcquisitionPlan plan;
-    plan.boardNumber = board.number;
     plan.boardName = board.name;
     if (options.channels.size() > static_cast<std::size_t>(adsapi::MaxStreamChannels))
         throw LogError::wrong(QStringLiteral("каналов больше %1").arg(adsapi::MaxStreamChannels));

@@ -22,7 +22,6 @@ struct Condition {
 // The options made concrete for one board: what the device is asked to scan, and what the
 // file's columns are.
 struct AcquisitionPlan {
-    std::int32_t boardNumber = 0;
     QString boardName;
     std::vector<adsapi::StreamChannel> channels;
     std::vector<ValueColumn> columns;

@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::int16_t MaxListedBoards = 255;
 
-void check(AdsApi& driver, adsapi::Result code, const QString& what) {
-    if (code != 0)
-        throw LogError::failure(QStringLiteral("%1: %2").arg(what, driverMessage(driver, code)));
-}
-
 // Opens the board, reads its features, and closes it again.
 void readFeatures(AdsApi& driver, Board& board) {
     adsapi::Handle handle = 0;
@@ -43,6 +38,11 @@ void readFeatures(AdsApi& driver, Board& board) {
 
 } // namespace
 
+void checkDriver(AdsApi& driver, adsapi::Result code, const QString& what) {
+    if (code != 0)
+        throw LogError::failure(QStringLiteral("%1: %2").arg(what, driverMessage(driver, code)));
+}
+
 QString driverMessage(AdsApi& driver, adsapi::Result code) {
     std::array<char, adsapi::ErrorMessageSize> text{};
     driver.getErrorMessage(code, text.data());
@@ -54,10 +54,10 @@ QString driverMessage(AdsApi& driver, adsapi::Result code) {
 std::vector<Board> listBoards(AdsApi& driver) {
     std::vector<adsapi::DeviceListEntry> entries(MaxListedBoards);
     std::int16_t written = 0;
-    check(driver, driver.deviceGetList(entries.data(), MaxListedBoards, &written),
-          QStringLiteral("драйвер не выдал список плат"));
+    checkDriver(driver, driver.deviceGetList(entries.data(), MaxListedBoards, &written),
+                QStringLiteral("драйвер не выдал список плат"));
     std::int16_t count = 0;
-    check(driver, driver.deviceGetNumOfList(&count), QStringLiteral("драйвер не сообщил число плат"));
+    checkDriver(driver, driver.deviceGetNumOfList(&count), QStringLiteral("драйвер не сообщил число плат"));
     std::vector<Board> boards;
     for (int i = 0; i < std::clamp<int>(count, 0, MaxListedBoards); ++i) {
         Board board;

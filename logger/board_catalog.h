@@ -34,6 +34,8 @@ struct Board {
 
 // The driver's message for a result code, e.g. "Invalid device number (101)".
 QString driverMessage(AdsApi& driver, adsapi::Result code);
+// Throws LogError::failure with `what` and the driver's message for a code other than 0.
+void checkDriver(AdsApi& driver, adsapi::Result code, const QString& what);
 
 // Every board the driver lists, each one opened for its channels and ranges and closed again.
 // A driver call that fails on the list itself throws LogError::failure; one board that cannot

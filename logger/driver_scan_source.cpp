@@ -4,13 +4,27 @@
 #include "driver/adsapi.h"
 #include "driver/stream_api.h"
 #include "log_error.h"
+#include "platform/failure.h"
 
 namespace kestrova::logger {
 namespace {
 
+// The library's streaming operations; a library that lacks them, or streams in another version,
+// is refused here, where nothing else can have failed.
+StreamApi streamingOf(AdsApi& driver) {
+    try {
+        return StreamApi(driver);
+    } catch (const Failure& failure) {
+        throw LogError::failure(
+            QStringLiteral("библиотека драйвера не умеет собирать сканы по часам платы: %1")
+                .arg(failure.description()));
+    }
+}
+
 class DriverScanSource final : public ScanSource {
 public:
-    DriverScanSource(AdsApi& driver, std::int32_t boardNumber) : driver_(driver), stream_(driver) {
+    DriverScanSource(AdsApi& driver, std::int32_t boardNumber)
+        : driver_(driver), stream_(streamingOf(driver)) {
         check(driver_.deviceOpen(boardNumber, &handle_),
               QStringLiteral("плата %1 не открывается").arg(boardNumber));
         open_ = true;
@@ -43,10 +57,7 @@ public:
     void stop() override { check(stream_.stop(handle_), QStringLiteral("сбор не останавливается")); }
 
 private:
-    void check(adsapi::Result code, const QString& what) {
-        if (code != 0)
-            throw LogError::failure(QStringLiteral("%1: %2").arg(what, driverMessage(driver_, code)));
-    }
+    void check(adsapi::Result code, const QString& what) { checkDriver(driver_, code, what); }
 
     AdsApi& driver_;
     StreamApi stream_;

@@ -28,11 +28,6 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
-    // Keeps what follows the first `bytes`, after a part of the buffer was written.
-    void dropFront(std::size_t bytes) {
-        std::memmove(data_.get(), data_.get() + bytes, size_ - bytes);
-        size_ -= bytes;
-    }
 
 private:
     void grow(std::size_t needed) {

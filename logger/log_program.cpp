@@ -17,8 +17,6 @@
 #include "run_report.h"
 #include "terminal_control.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <unistd.h>
 
@@ -73,23 +71,11 @@ int record(const LogOptions& options, AdsApi& driver) {
     return outcome.progress.scansLost > 0 ? ScansLostStatus : DoneStatus;
 }
 
-bool namesAStreamingOperation(const Failure& failure) {
-    if (failure.number() != Failure::MissingDllEntryPoint)
-        return false;
-    const QString& text = failure.description();
-    return std::ranges::any_of(std::array{adsapi::StreamGetVersionName, adsapi::StreamStartName,
-                                          adsapi::StreamReadName, adsapi::StreamStopName},
-                               [&](const char* name) { return text.contains(QLatin1String(name)); });
-}
-
 // The driver's own failures, the missing library above all, in the program's words.
 QString failureText(const Failure& failure) {
     if (failure.number() == Failure::FileNotFound)
         return QStringLiteral(
                    "библиотека драйвера libadsapi32.so не найдена ни в папке программы, ни в системных: %1")
-            .arg(failure.description());
-    if (failure.number() == Failure::DllLoadError || namesAStreamingOperation(failure))
-        return QStringLiteral("библиотека драйвера не умеет собирать сканы по часам платы: %1")
             .arg(failure.description());
     if (failure.number() == Failure::MissingDllEntryPoint)
         return QStringLiteral("в библиотеке драйвера нет операции: %1").arg(failure.description());

@@ -242,7 +242,6 @@ private:
         }
         file_.finish();
         progress(Clock::now());
-        outcome_.progress.fileSize = file_.size();
         return outcome_;
     }
 
