@@ -36,7 +36,7 @@ PlotWidget::PlotWidget(ShownFiles& files, PlotView& view, const QLocale& locale,
 PlotPicture PlotWidget::picture() const {
     PlotPicture shown;
     shown.traces = files_.traces();
-    shown.range = view_.range(files_.extent());
+    shown.range = view_.range(ShownFiles::extentOf(shown.traces));
     shown.heading = files_.heading(locale_);
     shown.message = emptyPlotMessage(files_.file(0));
     shown.arrangement = arrangement_;
@@ -266,13 +266,15 @@ void PlotWidget::keyPressEvent(QKeyEvent* event) {
         return panByPixels(step);
     case Qt::Key_Escape:
         return setCursorsShown(false);
-    case Qt::Key_End:
-        if (!files_.extent())
+    case Qt::Key_End: {
+        const PlotView::Extent extent = files_.extent();
+        if (!extent)
             return;
-        view_.showNewest(files_.extent());
+        view_.showNewest(extent);
         update();
         emit viewChanged();
         return;
+    }
     default:
         QWidget::keyPressEvent(event);
     }
@@ -288,18 +290,20 @@ void PlotWidget::moveCursor(std::size_t cursor, double pixels) {
 }
 
 void PlotWidget::zoomAt(double factor, double x) {
-    if (!files_.extent() || layout_.plotArea.width() <= 0)
+    const PlotView::Extent extent = files_.extent();
+    if (!extent || layout_.plotArea.width() <= 0)
         return;
     const double clamped = std::clamp(x, layout_.plotArea.left(), layout_.plotArea.right());
-    view_.zoom(factor, layout_.timeAt(clamped), files_.extent());
+    view_.zoom(factor, layout_.timeAt(clamped), extent);
     update();
     emit viewChanged();
 }
 
 void PlotWidget::panByPixels(double pixels) {
-    if (!files_.extent() || layout_.plotArea.width() <= 0)
+    const PlotView::Extent extent = files_.extent();
+    if (!extent || layout_.plotArea.width() <= 0)
         return;
-    view_.pan(pixels / layout_.plotArea.width() * layout_.timeRange.span(), files_.extent());
+    view_.pan(pixels / layout_.plotArea.width() * layout_.timeRange.span(), extent);
     update();
     emit viewChanged();
 }

@@ -70,10 +70,10 @@ QString readoutText(const PlotPicture& picture, double seconds, const QLocale& l
 
 QString cursorText(const PlotPicture& picture, double a, double b, const QLocale& locale) {
     const double dt = std::abs(b - a);
-    QString text =
-        QStringLiteral("Курсоры A = %1 с, B = %2 с: Δt = %3 с")
-            .arg(timeText(a, locale, timeDecimals(picture)), timeText(b, locale, timeDecimals(picture)),
-                 timeText(dt, locale, timeDecimals(picture)));
+    const int decimals = timeDecimals(picture);
+    QString text = QStringLiteral("Курсоры A = %1 с, B = %2 с: Δt = %3 с")
+                       .arg(timeText(a, locale, decimals), timeText(b, locale, decimals),
+                            timeText(dt, locale, decimals));
     if (dt > 0)
         text += QStringLiteral(", 1/Δt = %1 Гц").arg(locale.toString(1 / dt, 'g', 6));
     for (const PlotTrace& trace : picture.traces) {

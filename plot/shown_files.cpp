@@ -76,6 +76,9 @@ std::vector<ShownFiles::TraceKey> ShownFiles::traceKeys() const {
 }
 
 std::vector<PlotTrace> ShownFiles::traces() const {
+    std::vector<double> offsets;
+    for (int f = 0; f < count(); ++f)
+        offsets.push_back(offsetOf(f));
     std::vector<PlotTrace> traces;
     for (const TraceKey& key : traceKeys()) {
         const ResultFollower& shown = file(key.first);
@@ -95,7 +98,7 @@ std::vector<PlotTrace> ShownFiles::traces() const {
             trace.valueFormat = shown.reader() ? shown.reader()->valueFormat() : ValueFormat();
         }
         trace.color = traceColor(int(traces.size()));
-        trace.offset = offsetOf(key.first);
+        trace.offset = offsets[std::size_t(key.first)];
         trace.visible = visible(key);
         trace.file = key.first;
         traces.push_back(std::move(trace));
@@ -128,8 +131,12 @@ QString ShownFiles::heading(const QLocale& locale) const {
 }
 
 std::optional<TimeRange> ShownFiles::extent() const {
+    return extentOf(traces());
+}
+
+std::optional<TimeRange> ShownFiles::extentOf(const std::vector<PlotTrace>& traces) {
     std::optional<TimeRange> all;
-    for (const PlotTrace& trace : traces()) {
+    for (const PlotTrace& trace : traces) {
         const Trace& readings = *trace.readings;
         if (readings.empty())
             continue;

@@ -46,6 +46,8 @@ public:
     QString heading(const QLocale& locale) const;
     // The first and last time of all traces, nullopt while there are no readings.
     std::optional<TimeRange> extent() const;
+    // The same of traces already made, so a picture need not make them twice.
+    static std::optional<TimeRange> extentOf(const std::vector<PlotTrace>& traces);
 
 signals:
     // New readings, another file, or a change in what can be read, in any of the files.
