@@ -151,19 +151,19 @@ void PlotWidget::changed() {
     emit measurementsChanged();
 }
 
-QString PlotWidget::readout() const {
-    if (!pointer_)
+PlotWidget::Measurements PlotWidget::measurements() const {
+    if (!pointer_ && cursors_.empty())
         return {};
     const PlotPicture shown = picture();
-    return shown.hasReadings() ? readoutText(shown, *pointer_, locale_) : QString();
-}
-
-QString PlotWidget::cursorMeasurements() const {
-    if (cursors_.size() < 2)
-        return cursors_.empty() ? QString()
-                                : QStringLiteral("Курсор A = %1 с; щелчок ставит курсор B")
-                                      .arg(locale_.toString(cursors_[0], 'f', 3));
-    return cursorText(picture(), cursors_[0], cursors_[1], locale_);
+    Measurements texts;
+    if (pointer_ && shown.hasReadings())
+        texts.readout = readoutText(shown, *pointer_, locale_);
+    if (cursors_.size() == 1)
+        texts.cursors = QStringLiteral("Курсор A = %1 с; щелчок ставит курсор B")
+                            .arg(locale_.toString(cursors_[0], 'f', 3));
+    else if (cursors_.size() >= 2)
+        texts.cursors = cursorText(shown, cursors_[0], cursors_[1], locale_);
+    return texts;
 }
 
 void PlotWidget::wheelEvent(QWheelEvent* event) {

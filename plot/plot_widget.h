@@ -38,15 +38,18 @@ public:
     void toggleTrace(int n);
     void showAllTraces();
 
-    // The readout under the pointer and the cursors' measurements, empty when there is none.
-    QString readout() const;
-    QString cursorMeasurements() const;
+    // The readout under the pointer and the cursors' measurements, each empty when there is
+    // none, from one picture of what is shown.
+    struct Measurements {
+        QString readout;
+        QString cursors;
+    };
+    Measurements measurements() const;
 
 signals:
     // The user zoomed or panned.
     void viewChanged();
-    // The pointer, a cursor or the traces on show changed what readout() or
-    // cursorMeasurements() say.
+    // The pointer, a cursor or the traces on show changed what measurements() say.
     void measurementsChanged();
 
 protected:

@@ -137,10 +137,10 @@ void PlotWindow::showFollowed() {
 }
 
 void PlotWindow::showMeasurements() {
-    readout_->setText(plot_->readout());
-    const QString measured = plot_->cursorMeasurements();
-    measurements_->setText(measured);
-    measurements_->setVisible(!measured.isEmpty());
+    const PlotWidget::Measurements measured = plot_->measurements();
+    readout_->setText(measured.readout);
+    measurements_->setText(measured.cursors);
+    measurements_->setVisible(!measured.cursors.isEmpty());
 }
 
 void PlotWindow::addFile(const QByteArray& path) {
