@@ -16,7 +16,9 @@
 namespace kestrova {
 namespace {
 
-const QString EntryName = QStringLiteral("kestrova.desktop");
+// Where the entry and the icon theme lie below the data folder.
+const QString EntryInDataHome = QStringLiteral("applications/kestrova.desktop");
+const QString ThemeInDataHome = QStringLiteral("icons/hicolor");
 const QString IconName = QStringLiteral("kestrova");
 const QStringList IconSuffixes = {QStringLiteral(".svg"), QStringLiteral(".png")};
 
@@ -205,11 +207,11 @@ QString DesktopRegistration::userDataHome() {
 }
 
 QString DesktopRegistration::entryFile() const {
-    return dataHome_ + QStringLiteral("/applications/") + EntryName;
+    return dataHome_ + u'/' + EntryInDataHome;
 }
 
 QString DesktopRegistration::iconThemeFolder() const {
-    return dataHome_ + QStringLiteral("/icons/hicolor");
+    return dataHome_ + u'/' + ThemeInDataHome;
 }
 
 QString DesktopRegistration::unusableDataHome() const {
@@ -266,14 +268,13 @@ DesktopRegistration::Outcome DesktopRegistration::add() const {
         QByteArray bytes;
         bool isEntry;
     };
-    const QString themeInDataHome = QStringLiteral("icons/hicolor/");
     const Target targets[] = {
-        {themeInDataHome + QStringLiteral("scalable/apps/") + IconName + QStringLiteral(".svg"), svgBytes,
+        {ThemeInDataHome + QStringLiteral("/scalable/apps/") + IconName + QStringLiteral(".svg"), svgBytes,
          false},
-        {themeInDataHome + QStringLiteral("%1x%2/apps/").arg(pngSize.width()).arg(pngSize.height()) +
+        {ThemeInDataHome + QStringLiteral("/%1x%2/apps/").arg(pngSize.width()).arg(pngSize.height()) +
              IconName + QStringLiteral(".png"),
          pngBytes, false},
-        {QStringLiteral("applications/") + EntryName, desktopEntryText(programFile_, digests).toUtf8(), true},
+        {EntryInDataHome, desktopEntryText(programFile_, digests).toUtf8(), true},
     };
     const QString leftAsItIs = QStringLiteral("%1: %2; оставлен как есть");
     for (const Target& target : targets) {
@@ -335,8 +336,7 @@ DesktopRegistration::Outcome DesktopRegistration::remove() const {
             ours.insert(digestOf(bytes));
     }
 
-    if (const QString blocked = blockedFolderOnTheWay(dataHome_, QStringLiteral("applications/") + EntryName);
-        !blocked.isEmpty()) {
+    if (const QString blocked = blockedFolderOnTheWay(dataHome_, EntryInDataHome); !blocked.isEmpty()) {
         outcome.leftAlone << QStringLiteral("%1: в папке-ссылке %2").arg(entryFile(), blocked);
     } else if (!entry.found.whyNotOurs.isEmpty()) {
         outcome.leftAlone << QStringLiteral("%1: %2").arg(entryFile(), entry.found.whyNotOurs);
