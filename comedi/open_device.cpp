@@ -74,25 +74,36 @@ abi::Result OpenDevice::referenceAndFlags(unsigned int& reference, int& flags) c
     return Success;
 }
 
+abi::Result OpenDevice::checkGain(unsigned int channel, std::int16_t gainCode) const {
+    const int ranges = comedi_get_n_ranges(device_, subdevice_, channel);
+    if (ranges < 0)
+        return lastComediFailure();
+    return gainCode < 0 || gainCode >= ranges ? InvalidGainCode : Success;
+}
+
+abi::Result OpenDevice::converterFor(unsigned int channel, unsigned int range, int flags,
+                                     std::optional<SampleConverter>& converter) const {
+    const comedi_range* span = comedi_get_range(device_, subdevice_, channel, range);
+    const lsampl_t maxdata = comedi_get_maxdata(device_, subdevice_, channel);
+    if (!span || maxdata == 0)
+        return lastComediFailure();
+    converter.emplace(*span, maxdata, calibration(channel, range, flags));
+    return Success;
+}
+
 abi::Result OpenDevice::configure(std::int16_t channel, std::int16_t gainCode) {
     // A negative channel becomes a huge one, which comedilib refuses with its own text.
     const auto chan = static_cast<unsigned int>(channel);
-    const int ranges = comedi_get_n_ranges(device_, subdevice_, chan);
-    if (ranges < 0)
-        return lastComediFailure();
-    if (gainCode < 0 || gainCode >= ranges)
-        return InvalidGainCode;
+    if (const abi::Result result = checkGain(chan, gainCode))
+        return result;
     unsigned int reference = 0;
     int flags = 0;
     if (const abi::Result result = referenceAndFlags(reference, flags))
         return result;
-    const auto range = static_cast<unsigned int>(gainCode);
-    const comedi_range* span = comedi_get_range(device_, subdevice_, chan, range);
-    const lsampl_t maxdata = comedi_get_maxdata(device_, subdevice_, chan);
-    if (!span || maxdata == 0)
-        return lastComediFailure();
-    setup_.emplace(Setup{channel, gainCode, reference,
-                         SampleConverter(*span, maxdata, calibration(chan, range, flags))});
+    std::optional<SampleConverter> converter;
+    if (const abi::Result result = converterFor(chan, static_cast<unsigned int>(gainCode), flags, converter))
+        return result;
+    setup_.emplace(Setup{channel, gainCode, reference, *converter});
     return Success;
 }
 
@@ -147,17 +158,13 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
     for (std::int32_t i = 0; i < request.channelCount; ++i) {
         const abi::StreamChannel& entry = request.channels[i];
         const auto chan = static_cast<unsigned int>(entry.channel);
-        const int ranges = comedi_get_n_ranges(device_, subdevice_, chan);
-        if (ranges < 0)
-            return lastComediFailure();
-        if (entry.gainCode < 0 || entry.gainCode >= ranges)
-            return InvalidGainCode;
+        if (const abi::Result result = checkGain(chan, entry.gainCode))
+            return result;
         const auto range = static_cast<unsigned int>(entry.gainCode);
-        const comedi_range* span = comedi_get_range(device_, subdevice_, chan, range);
-        const lsampl_t maxdata = comedi_get_maxdata(device_, subdevice_, chan);
-        if (!span || maxdata == 0)
-            return lastComediFailure();
-        converters.emplace_back(*span, maxdata, calibration(chan, range, flags));
+        std::optional<SampleConverter> converter;
+        if (const abi::Result result = converterFor(chan, range, flags, converter))
+            return result;
+        converters.push_back(*converter);
         chanlist.push_back(CR_PACK(chan, range, reference));
     }
     const std::optional<unsigned int> period = scanPeriodNs(request.scanRate);

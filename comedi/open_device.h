@@ -54,6 +54,11 @@ private:
 
     // The analog reference that the environment chooses, checked against the subdevice's
     // flags as the kernel reports them now.
+    // The channel's range count from comedilib, and the gain code within it.
+    abi::Result checkGain(unsigned int channel, std::int16_t gainCode) const;
+    // The channel's range, maxdata and calibration for one range.
+    abi::Result converterFor(unsigned int channel, unsigned int range, int flags,
+                             std::optional<SampleConverter>& converter) const;
     abi::Result referenceAndFlags(unsigned int& reference, int& flags) const;
     std::optional<comedi_polynomial_t> calibration(unsigned int channel, unsigned int range, int flags) const;
 
