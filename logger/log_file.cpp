@@ -73,27 +73,14 @@ LogFile LogFile::createFirstFree(const QByteArray& folder) {
 }
 
 void LogFile::write() {
-    std::size_t written = 0;
-    while (written < pending_.size()) {
-        const ssize_t n = ::write(descriptor_, pending_.data() + written, pending_.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            // Keep the lines that went out whole; cut the start of a line that did not.
-            const std::string_view out(pending_.data(), written);
-            const std::size_t whole = out.rfind('\n') == std::string_view::npos ? 0 : out.rfind('\n') + 1;
-            if (whole < written && !standardOutput_ &&
-                ::ftruncate(descriptor_, size_ + static_cast<off_t>(whole)) == 0)
-                ::lseek(descriptor_, size_ + static_cast<off_t>(whole), SEEK_SET);
-            size_ += static_cast<std::int64_t>(whole);
-            pending_.clear();
-            fail(error);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    size_ += static_cast<std::int64_t>(written);
+    // Standard output may be a file that held something before: it is never cut.
+    off_t size = size_;
+    const int error = appendWholeLines(descriptor_, std::string_view(pending_.data(), pending_.size()), size,
+                                       !standardOutput_);
+    size_ = size;
     pending_.clear();
+    if (error != 0)
+        fail(error);
 }
 
 void LogFile::finish() {

@@ -33,21 +33,9 @@ public:
 
     void writeLine(const QString& text) override {
         const QByteArray line = ansi::encode(text) + "\r\n";
-        qsizetype written = 0;
-        while (written < line.size()) {
-            const ssize_t n =
-                ::write(descriptor_, line.constData() + written, static_cast<size_t>(line.size() - written));
-            if (n <= 0) {
-                const int error = n < 0 ? errno : EIO;
-                if (error == EINTR)
-                    continue;
-                if (written > 0)
-                    dropPartialLine();
-                throw systemFailure(error, path_);
-            }
-            written += n;
-        }
-        size_ += written;
+        if (const int error = appendWholeLines(
+                descriptor_, std::string_view(line.constData(), std::size_t(line.size())), size_, true))
+            throw systemFailure(error, path_);
     }
 
     bool isLinked() const override {
@@ -66,19 +54,34 @@ public:
     }
 
 private:
-    // A short write left the start of a line: cut it off again, so the next line does not
-    // continue it. Best effort; where the file cannot be cut (a device) nothing was stored.
-    void dropPartialLine() {
-        if (::ftruncate(descriptor_, size_) == 0)
-            ::lseek(descriptor_, size_, SEEK_SET);
-    }
-
     int descriptor_;
     QString path_;
     off_t size_ = 0;
 };
 
 } // namespace
+
+int appendWholeLines(int descriptor, std::string_view data, off_t& size, bool mayCut) {
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(descriptor, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            const std::size_t lineEnd = data.substr(0, written).rfind('\n');
+            const std::size_t whole = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+            // Best effort: where the file cannot be cut (a device) nothing was stored.
+            if (whole < written && mayCut && ::ftruncate(descriptor, size + off_t(whole)) == 0)
+                ::lseek(descriptor, size + off_t(whole), SEEK_SET);
+            size += off_t(whole);
+            return error;
+        }
+        written += std::size_t(n);
+    }
+    size += off_t(written);
+    return 0;
+}
 
 int createExclusively(const QByteArray& name) {
     // O_EXCL: a name that another program took after the caller looked is refused, not emptied.

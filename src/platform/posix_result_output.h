@@ -3,6 +3,8 @@
 #include "result_output.h"
 
 #include <QByteArray>
+#include <string_view>
+#include <sys/types.h>
 
 namespace kestrova {
 
@@ -10,6 +12,11 @@ namespace kestrova {
 // that anything already holds is refused (EEXIST; EISDIR for a folder), never emptied, also when
 // another program took it a moment ago.
 int createExclusively(const QByteArray& name);
+
+// Appends all of `data` to a file whose size is `size`. A write that fails returns its errno after
+// cutting the file back to the last whole line written (where `mayCut` and the file allow it), so
+// that the next line does not continue a broken one; `size` counts the whole lines kept.
+int appendWholeLines(int descriptor, std::string_view data, off_t& size, bool mayCut);
 
 // Result files through POSIX file descriptors: no user-space buffer, one write(2) per line.
 class PosixResultOutput final : public ResultOutput {
