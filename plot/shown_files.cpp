@@ -76,9 +76,9 @@ std::vector<ShownFiles::TraceKey> ShownFiles::traceKeys() const {
 }
 
 std::vector<PlotTrace> ShownFiles::traces() const {
-    std::vector<double> offsets;
+    std::vector<double> offsets(static_cast<std::size_t>(count()));
     for (int f = 0; f < count(); ++f)
-        offsets.push_back(offsetOf(f));
+        offsets[std::size_t(f)] = offsetOf(f);
     std::vector<PlotTrace> traces;
     for (const TraceKey& key : traceKeys()) {
         const ResultFollower& shown = file(key.first);
