@@ -38,9 +38,12 @@ public:
     const QString& name() const { return name_; }
     bool isStandardOutput() const { return standardOutput_; }
 
+    // For a writer of another form that writes the descriptor itself, and fails in the same words.
+    int descriptor() const { return descriptor_; }
+    [[noreturn]] void fail(int error);
+
 private:
     LogFile(int descriptor, QByteArray path, bool standardOutput);
-    [[noreturn]] void fail(int error);
 
     int descriptor_;
     QByteArray path_;

@@ -8,6 +8,9 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev libcups2-dev
     # Qt's own dialogs in Russian (qtbase_ru.qm), loaded by both programs.
     qt6-translations-l10n
+    # The log's WAV form, written and read through libsndfile; the test that reads a log as a
+    # user's Python does takes Debian's soundfile over numpy.
+    libsndfile1-dev python3-soundfile python3-numpy
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     xvfb xauth poppler-utils
     fonts-liberation fonts-dejavu-core

@@ -1,0 +1,160 @@
+#include "log_description.h"
+
+#include <QStringList>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace kestrova::log_format {
+namespace {
+
+QByteArray line(std::string_view key, const QByteArray& value) {
+    return QByteArray(key.data(), qsizetype(key.size())) + FieldSeparator + value + LineEnd.data();
+}
+
+QString textOf(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// The field after "KEY;" of a line that starts with that key.
+std::optional<std::string_view> valueAfter(std::string_view text, std::string_view key) {
+    if (text.size() <= key.size() || !text.starts_with(key) || text[key.size()] != FieldSeparator)
+        return std::nullopt;
+    return text.substr(key.size() + 1);
+}
+
+// A number with "." or "," as its point, as either form writes it.
+std::optional<double> numberOf(std::string_view text) {
+    std::string digits(text);
+    for (char& c : digits)
+        if (c == ',')
+            c = '.';
+    double value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// "Масштаб;COLUMN;GAIN;OFFSET".
+bool readScaleLine(std::string_view text, LogDescription& log) {
+    const auto value = valueAfter(text, ScaleKey);
+    if (!value)
+        return false;
+    const QStringList fields = textOf(*value).split(QChar::fromLatin1(FieldSeparator));
+    if (fields.size() != 3)
+        return false;
+    bool ok = false;
+    const int column = fields[0].toInt(&ok);
+    const auto gain = numberOf(fields[1].toStdString());
+    const auto offset = numberOf(fields[2].toStdString());
+    if (!ok || column < 1 || std::size_t(column) > log.columns.size() || !gain || !offset)
+        return false;
+    log.columns[std::size_t(column - 1)].gain = *gain;
+    log.columns[std::size_t(column - 1)].offset = *offset;
+    return true;
+}
+
+} // namespace
+
+QByteArray fileNumber(double value, char decimalSeparator) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    QByteArray number(text, result.ptr - text);
+    return number.replace('.', decimalSeparator);
+}
+
+QByteArray headerText(const LogDescription& log, char decimalSeparator) {
+    QByteArray header = QByteArray(Mark.data(), qsizetype(Mark.size())) + FieldSeparator +
+                        QByteArray::number(log.version) + LineEnd.data();
+    header += line(StartKey, log.start.toUTC().toString(Qt::ISODateWithMs).toUtf8());
+    header += line(BoardKey, log.board.toUtf8());
+    header += line(RateKey, fileNumber(log.rate, decimalSeparator));
+    header += QByteArray(TimeColumn.data(), qsizetype(TimeColumn.size()));
+    for (const LogColumn& column : log.columns)
+        header += FieldSeparator + column.title.toUtf8();
+    return header + LineEnd.data();
+}
+
+QByteArray wavChunkText(const LogDescription& log) {
+    QByteArray text = headerText(log, '.');
+    for (std::size_t c = 0; c < log.columns.size(); ++c)
+        text += line(ScaleKey, QByteArray::number(qulonglong(c + 1)) + FieldSeparator +
+                                   fileNumber(log.columns[c].gain, '.') + FieldSeparator +
+                                   fileNumber(log.columns[c].offset, '.'));
+    return text;
+}
+
+HeaderProblem readHeaderLine(int number, std::string_view text, LogDescription& log) {
+    switch (number) {
+    case 1: {
+        const auto digits = valueAfter(text, Mark);
+        int version = 0;
+        if (!digits)
+            return HeaderProblem::Unreadable;
+        const auto [end, error] = std::from_chars(digits->data(), digits->data() + digits->size(), version);
+        if (error != std::errc() || end != digits->data() + digits->size())
+            return HeaderProblem::Unreadable;
+        log.version = version;
+        return version == Version ? HeaderProblem::None : HeaderProblem::UnknownVersion;
+    }
+    case 2: {
+        const auto value = valueAfter(text, StartKey);
+        if (!value)
+            return HeaderProblem::Unreadable;
+        // A start time that cannot be read only costs the alignment by start times.
+        log.start = QDateTime::fromString(textOf(*value), Qt::ISODateWithMs);
+        return HeaderProblem::None;
+    }
+    case 3: {
+        const auto value = valueAfter(text, BoardKey);
+        if (!value)
+            return HeaderProblem::Unreadable;
+        log.board = textOf(*value);
+        return HeaderProblem::None;
+    }
+    case 4: {
+        const auto value = valueAfter(text, RateKey);
+        const auto rate = value ? numberOf(*value) : std::nullopt;
+        if (!rate || !(*rate > 0))
+            return HeaderProblem::Unreadable;
+        log.rate = *rate;
+        return HeaderProblem::None;
+    }
+    case 5: {
+        const QStringList names = textOf(text).split(QChar::fromLatin1(FieldSeparator));
+        if (names.size() < 2 || names.front() != textOf(TimeColumn))
+            return HeaderProblem::Unreadable;
+        log.columns.clear();
+        for (qsizetype i = 1; i < names.size(); ++i)
+            log.columns.push_back({names[i]});
+        return HeaderProblem::None;
+    }
+    default:
+        return HeaderProblem::Unreadable;
+    }
+}
+
+HeaderProblem readWavChunk(std::string_view text, LogDescription& log) {
+    int number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find(LineEnd);
+        // The chunk is padded to an even size.
+        const std::string_view current = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + LineEnd.size());
+        if (end == std::string_view::npos && current.find_first_not_of('\0') == std::string_view::npos)
+            break;
+        if (++number <= HeaderLines) {
+            const HeaderProblem problem = readHeaderLine(number, current, log);
+            if (problem != HeaderProblem::None)
+                return problem;
+        } else if (!readScaleLine(current, log)) {
+            return HeaderProblem::Unreadable;
+        }
+    }
+    return number >= HeaderLines ? HeaderProblem::None : HeaderProblem::Unreadable;
+}
+
+} // namespace kestrova::log_format

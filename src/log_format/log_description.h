@@ -1,0 +1,48 @@
+#pragma once
+
+#include "log_vocabulary.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::log_format {
+
+// One value column: its name as the file gives it, and how its values came from the volts
+// (gain * volts + offset; 1 and 0 for the volts themselves).
+struct LogColumn {
+    QString title;
+    double gain = 1;
+    double offset = 0;
+};
+
+// What a log says before its first scan, in either form.
+struct LogDescription {
+    int version = Version;
+    QDateTime start; // the first scan's time; invalid when the line cannot be read
+    QString board;
+    double rate = 0; // scans per second, as the device runs
+    std::vector<LogColumn> columns;
+};
+
+// The CSV form's five header lines, each ending in CR LF, in UTF-8: format, start time of the
+// first scan written (UTC, milliseconds), board, rate, column names.
+QByteArray headerText(const LogDescription& log, char decimalSeparator);
+// The WAV form's own chunk: the same five lines with ".", then the columns' scales.
+QByteArray wavChunkText(const LogDescription& log);
+
+// A rate or a time as the file writes numbers: the shortest exact text, in fixed form.
+QByteArray fileNumber(double value, char decimalSeparator);
+
+// Why a header cannot be taken.
+enum class HeaderProblem { None, UnknownVersion, Unreadable };
+
+// Takes the header line with this number (1 to 5), without its line end, into `log`. The
+// columns' scales stay 1 and 0: the CSV form does not write them.
+HeaderProblem readHeaderLine(int number, std::string_view line, LogDescription& log);
+// The whole chunk of the WAV form.
+HeaderProblem readWavChunk(std::string_view text, LogDescription& log);
+
+} // namespace kestrova::log_format

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+// The words of a kestrova-log file (docs/log-file.md), in one place for its writer and its readers.
+namespace kestrova::log_format {
+
+// The first line: "kestrova-log;N", N the version. A reader refuses a version it does not know.
+constexpr std::string_view Mark = "kestrova-log";
+constexpr int Version = 1;
+
+// The keys of header lines 2 to 4, and the first column's name in line 5.
+constexpr std::string_view StartKey = "Начало (UTC)";
+constexpr std::string_view BoardKey = "Плата";
+constexpr std::string_view RateKey = "Частота (скан/с)";
+constexpr std::string_view TimeColumn = "Время (с)";
+constexpr int HeaderLines = 5;
+
+// The gap line of the CSV form: "Пропущено сканов;N;с (с);T".
+constexpr std::string_view GapKey = "Пропущено сканов";
+constexpr std::string_view GapTimeKey = "с (с)";
+
+constexpr char FieldSeparator = ';';
+constexpr std::string_view LineEnd = "\r\n";
+
+// The WAV form's own chunk, before the data: the five header lines with "." as the decimal
+// point, then one line "Масштаб;COLUMN;GAIN;OFFSET" per value column (1 the first).
+constexpr char WavChunkId[] = "kstr";
+constexpr std::string_view ScaleKey = "Масштаб";
+
+} // namespace kestrova::log_format

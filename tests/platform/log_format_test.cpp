@@ -1,0 +1,104 @@
+#include "log_format/log_column_title.h"
+#include "log_format/log_description.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrova::log_format {
+namespace {
+
+struct TitleCase {
+    LogColumnTitle title;
+    const char* text;
+};
+
+class ColumnTitles : public ::testing::TestWithParam<TitleCase> {};
+
+// Written and read back, a title keeps every part; a version-1 reader's unit (the last
+// bracketed part) stays where it was.
+TEST_P(ColumnTitles, ReadBackAsWritten) {
+    const TitleCase& c = GetParam();
+    const QString text = columnTitle(c.title);
+    EXPECT_EQ(text, QString::fromUtf8(c.text));
+    const auto read = parseColumnTitle(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->channel, c.title.channel);
+    EXPECT_EQ(read->name, c.title.name);
+    EXPECT_EQ(read->range, c.title.range);
+    EXPECT_EQ(read->unit, c.title.unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogFormat, ColumnTitles,
+    ::testing::Values(TitleCase{{0, {}, "±10 V", "В"}, "Канал 0 [±10 V] (В)"},
+                      TitleCase{{2, "Давление", "±10 V", "кПа"}, "Канал 2 «Давление» [±10 V] (кПа)"},
+                      TitleCase{{15, "T (печь) [1]", "[0-5] V", "°C"}, "Канал 15 «T (печь) [1]» [[0-5] V] (°C)"}));
+
+TEST(LogFormat, TitlesNotOfTheFormAreRefused) {
+    for (const char* text : {"Время (с)", "Канал x [±10 V] (В)", "Канал 0 [±10 V]", "Канал 0 «a [±10 V] (В)"})
+        EXPECT_FALSE(parseColumnTitle(QString::fromUtf8(text))) << text;
+}
+
+TEST(LogFormat, ChannelNamesThatWouldBreakAFieldOrTheTitleAreRefused) {
+    for (const char* name : {"Давление", "T1 (печь)", "a b"})
+        EXPECT_TRUE(isChannelName(QString::fromUtf8(name))) << name;
+    for (const char* name : {"", " ", "a;b", "a\r", "a\nb", "«a»", " a", "a\t"})
+        EXPECT_FALSE(isChannelName(QString::fromUtf8(name))) << name;
+}
+
+LogDescription example() {
+    LogDescription log;
+    log.start = QDateTime(QDate(2026, 12, 24), QTime(20, 15, 3, 125), Qt::UTC);
+    log.board = QStringLiteral("PCI-1713 I/O=E800H");
+    log.rate = 1000.5;
+    log.columns = {{QStringLiteral("Канал 0 [±10 V] (В)")},
+                   {QStringLiteral("Канал 2 «Печь» [±10 V] (°C)"), 50, -1.25}};
+    return log;
+}
+
+void expectSameHeader(const LogDescription& read, const LogDescription& written) {
+    EXPECT_EQ(read.version, Version);
+    EXPECT_EQ(read.start, written.start);
+    EXPECT_EQ(read.board, written.board);
+    EXPECT_EQ(read.rate, written.rate);
+    ASSERT_EQ(read.columns.size(), written.columns.size());
+    for (std::size_t c = 0; c < read.columns.size(); ++c)
+        EXPECT_EQ(read.columns[c].title, written.columns[c].title);
+}
+
+TEST(LogFormat, CsvHeaderIsFiveLinesThatReadBack) {
+    const QByteArray text = headerText(example(), ',');
+    EXPECT_EQ(text, QByteArray("kestrova-log;1\r\nНачало (UTC);2026-12-24T20:15:03.125Z\r\nПлата;PCI-1713 I/O=E800H\r\n"
+                               "Частота (скан/с);1000,5\r\nВремя (с);Канал 0 [±10 V] (В);Канал 2 «Печь» [±10 V] (°C)\r\n"));
+    LogDescription read;
+    const QList<QByteArray> lines = text.split('\n');
+    for (int i = 0; i < HeaderLines; ++i)
+        ASSERT_EQ(readHeaderLine(i + 1, lines[i].chopped(1).toStdString(), read), HeaderProblem::None) << i;
+    expectSameHeader(read, example());
+}
+
+// The chunk also keeps each column's scale; a pad of zeros after it is no line.
+TEST(LogFormat, WavChunkReadsBackWithTheScales) {
+    const QByteArray text = wavChunkText(example());
+    EXPECT_TRUE(text.contains("Частота (скан/с);1000.5\r\n"));
+    EXPECT_TRUE(text.endsWith("Масштаб;1;1;0\r\nМасштаб;2;50;-1.25\r\n"));
+    LogDescription read;
+    ASSERT_EQ(readWavChunk((text + QByteArray(3, '\0')).toStdString(), read), HeaderProblem::None);
+    expectSameHeader(read, example());
+    EXPECT_EQ(read.columns[1].gain, 50);
+    EXPECT_EQ(read.columns[1].offset, -1.25);
+    EXPECT_EQ(read.columns[0].gain, 1);
+}
+
+TEST(LogFormat, HeadersOfAnotherVersionOrBrokenAreRefused) {
+    LogDescription read;
+    EXPECT_EQ(readHeaderLine(1, "kestrova-log;2", read), HeaderProblem::UnknownVersion);
+    EXPECT_EQ(readHeaderLine(1, "kestrova-log;x", read), HeaderProblem::Unreadable);
+    EXPECT_EQ(readHeaderLine(4, "Частота (скан/с);0", read), HeaderProblem::Unreadable);
+    EXPECT_EQ(readHeaderLine(5, "Время (с)", read), HeaderProblem::Unreadable);
+    QByteArray text = wavChunkText(example());
+    EXPECT_EQ(readWavChunk(text.replace("Масштаб;2;", "Масштаб;3;").toStdString(), read), HeaderProblem::Unreadable);
+    EXPECT_EQ(readWavChunk("kestrova-log;1\r\n", read), HeaderProblem::Unreadable);
+}
+
+} // namespace
+} // namespace kestrova::log_format
