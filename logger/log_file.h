@@ -25,6 +25,7 @@ public:
     ~LogFile();
 
     LineBuffer& pending() { return pending_; }
+    const LineBuffer& pending() const { return pending_; }
     void write();
     // Writes what is pending, brings the file to the disk and closes it.
     void finish();

@@ -1,0 +1,13 @@
+#include "csv_log_writer.h"
+
+namespace kestrova::logger {
+
+CsvLogWriter::CsvLogWriter(LogFile file, std::vector<ValueColumn> columns, char decimalSeparator)
+    : file_(std::move(file)), columns_(std::move(columns)), decimalSeparator_(decimalSeparator) {}
+
+void CsvLogWriter::begin(const log_format::LogDescription& log) {
+    format_.emplace(columns_, log.rate, decimalSeparator_);
+    file_.pending().append(log_format::headerText(log, decimalSeparator_).toStdString());
+}
+
+} // namespace kestrova::logger
