@@ -1,0 +1,143 @@
+// kestrova-log on the stand-in at 8 channels × 125,000 scans/s (a million samples a second),
+// writing the CSV form and the WAV form at once, each in a process of its own, next to a bare
+// loop that reads the same stream and writes its floats as they come with write(2). Prints the
+// processor time per sample of each, their ratios, and the bytes per value of each file.
+//   kestrova_log_bench_formats [seconds, default 30]
+
+#include "adsapi_stream.h"
+#include "driver/adsapi.h"
+#include "driver/stream_api.h"
+#include "platform/posix_library_loader.h"
+#include "platform/program_directory.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int Channels = 8;
+constexpr double Rate = 125000;
+
+// The stand-in's clock stepped, not real: every run sees the same values.
+constexpr const char* Configuration = "time-step 0.001\n"
+                                      "device 0 \"PCI-1713 I/O=E800H\"\n"
+                                      "  channels 32 16\n"
+                                      "  gain 4 \"\\xB110 V\" -10 10\n"
+                                      "  signal 0 sine 9 13\n"
+                                      "  signal 1 sine 5 7 1\n"
+                                      "  signal 2 ramp -10 10 0.5\n"
+                                      "  signal 3 sine 0.01 1\n"
+                                      "  signal * sine 3 50 -2\n";
+
+// The reference: the stream read into a buffer and each read's floats written as they are.
+int bareLoop(const char* path, std::int64_t scans) {
+    kestrova::PosixLibraryLoader loader(kestrova::programDirectory());
+    kestrova::AdsApi api(loader);
+    kestrova::StreamApi stream(api);
+    kestrova::adsapi::Handle handle = 0;
+    if (api.deviceOpen(0, &handle) != 0)
+        return 1;
+    std::vector<kestrova::adsapi::StreamChannel> channels;
+    for (int c = 0; c < Channels; ++c)
+        channels.push_back({static_cast<std::int16_t>(c), 4});
+    const kestrova::adsapi::StreamRequest request{channels.data(), Channels, 0, Rate, scans};
+    double rateSet = 0;
+    if (stream.start(handle, request, rateSet) != 0)
+        return 1;
+    const int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0)
+        return 1;
+    const std::int32_t readScans = 6250;
+    std::vector<float> values(static_cast<std::size_t>(readScans) * Channels);
+    for (;;) {
+        kestrova::adsapi::StreamReadResult result{};
+        if (stream.read(handle, values.data(), readScans, 20, result) != 0 || result.scansLost != 0)
+            return 1;
+        const auto bytes = static_cast<std::size_t>(result.scansRead) * Channels * sizeof(float);
+        if (bytes > 0 && ::write(file, values.data(), bytes) != static_cast<ssize_t>(bytes))
+            return 1;
+        if (result.finished)
+            break;
+    }
+    stream.stop(handle);
+    ::fsync(file);
+    ::close(file);
+    api.deviceClose(&handle);
+    return 0;
+}
+
+pid_t startLogger(const QByteArray& path, const QByteArray& duration) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(KESTROVA_LOG_PROGRAM, "kestrova-log", "-c", "0-7", "-f", "125000", "-t", duration.constData(),
+                "-q", "--decimal-point", "-o", path.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+struct Ended {
+    int status = -1;
+    double processorSeconds = 0;
+};
+
+Ended waitFor(pid_t pid) {
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int duration = argc > 1 ? std::atoi(argv[1]) : 30;
+    const auto scans = static_cast<std::int64_t>(duration * Rate);
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("bench.cfg"));
+    {
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Configuration) < 0)
+            return 1;
+    }
+    ::setenv("ADSAPI_SIM_CONFIG", QFile::encodeName(config).constData(), 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    const QString csvPath = folder.filePath(QStringLiteral("log.csv"));
+    const QString wavPath = folder.filePath(QStringLiteral("log.wav"));
+    const QByteArray barePath = QFile::encodeName(folder.filePath(QStringLiteral("bare.f32")));
+    const QByteArray durationText = QByteArray::number(duration) + "s";
+
+    const pid_t csv = startLogger(QFile::encodeName(csvPath), durationText);
+    const pid_t wav = startLogger(QFile::encodeName(wavPath), durationText);
+    const pid_t bare = ::fork();
+    if (bare == 0)
+        ::_exit(bareLoop(barePath.constData(), scans));
+    const Ended csvRun = waitFor(csv);
+    const Ended wavRun = waitFor(wav);
+    const Ended bareRun = waitFor(bare);
+
+    const double samples = static_cast<double>(scans) * Channels;
+    const auto perValue = [&](const QString& path) { return static_cast<double>(QFileInfo(path).size()) / samples; };
+    std::printf("8 channels x 125000 scans/s for %d s on the stand-in, the three runs at once\n", duration);
+    std::printf("kestrova-log, CSV: exit %d (0: no scan lost), %.3f s processor, %.1f ns per sample, %.2f bytes per value\n",
+                csvRun.status, csvRun.processorSeconds, csvRun.processorSeconds / samples * 1e9, perValue(csvPath));
+    std::printf("kestrova-log, WAV: exit %d, %.3f s processor, %.1f ns per sample, %.2f bytes per value\n",
+                wavRun.status, wavRun.processorSeconds, wavRun.processorSeconds / samples * 1e9, perValue(wavPath));
+    std::printf("bare loop of floats: exit %d, %.3f s processor, %.1f ns per sample\n", bareRun.status,
+                bareRun.processorSeconds, bareRun.processorSeconds / samples * 1e9);
+    std::printf("ratios: WAV / CSV %.2f, WAV / bare loop %.2f\n", wavRun.processorSeconds / csvRun.processorSeconds,
+                wavRun.processorSeconds / bareRun.processorSeconds);
+    return csvRun.status == 0 && wavRun.status == 0 && bareRun.status == 0 ? 0 : 1;
+}
