@@ -18,7 +18,8 @@ public:
     // blocks past them are made anew.
     template <typename At> void update(qsizetype unchanged, qsizetype size, At&& at) {
         qsizetype span = First;
-        for (std::size_t k = 0; size / span > 0; ++k, span *= Factor) {
+        std::size_t k = 0;
+        for (; size / span > 0; ++k, span *= Factor) {
             if (k == levels_.size())
                 levels_.emplace_back();
             auto& level = levels_[k];
@@ -31,8 +32,7 @@ public:
                 level[j] = k == 0 ? fromValues(qsizetype(j) * First, at) : fromBlocks(levels_[k - 1], j);
         }
         // Fewer values than before: levels that no longer hold a whole block go.
-        while (!levels_.empty() && levels_.back().empty())
-            levels_.pop_back();
+        levels_.resize(k);
     }
 
     // The values [begin, end) summed up: whole blocks where they fit, the coarsest first.
