@@ -9,6 +9,7 @@
 //   time of the window's thread against the wall time.
 //   kestrova_plot_bench_log [scans, default 10000000] [seconds of following, default 20]
 #include "bench_file.h"
+#include "paint_watch.h"
 #include "file_dialogs.h"
 #include "plot_window.h"
 #include "result_follower.h"
@@ -100,31 +101,6 @@ double threadMilliseconds() {
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
-
-// Notes the paints of the plot and how many scans each showed, timed right after the paint.
-class PaintWatch : public QObject {
-public:
-    PaintWatch(QWidget* plot, const ResultFollower& follower) : plot_(plot), follower_(follower) {
-        plot->installEventFilter(this);
-    }
-    QElapsedTimer clock;
-    std::vector<std::pair<double, qsizetype>> paints; // when, scans shown
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != plot_ || event->type() != QEvent::Paint)
-            return false;
-        plot_->removeEventFilter(this);
-        QApplication::sendEvent(plot_, event);
-        paints.emplace_back(static_cast<double>(clock.nsecsElapsed()) / 1e6, follower_.log().size());
-        plot_->installEventFilter(this);
-        return true;
-    }
-
-private:
-    QWidget* plot_;
-    const ResultFollower& follower_;
-};
 
 } // namespace
 

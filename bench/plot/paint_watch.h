@@ -1,0 +1,39 @@
+#pragma once
+
+#include "result_follower.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+namespace kestrova::plot::bench {
+
+// Notes the paints of the plot and how many scans of a log each showed, timed right after the paint.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* plot, const ResultFollower& follower) : plot_(plot), follower_(follower) {
+        plot->installEventFilter(this);
+    }
+    QElapsedTimer clock;
+    std::vector<std::pair<double, qsizetype>> paints; // when, scans shown
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != plot_ || event->type() != QEvent::Paint)
+            return false;
+        plot_->removeEventFilter(this);
+        QApplication::sendEvent(plot_, event);
+        paints.emplace_back(static_cast<double>(clock.nsecsElapsed()) / 1e6, follower_.log().size());
+        plot_->installEventFilter(this);
+        return true;
+    }
+
+private:
+    QWidget* plot_;
+    const ResultFollower& follower_;
+};
+
+} // namespace kestrova::plot::bench
