@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "log_error.h"
+#include "log_format/log_column_title.h"
 
 #include <QRegularExpression>
 
@@ -10,8 +11,8 @@ namespace {
 
 constexpr const char* VoltUnit = "В";
 
-QString columnName(int channel, const QString& range, const QString& unit) {
-    return QStringLiteral("Канал %1 [%2] (%3)").arg(channel).arg(range, unit);
+QString columnName(int channel, const QString& name, const QString& range, const QString& unit) {
+    return log_format::columnTitle({channel, name, range, unit});
 }
 
 std::size_t rangeOf(const Board& board, const LogOptions& options, int channel) {
@@ -69,16 +70,17 @@ AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board) {
         const BoardRange& range = board.ranges[rangeOf(board, options, channel)];
         plan.channels.push_back({static_cast<std::int16_t>(channel), range.gainCode});
         const int valueIndex = static_cast<int>(i);
+        const QString name = options.nameOf(channel);
         if (const Scaling* scaling = options.scalingOf(channel)) {
             plan.columns.push_back({valueIndex, true, scaling->gain, scaling->offset});
-            plan.columnNames.append(columnName(channel, range.label, scaling->unit));
+            plan.columnNames.append(columnName(channel, name, range.label, scaling->unit));
             if (options.keepVolts) {
                 plan.columns.push_back({valueIndex});
-                plan.columnNames.append(columnName(channel, range.label, QString::fromUtf8(VoltUnit)));
+                plan.columnNames.append(columnName(channel, name, range.label, QString::fromUtf8(VoltUnit)));
             }
         } else {
             plan.columns.push_back({valueIndex});
-            plan.columnNames.append(columnName(channel, range.label, QString::fromUtf8(VoltUnit)));
+            plan.columnNames.append(columnName(channel, name, range.label, QString::fromUtf8(VoltUnit)));
         }
     }
     if (options.startWhen)

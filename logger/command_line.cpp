@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "log_error.h"
+#include "log_format/log_column_title.h"
 #include "version.h"
 
 #include <QRegularExpression>
@@ -15,6 +16,19 @@ const Scaling* LogOptions::scalingOf(int channel) const {
         if (scaling.channel == channel)
             return &scaling;
     return nullptr;
+}
+
+QString LogOptions::nameOf(int channel) const {
+    for (const ChannelName& named : names)
+        if (named.channel == channel)
+            return named.name;
+    return {};
+}
+
+LogForm LogOptions::logForm() const {
+    if (form)
+        return *form;
+    return output.toLower().endsWith(".wav") ? LogForm::Wav : LogForm::Csv;
 }
 
 namespace {
@@ -99,8 +113,10 @@ enum class Key {
     StopWhen,
     PreTrigger,
     Scale,
+    Name,
     KeepVolts,
     Output,
+    Format,
     DecimalPoint,
     Quiet,
     Help,
@@ -127,8 +143,10 @@ constexpr OptionName Options[] = {
     {Key::StopWhen, 0, "stop-when", true},
     {Key::PreTrigger, 0, "pre-trigger", true},
     {Key::Scale, 0, "scale", true},
+    {Key::Name, 0, "name", true},
     {Key::KeepVolts, 0, "keep-volts", false},
     {Key::Output, 'o', "output", true},
+    {Key::Format, 0, "format", true},
     {Key::DecimalPoint, 0, "decimal-point", false},
     {Key::Quiet, 'q', "quiet", false},
     {Key::Help, 'h', "help", false},
@@ -227,6 +245,21 @@ Scaling scaling(const OptionName& option, const QString& text) {
     return result;
 }
 
+// "C:NAME": the name runs to the end, colons and all.
+ChannelName channelName(const OptionName& option, const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        throw LogError::wrong(
+            QStringLiteral("%1: «%2» не понято: нужно КАНАЛ:ИМЯ, например 2:Печь").arg(shown(option), text));
+    ChannelName result{channelNumber(option, text.left(colon)), text.mid(colon + 1).trimmed()};
+    // The name goes into the header's column names: it may not break a field, a line or the name's marks.
+    if (!log_format::isChannelName(result.name))
+        throw LogError::wrong(
+            QStringLiteral("%1: «%2»: имя не может быть пустым или содержать ;, «, » и управляющие знаки")
+                .arg(shown(option), text));
+    return result;
+}
+
 // "±10V" for every channel, or "0:±10V,1:0-5V" per channel. A label may hold a comma
 // ("±2,5 V"), so the per-channel form is split only before "C:".
 std::vector<RangeChoice> rangeChoices(const OptionName& option, const QString& text) {
@@ -303,6 +336,13 @@ void apply(LogOptions& options, const OptionName& option, const QString& value) 
         options.scales.push_back(added);
         break;
     }
+    case Key::Name: {
+        const ChannelName added = channelName(option, value);
+        if (!options.nameOf(added.channel).isEmpty())
+            throw LogError::wrong(QStringLiteral("--name: канал %1 указан дважды").arg(added.channel));
+        options.names.push_back(added);
+        break;
+    }
     case Key::KeepVolts:
         options.keepVolts = true;
         break;
@@ -310,6 +350,14 @@ void apply(LogOptions& options, const OptionName& option, const QString& value) 
         if (value.isEmpty())
             throw LogError::wrong(QStringLiteral("--output: пустое имя файла"));
         break; // taken as bytes by the caller
+    case Key::Format:
+        if (value.trimmed().toLower() == u"csv")
+            options.form = LogForm::Csv;
+        else if (value.trimmed().toLower() == u"wav")
+            options.form = LogForm::Wav;
+        else
+            throw LogError::wrong(QStringLiteral("--format: «%1» не формат: нужно csv или wav").arg(value));
+        break;
     case Key::DecimalPoint:
         options.decimalPoint = true;
         break;
@@ -352,6 +400,11 @@ void checkTogether(const LogOptions& options) {
         requireListed(options.stopWhen->channel, QStringLiteral("--stop-when"));
     for (const Scaling& scaling : options.scales)
         requireListed(scaling.channel, QStringLiteral("--scale"));
+    for (const ChannelName& named : options.names)
+        requireListed(named.channel, QStringLiteral("--name"));
+    // A WAV file's header is written again as the data grows: it needs a file to seek in.
+    if (options.logForm() == LogForm::Wav && options.output == "-")
+        throw LogError::wrong(QStringLiteral("--format wav: файл WAV не пишется в стандартный вывод, задайте -o ФАЙЛ"));
     for (const RangeChoice& choice : options.ranges)
         if (choice.channel)
             requireListed(*choice.channel, QStringLiteral("--range"));
@@ -423,8 +476,9 @@ QString helpText() {
     return QStringLiteral(
         "Запуск: kestrova-log [ключи]\n"
         "Записывает каналы платы с частотой, которую задают часы платы, в файл CSV: строку на\n"
-        "скан, время в секундах от первого записанного скана и по значению на канал. Файл\n"
-        "создаётся новым и никогда не перезаписывается.\n"
+        "скан, время в секундах от первого записанного скана и по значению на канал (или в\n"
+        "компактный файл WAV, см. --format). Файл создаётся новым и никогда не\n"
+        "перезаписывается.\n"
         "\n"
         "Плата и каналы:\n"
         "  --list\n"
@@ -473,12 +527,21 @@ QString helpText() {
         "        kestrova-log -c 2 --scale 2:50:0:°C\n"
         "  --keep-volts\n"
         "      добавить к каждому такому каналу столбец его вольт\n"
+        "  --name К:ИМЯ\n"
+        "      имя канала К для названий его столбцов и легенды kestrova-plot; можно\n"
+        "      повторять\n"
+        "        kestrova-log -c 0,2 --name 2:Печь\n"
         "\n"
         "Файл:\n"
         "  -o, --output ФАЙЛ\n"
         "      файл для записи, - для стандартного вывода; по умолчанию первое свободное\n"
-        "      имя Log.csv, Log_1.csv, ... в текущей папке\n"
+        "      имя Log.csv, Log_1.csv, ... (Log.wav, ... с --format wav) в текущей папке\n"
         "        kestrova-log -n 1000 -o - | head\n"
+        "  --format csv, --format wav\n"
+        "      CSV (по умолчанию) или компактный WAV: по 4 байта на значение, читается\n"
+        "      в Python (soundfile), MATLAB (audioread) и kestrova-plot; WAV и без этого\n"
+        "      ключа, если имя файла кончается на .wav\n"
+        "        kestrova-log -c 0-7 -f 100000 -t 1h -o run.wav\n"
         "  --decimal-point\n"
         "      точка в числах, а не десятичный разделитель региональных настроек\n"
         "  -q, --quiet\n"

@@ -25,6 +25,15 @@ struct Scaling {
     QString unit;
 };
 
+// A channel's name, for its columns' names and the plot's legend.
+struct ChannelName {
+    int channel = 0;
+    QString name;
+};
+
+// The log's two forms (docs/log-file.md).
+enum class LogForm { Csv, Wav };
+
 // A range as the user named it: a label or a place in the board's list, for one channel or,
 // without a channel, for every channel not named on its own.
 struct RangeChoice {
@@ -48,12 +57,17 @@ struct LogOptions {
     std::optional<Crossing> stopWhen;
     std::int64_t preTrigger = 0;
     std::vector<Scaling> scales;
+    std::vector<ChannelName> names;
     bool keepVolts = false;
+    std::optional<LogForm> form; // unset: WAV for an output name ending in .wav, CSV otherwise
     QByteArray output; // as given, a path need not be UTF-8; empty: Log.csv, Log_1.csv, ...; "-": stdout
     bool decimalPoint = false;
     bool quiet = false;
 
     const Scaling* scalingOf(int channel) const;
+    // Empty for a channel without a name.
+    QString nameOf(int channel) const;
+    LogForm logForm() const;
 };
 
 } // namespace kestrova::logger

@@ -44,7 +44,7 @@ TEST(RangeChoice, LabelsMatchWhateverBlanksCaseAndPlusMinusSpelling) {
 TEST(AcquisitionPlanTest, ChannelsGetTheirGainCodesAndColumnsTheirNames) {
     const AcquisitionPlan plan =
         planAcquisition(options({"-c", "0,2,5", "-r", "0:+-5V,2:0-5V,5:±5v", "--scale", "2:50:0:°C",
-                                 "--keep-volts", "--start-when", "2:rising:20"}),
+                                 "--keep-volts", "--start-when", "2:rising:20", "--name", "2:Печь"}),
                         pci1713());
     ASSERT_EQ(plan.channels.size(), 3u);
     EXPECT_EQ(plan.channels[0].channel, 0);
@@ -52,8 +52,8 @@ TEST(AcquisitionPlanTest, ChannelsGetTheirGainCodesAndColumnsTheirNames) {
     EXPECT_EQ(plan.channels[1].channel, 2);
     EXPECT_EQ(plan.channels[1].gainCode, 17);
     EXPECT_EQ(plan.channels[2].gainCode, 0);
-    EXPECT_EQ(plan.columnNames, (QStringList{"Канал 0 [±5 V] (В)", "Канал 2 [0-5 V] (°C)",
-                                             "Канал 2 [0-5 V] (В)", "Канал 5 [±5 V] (В)"}));
+    EXPECT_EQ(plan.columnNames, (QStringList{"Канал 0 [±5 V] (В)", "Канал 2 «Печь» [0-5 V] (°C)",
+                                             "Канал 2 «Печь» [0-5 V] (В)", "Канал 5 [±5 V] (В)"}));
     ASSERT_EQ(plan.columns.size(), 4u);
     EXPECT_TRUE(plan.columns[1].scaled);
     EXPECT_EQ(plan.columns[1].valueIndex, 1);

@@ -177,6 +177,17 @@ TEST(LogCommandLine, WrongLinesAreRefusedWithWhatIsWrong) {
         {{"--stop-when", "3:rising:1"}, "--stop-when: канала 3 нет"},
         {{"--scale", "3:1:0:V"}, "--scale: канала 3 нет"},
         {{"-r", "3:±10V"}, "--range: канала 3 нет"},
+        {{"--name", "0"}, "КАНАЛ:ИМЯ"},
+        {{"--name", "x:Печь"}, "не номер канала"},
+        {{"--name", "0:"}, "имя не может быть пустым"},
+        {{"--name", "0:a;b"}, "имя не может быть пустым"},
+        {{"--name", "0:«a»"}, "имя не может быть пустым"},
+        {{"--name", "0:a\tb"}, "имя не может быть пустым"},
+        {{"--name", "0:a", "--name", "0:b"}, "--name: канал 0 указан дважды"},
+        {{"--name", "3:a"}, "--name: канала 3 нет"},
+        {{"--format", "mp3"}, "--format: «mp3» не формат"},
+        {{"--format", "wav", "-o", "-"}, "не пишется в стандартный вывод"},
+        {{"-o", "-", "--format", "WAV"}, "не пишется в стандартный вывод"},
     };
     for (const auto& row : rows) {
         const std::string why = refusal(row.args);
@@ -184,12 +195,35 @@ TEST(LogCommandLine, WrongLinesAreRefusedWithWhatIsWrong) {
     }
 }
 
+// A name runs to the end of the value, colons and all; the form follows the output's name
+// unless --format says otherwise.
+TEST(LogCommandLine, ChannelNamesAndTheFileForm) {
+    const LogOptions named = parsed({"-c", "0-2", "--name", "0:Печь", "--name", " 2 : T1: верх "});
+    EXPECT_EQ(named.nameOf(0), QStringLiteral("Печь"));
+    EXPECT_EQ(named.nameOf(1), QString());
+    EXPECT_EQ(named.nameOf(2), QStringLiteral("T1: верх"));
+    const struct {
+        std::vector<const char*> args;
+        LogForm form;
+    } rows[] = {
+        {{}, LogForm::Csv},
+        {{"-o", "run.csv"}, LogForm::Csv},
+        {{"-o", "run.WAV"}, LogForm::Wav},
+        {{"-o", "-"}, LogForm::Csv},
+        {{"--format", "wav"}, LogForm::Wav},
+        {{"--format=Wav", "-o", "run.dat"}, LogForm::Wav},
+        {{"--format", "csv", "-o", "run.wav"}, LogForm::Csv},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(parsed(row.args).logForm(), row.form) << (row.args.empty() ? "" : row.args.back());
+}
+
 TEST(LogCommandLine, HelpShowsEveryOptionWithExamples) {
     const QString help = helpText();
     for (const char* option :
          {"--list", "-d, --board", "-c, --channels", "-r, --range", "-f, --rate", "-n, --scans",
           "-t, --duration", "--delay", "--start-when", "--pre-trigger", "--stop-when", "--scale",
-          "--keep-volts", "-o, --output", "--decimal-point", "-q, --quiet", "-h, --help", "-v, --version"})
+          "--keep-volts", "--name", "-o, --output", "--format", "--decimal-point", "-q, --quiet", "-h, --help", "-v, --version"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
     EXPECT_GE(help.count(QStringLiteral("        kestrova-log ")), 10);
     EXPECT_TRUE(versionText().startsWith(QStringLiteral("kestrova-log 1.")));
