@@ -71,7 +71,8 @@ QByteArray headerText(const LogDescription& log, char decimalSeparator) {
                         QByteArray::number(log.version) + LineEnd.data();
     header += line(StartKey, log.start.toUTC().toString(Qt::ISODateWithMs).toUtf8());
     header += line(BoardKey, log.board.toUtf8());
-    header += line(RateKey, fileNumber(log.rate, decimalSeparator));
+    header += line(RateKey, fileNumber(log.rate, decimalSeparator) +
+                                (log.pacing.isEmpty() ? QByteArray() : FieldSeparator + log.pacing.toUtf8()));
     header += QByteArray(TimeColumn.data(), qsizetype(TimeColumn.size()));
     for (const LogColumn& column : log.columns)
         header += FieldSeparator + column.title.toUtf8();
@@ -117,10 +118,12 @@ HeaderProblem readHeaderLine(int number, std::string_view text, LogDescription& 
     }
     case 4: {
         const auto value = valueAfter(text, RateKey);
-        const auto rate = value ? numberOf(*value) : std::nullopt;
+        const std::size_t end = value ? value->find(FieldSeparator) : std::string_view::npos;
+        const auto rate = value ? numberOf(value->substr(0, end)) : std::nullopt;
         if (!rate || !(*rate > 0))
             return HeaderProblem::Unreadable;
         log.rate = *rate;
+        log.pacing = end == std::string_view::npos ? QString() : textOf(value->substr(end + 1));
         return HeaderProblem::None;
     }
     case 5: {

@@ -24,11 +24,12 @@ struct LogDescription {
     QDateTime start; // the first scan's time; invalid when the line cannot be read
     QString board;
     double rate = 0; // scans per second, as the device runs
+    QString pacing;  // what paces the scans; empty where the file does not say
     std::vector<LogColumn> columns;
 };
 
 // The CSV form's five header lines, each ending in CR LF, in UTF-8: format, start time of the
-// first scan written (UTC, milliseconds), board, rate, column names.
+// first scan written (UTC, milliseconds), board, rate and pacing, column names.
 QByteArray headerText(const LogDescription& log, char decimalSeparator);
 // The WAV form's own chunk: the same five lines with ".", then the columns' scales.
 QByteArray wavChunkText(const LogDescription& log);

@@ -14,6 +14,10 @@ constexpr std::string_view StartKey = "Начало (UTC)";
 constexpr std::string_view BoardKey = "Плата";
 constexpr std::string_view RateKey = "Частота (скан/с)";
 constexpr std::string_view TimeColumn = "Время (с)";
+// What paces the scans, after the rate: "Частота (скан/с);F;PACING". Files written before the
+// pacing was named end the line after F.
+constexpr std::string_view BoardClockPacing = "часы платы";
+constexpr std::string_view ComputerClockPacing = "часы компьютера";
 constexpr int HeaderLines = 5;
 
 // The gap line of the CSV form: "Пропущено сканов;N;с (с);T".

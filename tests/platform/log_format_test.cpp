@@ -66,14 +66,22 @@ void expectSameHeader(const LogDescription& read, const LogDescription& written)
 }
 
 TEST(LogFormat, CsvHeaderIsFiveLinesThatReadBack) {
-    const QByteArray text = headerText(example(), ',');
+    LogDescription paced = example();
+    paced.pacing = QString::fromUtf8(BoardClockPacing.data());
+    const QByteArray text = headerText(paced, ',');
     EXPECT_EQ(text, QByteArray("kestrova-log;1\r\nНачало (UTC);2026-12-24T20:15:03.125Z\r\nПлата;PCI-1713 I/O=E800H\r\n"
-                               "Частота (скан/с);1000,5\r\nВремя (с);Канал 0 [±10 V] (В);Канал 2 «Печь» [±10 V] (°C)\r\n"));
+                               "Частота (скан/с);1000,5;часы платы\r\n"
+                               "Время (с);Канал 0 [±10 V] (В);Канал 2 «Печь» [±10 V] (°C)\r\n"));
     LogDescription read;
     const QList<QByteArray> lines = text.split('\n');
     for (int i = 0; i < HeaderLines; ++i)
         ASSERT_EQ(readHeaderLine(i + 1, lines[i].chopped(1).toStdString(), read), HeaderProblem::None) << i;
     expectSameHeader(read, example());
+    EXPECT_EQ(read.pacing, paced.pacing);
+    // A file from before the pacing was named.
+    ASSERT_EQ(readHeaderLine(4, "Частота (скан/с);64", read), HeaderProblem::None);
+    EXPECT_EQ(read.rate, 64);
+    EXPECT_EQ(read.pacing, QString());
 }
 
 // The chunk also keeps each column's scale; a pad of zeros after it is no line.
