@@ -14,7 +14,7 @@ QString QtFileDialogs::imageToSave(QWidget* parent, const QString& suggestion) {
 
 QString QtFileDialogs::resultFileToOpen(QWidget* parent, const QString& folder) {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть"), folder,
-                                        QStringLiteral("Результаты измерений (*.csv);;Все файлы (*)"));
+                                        QStringLiteral("Результаты и записи (*.csv *.wav);;Все файлы (*)"));
 }
 
 void QtFileDialogs::showError(QWidget* parent, const QString& text) {

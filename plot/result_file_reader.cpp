@@ -75,6 +75,17 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
         caughtUp_ = true;
         return problem_ != before;
     }
+    if (log_ && offset_ == 0 && !wav_) {
+        const std::optional<bool> wav = isWav(size);
+        if (!wav) {
+            caughtUp_ = true;
+            return problem_ != before;
+        }
+        if (*wav)
+            wav_ = std::make_unique<WavLogReader>(fd_, *log_);
+    }
+    if (wav_)
+        return readWav(maxBytes) || problem_ != before || generation_ != generationBefore;
     if (buffer_.empty())
         buffer_.resize(ChunkBytes);
     bool ended = false;
@@ -106,6 +117,46 @@ bool ResultFileReader::readMore(qint64 maxBytes) {
         parse([](auto&&) {}, true);
     return problem_ != before || generation_ != generationBefore ||
            series_.size() + (log_ ? log_->size() : 0) != sizeBefore || skipped_.count != skippedBefore;
+}
+
+std::optional<bool> ResultFileReader::isWav(qint64 size) {
+    constexpr std::size_t Marks = 12;
+    std::array<char, Marks> head{};
+    ssize_t got = 0;
+    do
+        got = ::pread(fd_, head.data(), Marks, 0);
+    while (got < 0 && errno == EINTR);
+    const std::string_view bytes(head.data(), got > 0 ? std::size_t(got) : 0);
+    if (bytes.size() == Marks)
+        return looksLikeWav(bytes);
+    // A log being made: the file exists before its header is written.
+    const bool mayBecomeWav = size == 0 || std::string_view("RIFF").starts_with(bytes.substr(0, 4)) ||
+                              std::string_view("RF64").starts_with(bytes.substr(0, 4));
+    return mayBecomeWav ? std::nullopt : std::optional(false);
+}
+
+bool ResultFileReader::readWav(qint64 maxBytes) {
+    bool changed = false;
+    try {
+        changed = wav_->readMore(maxBytes);
+    } catch (const std::bad_alloc&) {
+        log_->clear();
+        problem_ = FileProblem::OutOfMemory;
+        caughtUp_ = true;
+        return true;
+    }
+    switch (wav_->problem()) {
+    case LogHeaderProblem::None:
+        break;
+    case LogHeaderProblem::UnknownVersion:
+        problem_ = FileProblem::UnknownLogVersion;
+        break;
+    default:
+        problem_ = FileProblem::BadLogHeader;
+        break;
+    }
+    caughtUp_ = wav_->caughtUp();
+    return changed;
 }
 
 void ResultFileReader::finish() {
@@ -153,6 +204,7 @@ void ResultFileReader::restart() {
     if (log_)
         log_->clear();
     logParser_.reset();
+    wav_.reset();
     offset_ = 0;
     head_.clear();
     tail_.clear();

@@ -6,6 +6,7 @@
 #include "reading_series.h"
 #include "skipped_lines.h"
 #include "value_format.h"
+#include "wav_log_reader.h"
 
 #include <QByteArray>
 #include <memory>
@@ -27,7 +28,7 @@ enum class FileProblem {
     BadLogHeader
 };
 
-// Reads a result file into a series, or a kestrova-log file into its recording when given one, from where it
+// Reads a result file into a series, or a kestrova-log file (of either form) into its recording when given one, from where it
 // left off each time, while another program may be appending to it. Only complete lines are read; the line
 // being written waits for its line end. A file replaced by another one, cut shorter or written over in place
 // is read again from its start; a file that disappears leaves its readings in the series. Memory grows with
@@ -51,8 +52,8 @@ public:
     FileProblem problem() const { return problem_; }
     const SkippedLines& skipped() const { return skipped_; }
     const ValueFormat& valueFormat() const { return valueFormat_; }
-    // Whether the file is a log: its first line says so.
-    bool isLog() const { return logParser_ != nullptr; }
+    // Whether the file is a log: its first line says so, or its first bytes are a WAV file's.
+    bool isLog() const { return logParser_ != nullptr || wav_ != nullptr; }
     // The number of the line still being written, 0 when there is none.
     qint64 unfinishedLine() const;
     // Goes up each time the file is read anew from its start.
@@ -69,6 +70,9 @@ private:
     template <typename Feed> void parse(Feed&& feed, bool everything);
     void handOver(bool everything);
     void takeLogLine(qint64 number, std::string_view text);
+    // Whether the file is a WAV file; nullopt while it is too short to tell.
+    std::optional<bool> isWav(qint64 size);
+    bool readWav(qint64 maxBytes);
 
     // The first and the last bytes read, to tell a file written over in place.
     static constexpr std::size_t KeptBytes = 256;
@@ -77,6 +81,7 @@ private:
     ReadingSeries& series_;
     LogRecording* log_;
     std::unique_ptr<LogFileParser> logParser_;
+    std::unique_ptr<WavLogReader> wav_;
     int fd_ = -1;
     dev_t device_ = 0;
     ino_t inode_ = 0;

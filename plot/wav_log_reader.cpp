@@ -14,7 +14,8 @@ namespace kestrova::plot {
 namespace {
 
 constexpr sf_count_t FramesPerRead = 1 << 14;
-// A float shows as many decimals as it needs, and at most this many.
+// A single read as it is shows in its shortest form, as the logger writes it in the CSV form;
+// figures worked out from singles get this many decimals.
 constexpr int FloatDecimals = 7;
 // Smaller than any header the logger writes: a file this short may still be getting its first.
 constexpr qint64 LeastHeader = 512;
@@ -140,7 +141,8 @@ bool WavLogReader::start(SNDFILE* sound, const SF_INFO& info) {
     recording_.start(header);
     const QString point = QLocale().decimalPoint();
     const char separator = point == QStringLiteral(",") ? ',' : '.';
-    written_.assign(log.columns.size(), ValueFormat{separator, FloatDecimals, 0});
+    // The first scan noted with no decimals: the columns' decimals are not fixed ones.
+    written_.assign(log.columns.size(), ValueFormat{separator, 0, 0});
     return true;
 }
 
@@ -153,6 +155,9 @@ void WavLogReader::take(const float* frames, sf_count_t count) {
             continue;
         }
         recording_.appendScan(values, written_);
+        if (written_.front().decimals == 0)
+            for (ValueFormat& format : written_)
+                format.decimals = FloatDecimals;
     }
 }
 
