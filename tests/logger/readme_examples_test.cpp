@@ -76,7 +76,9 @@ TEST(ReadmeExamples, RunOnTheStandInAsWrittenAndEndSoon) {
             QFile file(example->folder.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             // A scan line starts with its time, a digit; no header line does.
-            EXPECT_TRUE(QRegularExpression(QStringLiteral("\\r\\n\\d")).match(QString::fromUtf8(file.readAll())).hasMatch())
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("\\r\\n\\d"))
+                            .match(QString::fromUtf8(file.readAll()))
+                            .hasMatch())
                 << name.toStdString() << " holds no scan";
         }
         if (out.startsWith("kestrova-log;")) {
