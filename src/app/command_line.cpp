@@ -34,7 +34,7 @@ void setUp(QCommandLineParser& parser, const Options& options) {
 // The parser names an option without its dashes; the user is shown it as typed.
 QString asTyped(const QString& name, const QStringList& arguments) {
     for (const QString& argument : arguments.mid(1)) {
-        const QString typed = argument.section(u'=', 0, 0);
+        QString typed = argument.section(u'=', 0, 0);
         if (typed.startsWith(u'-') &&
             QStringView(typed).mid(typed.startsWith(QStringLiteral("--")) ? 2 : 1) == name)
             return typed;
