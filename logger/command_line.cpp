@@ -404,7 +404,8 @@ void checkTogether(const LogOptions& options) {
         requireListed(named.channel, QStringLiteral("--name"));
     // A WAV file's header is written again as the data grows: it needs a file to seek in.
     if (options.logForm() == LogForm::Wav && options.output == "-")
-        throw LogError::wrong(QStringLiteral("--format wav: файл WAV не пишется в стандартный вывод, задайте -o ФАЙЛ"));
+        throw LogError::wrong(
+            QStringLiteral("--format wav: файл WAV не пишется в стандартный вывод, задайте -o ФАЙЛ"));
     for (const RangeChoice& choice : options.ranges)
         if (choice.channel)
             requireListed(*choice.channel, QStringLiteral("--range"));

@@ -16,7 +16,9 @@ public:
     CsvLogWriter(LogFile file, std::vector<ValueColumn> columns, char decimalSeparator);
 
     void begin(const log_format::LogDescription& log) override;
-    void scan(std::int64_t scan, const float* values) override { format_->appendScan(file_.pending(), scan, values); }
+    void scan(std::int64_t scan, const float* values) override {
+        format_->appendScan(file_.pending(), scan, values);
+    }
     void gap(std::int64_t lost, std::int64_t firstLost) override {
         format_->appendGap(file_.pending(), lost, firstLost);
     }

@@ -21,13 +21,21 @@ WavLogWriter& writerOf(void* user) {
 
 SF_VIRTUAL_IO descriptorIo() {
     SF_VIRTUAL_IO io{};
-    io.get_filelen = [](void* user) { return writerOf(user).fileLength(); };
-    io.seek = [](sf_count_t offset, int whence, void* user) { return writerOf(user).seek(offset, whence); };
-    io.read = [](void* data, sf_count_t count, void* user) { return writerOf(user).read(data, count); };
+    io.get_filelen = [](void* user) {
+        return writerOf(user).fileLength();
+    };
+    io.seek = [](sf_count_t offset, int whence, void* user) {
+        return writerOf(user).seek(offset, whence);
+    };
+    io.read = [](void* data, sf_count_t count, void* user) {
+        return writerOf(user).read(data, count);
+    };
     io.write = [](const void* data, sf_count_t count, void* user) {
         return writerOf(user).writeBytes(data, count);
     };
-    io.tell = [](void* user) { return writerOf(user).tell(); };
+    io.tell = [](void* user) {
+        return writerOf(user).tell();
+    };
     return io;
 }
 
@@ -44,7 +52,8 @@ WavLogWriter::~WavLogWriter() {
 void WavLogWriter::begin(const log_format::LogDescription& log) {
     SF_INFO info{};
     // The header holds whole hertz; the exact rate is in the chunk.
-    info.samplerate = static_cast<int>(std::clamp(std::lround(log.rate), 1L, long{std::numeric_limits<int>::max()}));
+    info.samplerate =
+        static_cast<int>(std::clamp(std::lround(log.rate), 1L, long{std::numeric_limits<int>::max()}));
     info.channels = static_cast<int>(columns_.size());
     info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
     SF_VIRTUAL_IO io = descriptorIo();

@@ -26,11 +26,21 @@ WavLogReader& readerOf(void* user) {
 
 SF_VIRTUAL_IO descriptorIo() {
     SF_VIRTUAL_IO io{};
-    io.get_filelen = [](void* user) { return readerOf(user).fileLength(); };
-    io.seek = [](sf_count_t offset, int whence, void* user) { return readerOf(user).seek(offset, whence); };
-    io.read = [](void* data, sf_count_t count, void* user) { return readerOf(user).read(data, count); };
-    io.write = [](const void*, sf_count_t, void*) { return sf_count_t{0}; };
-    io.tell = [](void* user) { return readerOf(user).tell(); };
+    io.get_filelen = [](void* user) {
+        return readerOf(user).fileLength();
+    };
+    io.seek = [](sf_count_t offset, int whence, void* user) {
+        return readerOf(user).seek(offset, whence);
+    };
+    io.read = [](void* data, sf_count_t count, void* user) {
+        return readerOf(user).read(data, count);
+    };
+    io.write = [](const void*, sf_count_t, void*) {
+        return sf_count_t{0};
+    };
+    io.tell = [](void* user) {
+        return readerOf(user).tell();
+    };
     return io;
 }
 
@@ -104,7 +114,8 @@ bool WavLogReader::readMore(qint64 maxBytes) {
         return true;
     }
     const auto frameBytes = static_cast<qint64>(sizeof(float)) * info.channels;
-    sf_count_t left = std::min<sf_count_t>(info.frames - framesRead_, std::max<qint64>(1, maxBytes / frameBytes));
+    sf_count_t left =
+        std::min<sf_count_t>(info.frames - framesRead_, std::max<qint64>(1, maxBytes / frameBytes));
     if (left > 0 && sf_seek(sound, framesRead_, SEEK_SET) == framesRead_) {
         frames_.resize(std::size_t(FramesPerRead) * std::size_t(info.channels));
         while (left > 0) {

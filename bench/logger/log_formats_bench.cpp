@@ -129,15 +129,21 @@ int main(int argc, char** argv) {
     const Ended bareRun = waitFor(bare);
 
     const double samples = static_cast<double>(scans) * Channels;
-    const auto perValue = [&](const QString& path) { return static_cast<double>(QFileInfo(path).size()) / samples; };
+    const auto perValue = [&](const QString& path) {
+        return static_cast<double>(QFileInfo(path).size()) / samples;
+    };
     std::printf("8 channels x 125000 scans/s for %d s on the stand-in, the three runs at once\n", duration);
-    std::printf("kestrova-log, CSV: exit %d (0: no scan lost), %.3f s processor, %.1f ns per sample, %.2f bytes per value\n",
-                csvRun.status, csvRun.processorSeconds, csvRun.processorSeconds / samples * 1e9, perValue(csvPath));
+    std::printf("kestrova-log, CSV: exit %d (0: no scan lost), %.3f s processor, %.1f ns per sample, %.2f "
+                "bytes per value\n",
+                csvRun.status, csvRun.processorSeconds, csvRun.processorSeconds / samples * 1e9,
+                perValue(csvPath));
     std::printf("kestrova-log, WAV: exit %d, %.3f s processor, %.1f ns per sample, %.2f bytes per value\n",
-                wavRun.status, wavRun.processorSeconds, wavRun.processorSeconds / samples * 1e9, perValue(wavPath));
+                wavRun.status, wavRun.processorSeconds, wavRun.processorSeconds / samples * 1e9,
+                perValue(wavPath));
     std::printf("bare loop of floats: exit %d, %.3f s processor, %.1f ns per sample\n", bareRun.status,
                 bareRun.processorSeconds, bareRun.processorSeconds / samples * 1e9);
-    std::printf("ratios: WAV / CSV %.2f, WAV / bare loop %.2f\n", wavRun.processorSeconds / csvRun.processorSeconds,
+    std::printf("ratios: WAV / CSV %.2f, WAV / bare loop %.2f\n",
+                wavRun.processorSeconds / csvRun.processorSeconds,
                 wavRun.processorSeconds / bareRun.processorSeconds);
     return csvRun.status == 0 && wavRun.status == 0 && bareRun.status == 0 ? 0 : 1;
 }

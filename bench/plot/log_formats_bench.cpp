@@ -4,8 +4,8 @@
 // to each, a bare pass over the same file: awk splitting the CSV's lines into fields, and
 // libsndfile reading the WAV's floats into one array.
 //   kestrova_plot_bench_formats [scans, default 10000000]
-#include "csv_log_writer.h"
 #include "bench_file.h"
+#include "csv_log_writer.h"
 #include "file_dialogs.h"
 #include "paint_watch.h"
 #include "plot_window.h"
@@ -45,7 +45,8 @@ void writeLog(logger::LogWriter& writer, qint64 scans) {
         for (int c = 0; c < Channels; ++c) {
             // A noisy sine of the card's 12 bits: the values a real log holds.
             const double noise = double(((i + c) * 2654435761LL) % 1000) / 1000.0 - 0.5;
-            volts[c] = float(std::round(((c + 1) * std::sin(double(i) * 1e-5 * (c + 1)) + 0.2 * noise) * 204.8) / 204.8);
+            volts[c] = float(
+                std::round(((c + 1) * std::sin(double(i) * 1e-5 * (c + 1)) + 0.2 * noise) * 204.8) / 204.8);
         }
         writer.scan(i, volts);
         if (writer.pendingBytes() >= (std::size_t{4} << 20))
@@ -66,7 +67,8 @@ double bareMilliseconds(const QString& path) {
     timer.start();
     if (path.endsWith(u".csv")) {
         QProcess awk;
-        awk.start(QStringLiteral("awk"), {QStringLiteral("-F;"), QStringLiteral("{ n += NF } END { print n }"), path});
+        awk.start(QStringLiteral("awk"),
+                  {QStringLiteral("-F;"), QStringLiteral("{ n += NF } END { print n }"), path});
         awk.waitForFinished(-1);
     } else {
         SF_INFO info{};
@@ -129,19 +131,21 @@ int main(int argc, char** argv) {
         writeLog(wav, scans);
     }
     const double values = double(scans) * Channels;
-    std::printf("platform %s, %lld scans of %d channels = %.0f values\n", qPrintable(QApplication::platformName()),
-                static_cast<long long>(scans), Channels, values);
+    std::printf("platform %s, %lld scans of %d channels = %.0f values\n",
+                qPrintable(QApplication::platformName()), static_cast<long long>(scans), Channels, values);
     Opened opened[2];
     const QString paths[2] = {csvPath, wavPath};
     for (int f = 0; f < 2; ++f) {
         bareMilliseconds(paths[f]); // the page cache warmed
         const double bare = bareMilliseconds(paths[f]);
         opened[f] = openInChild(argv[0], paths[f], scans);
-        std::printf("%s: file %.2f bytes per value; open to the first paint of every scan %.0f ms = %.2fx its bare "
-                    "pass (%.0f ms); memory %.2f bytes per value\n",
-                    f == 0 ? "CSV" : "WAV", double(QFileInfo(paths[f]).size()) / values, opened[f].milliseconds,
-                    opened[f].milliseconds / bare, bare, opened[f].bytesPerValue);
+        std::printf(
+            "%s: file %.2f bytes per value; open to the first paint of every scan %.0f ms = %.2fx its bare "
+            "pass (%.0f ms); memory %.2f bytes per value\n",
+            f == 0 ? "CSV" : "WAV", double(QFileInfo(paths[f]).size()) / values, opened[f].milliseconds,
+            opened[f].milliseconds / bare, bare, opened[f].bytesPerValue);
     }
-    std::printf("WAV / CSV open time: %.2f (goal <= 0.25)\n", opened[1].milliseconds / opened[0].milliseconds);
+    std::printf("WAV / CSV open time: %.2f (goal <= 0.25)\n",
+                opened[1].milliseconds / opened[0].milliseconds);
     return 0;
 }

@@ -9,8 +9,8 @@
 //   time of the window's thread against the wall time.
 //   kestrova_plot_bench_log [scans, default 10000000] [seconds of following, default 20]
 #include "bench_file.h"
-#include "paint_watch.h"
 #include "file_dialogs.h"
+#include "paint_watch.h"
 #include "plot_window.h"
 #include "result_follower.h"
 #include "timing.h"

@@ -11,12 +11,14 @@ QString columnTitle(const LogColumnTitle& title) {
 
 std::optional<LogColumnTitle> parseColumnTitle(const QString& text) {
     // The range's label may hold brackets of its own: it runs to the last "] (".
-    static const QRegularExpression form(QStringLiteral("^Канал (\\d+)(?: «([^«»]*)»)? \\[(.*)\\] \\(([^()]*)\\)$"));
+    static const QRegularExpression form(
+        QStringLiteral("^Канал (\\d+)(?: «([^«»]*)»)? \\[(.*)\\] \\(([^()]*)\\)$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
     bool ok = false;
-    LogColumnTitle title{match.captured(1).toInt(&ok), match.captured(2), match.captured(3), match.captured(4)};
+    LogColumnTitle title{match.captured(1).toInt(&ok), match.captured(2), match.captured(3),
+                         match.captured(4)};
     if (!ok)
         return std::nullopt;
     return title;

@@ -221,9 +221,10 @@ TEST(LogCommandLine, ChannelNamesAndTheFileForm) {
 TEST(LogCommandLine, HelpShowsEveryOptionWithExamples) {
     const QString help = helpText();
     for (const char* option :
-         {"--list", "-d, --board", "-c, --channels", "-r, --range", "-f, --rate", "-n, --scans",
-          "-t, --duration", "--delay", "--start-when", "--pre-trigger", "--stop-when", "--scale",
-          "--keep-volts", "--name", "-o, --output", "--format", "--decimal-point", "-q, --quiet", "-h, --help", "-v, --version"})
+         {"--list",      "-d, --board",     "-c, --channels", "-r, --range",  "-f, --rate",
+          "-n, --scans", "-t, --duration",  "--delay",        "--start-when", "--pre-trigger",
+          "--stop-when", "--scale",         "--keep-volts",   "--name",       "-o, --output",
+          "--format",    "--decimal-point", "-q, --quiet",    "-h, --help",   "-v, --version"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
     EXPECT_GE(help.count(QStringLiteral("        kestrova-log ")), 10);
     EXPECT_TRUE(versionText().startsWith(QStringLiteral("kestrova-log 1.")));

@@ -27,11 +27,12 @@ TEST_P(ColumnTitles, ReadBackAsWritten) {
     EXPECT_EQ(read->unit, c.title.unit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LogFormat, ColumnTitles,
-    ::testing::Values(TitleCase{{0, {}, "±10 V", "В"}, "Канал 0 [±10 V] (В)"},
-                      TitleCase{{2, "Давление", "±10 V", "кПа"}, "Канал 2 «Давление» [±10 V] (кПа)"},
-                      TitleCase{{15, "T (печь) [1]", "[0-5] V", "°C"}, "Канал 15 «T (печь) [1]» [[0-5] V] (°C)"}));
+INSTANTIATE_TEST_SUITE_P(LogFormat, ColumnTitles,
+                         ::testing::Values(TitleCase{{0, {}, "±10 V", "В"}, "Канал 0 [±10 V] (В)"},
+                                           TitleCase{{2, "Давление", "±10 V", "кПа"},
+                                                     "Канал 2 «Давление» [±10 V] (кПа)"},
+                                           TitleCase{{15, "T (печь) [1]", "[0-5] V", "°C"},
+                                                     "Канал 15 «T (печь) [1]» [[0-5] V] (°C)"}));
 
 TEST(LogFormat, TitlesNotOfTheFormAreRefused) {
     for (const char* text : {"Время (с)", "Канал x [±10 V] (В)", "Канал 0 [±10 V]", "Канал 0 «a [±10 V] (В)"})
@@ -69,9 +70,11 @@ TEST(LogFormat, CsvHeaderIsFiveLinesThatReadBack) {
     LogDescription paced = example();
     paced.pacing = QString::fromUtf8(BoardClockPacing.data());
     const QByteArray text = headerText(paced, ',');
-    EXPECT_EQ(text, QByteArray("kestrova-log;1\r\nНачало (UTC);2026-12-24T20:15:03.125Z\r\nПлата;PCI-1713 I/O=E800H\r\n"
-                               "Частота (скан/с);1000,5;часы платы\r\n"
-                               "Время (с);Канал 0 [±10 V] (В);Канал 2 «Печь» [±10 V] (°C)\r\n"));
+    EXPECT_EQ(
+        text,
+        QByteArray("kestrova-log;1\r\nНачало (UTC);2026-12-24T20:15:03.125Z\r\nПлата;PCI-1713 I/O=E800H\r\n"
+                   "Частота (скан/с);1000,5;часы платы\r\n"
+                   "Время (с);Канал 0 [±10 V] (В);Канал 2 «Печь» [±10 V] (°C)\r\n"));
     LogDescription read;
     const QList<QByteArray> lines = text.split('\n');
     for (int i = 0; i < HeaderLines; ++i)
@@ -104,7 +107,8 @@ TEST(LogFormat, HeadersOfAnotherVersionOrBrokenAreRefused) {
     EXPECT_EQ(readHeaderLine(4, "Частота (скан/с);0", read), HeaderProblem::Unreadable);
     EXPECT_EQ(readHeaderLine(5, "Время (с)", read), HeaderProblem::Unreadable);
     QByteArray text = wavChunkText(example());
-    EXPECT_EQ(readWavChunk(text.replace("Масштаб;2;", "Масштаб;3;").toStdString(), read), HeaderProblem::Unreadable);
+    EXPECT_EQ(readWavChunk(text.replace("Масштаб;2;", "Масштаб;3;").toStdString(), read),
+              HeaderProblem::Unreadable);
     EXPECT_EQ(readWavChunk("kestrova-log;1\r\n", read), HeaderProblem::Unreadable);
 }
 

@@ -70,7 +70,8 @@ protected:
         follower_.followFile(pathOf(file));
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->lastLayout().plotArea.width() > 0 && !layout().legend.empty(); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return plot()->lastLayout().plotArea.width() > 0 && !layout().legend.empty(); }));
     }
     PlotWidget* plot() const { return window_->plot(); }
     const PlotRenderer::Layout& layout() const { return plot()->lastLayout(); }
@@ -95,9 +96,11 @@ protected:
 TEST_P(LogFormsWindow, TracesLanesReadoutAndCursorsOfEitherForm) {
     writeLog(name(), GetParam());
     show(name());
-    EXPECT_EQ(traceNames(), QStringList({"Канал 0 [±10 V] (В)", "Канал 1 «Печь» [±10 V] (В)", "Канал 2 [±10 V] (В)"}));
+    EXPECT_EQ(traceNames(),
+              QStringList({"Канал 0 [±10 V] (В)", "Канал 1 «Печь» [±10 V] (В)", "Канал 2 [±10 V] (В)"}));
     EXPECT_EQ(window_->files().heading(QLocale::c()),
-              QString::fromUtf8(name()) + QStringLiteral(" — сканов: 2000, каналов: 3, 1000 скан/с, пропусков: 1"));
+              QString::fromUtf8(name()) +
+                  QStringLiteral(" — сканов: 2000, каналов: 3, 1000 скан/с, пропусков: 1"));
     ASSERT_TRUE(window_->files().extent());
     EXPECT_DOUBLE_EQ(window_->files().extent()->last, 2.299);
     for (int t = 0; t < 3; ++t)
@@ -107,18 +110,21 @@ TEST_P(LogFormsWindow, TracesLanesReadoutAndCursorsOfEitherForm) {
     EXPECT_EQ(log.scanNumber(1000), 1300);
 
     const QPointF at(layout().xOf(0.5), layout().plotArea.center().y());
-    QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(plot(), &move);
     // Scan 500's values (the nearest to 0.5 s) in their shortest form, as the logger writes the CSV form.
     const qsizetype scan = 500;
     std::array<char, 32> digits{};
     const auto shortest = [&](int column) {
-        const auto end = std::to_chars(digits.begin(), digits.end(), log.column(column).at(scan), std::chars_format::fixed);
+        const auto end = std::to_chars(digits.begin(), digits.end(), log.column(column).at(scan),
+                                       std::chars_format::fixed);
         return QString::fromLatin1(digits.data(), end.ptr - digits.data());
     };
-    EXPECT_TRUE(label("readout").endsWith(
-        QStringLiteral("0.500 с · Канал 0 [±10 V] (В): %1 В · Канал 1 «Печь» [±10 V] (В): %2 В · Канал 2 [±10 V] (В): %3 В")
-            .arg(shortest(0), shortest(1), shortest(2))))
+    EXPECT_TRUE(
+        label("readout").endsWith(QStringLiteral("0.500 с · Канал 0 [±10 V] (В): %1 В · Канал 1 «Печь» [±10 "
+                                                 "V] (В): %2 В · Канал 2 [±10 V] (В): %3 В")
+                                      .arg(shortest(0), shortest(1), shortest(2))))
         << label("readout").toStdString();
 
     QTest::keyClick(plot(), Qt::Key_L);
@@ -142,8 +148,9 @@ TEST_F(LogFormsWindow, WavBesideCsvOfTheSameLog) {
     dialogs_.openAnswer = QFile::decodeName(pathOf("run.wav"));
     window_->findChild<QAction*>("addFile")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->picture().traces.size() == 6; }));
-    EXPECT_EQ(traceNames().mid(3), QStringList({"run.wav: Канал 0 [±10 V] (В)", "run.wav: Канал 1 «Печь» [±10 V] (В)",
-                                               "run.wav: Канал 2 [±10 V] (В)"}));
+    EXPECT_EQ(traceNames().mid(3),
+              QStringList({"run.wav: Канал 0 [±10 V] (В)", "run.wav: Канал 1 «Печь» [±10 V] (В)",
+                           "run.wav: Канал 2 [±10 V] (В)"}));
     const ShownFiles& files = window_->files();
     ASSERT_EQ(files.count(), 2);
     const LogRecording& csv = files.file(0).log();

@@ -21,7 +21,8 @@ log_format::LogDescription description() {
     log.start = QDateTime(QDate(2027, 1, 3), QTime(12, 0, 0, 250), Qt::UTC);
     log.board = QStringLiteral("PCI-1713 I/O=E800H");
     log.rate = 999.75;
-    log.columns = {{QStringLiteral("Канал 0 [±10 V] (В)")}, {QStringLiteral("Канал 3 «Печь» [0-5 V] (°C)"), 50, 0}};
+    log.columns = {{QStringLiteral("Канал 0 [±10 V] (В)")},
+                   {QStringLiteral("Канал 3 «Печь» [0-5 V] (°C)"), 50, 0}};
     return log;
 }
 
