@@ -28,12 +28,12 @@ enum class FileProblem {
     BadLogHeader
 };
 
-// Reads a result file into a series, or a kestrova-log file (of either form) into its recording when given
-// one, from where it left off each time, while another program may be appending to it. Only complete lines
-// are read; the line being written waits for its line end. A file replaced by another one, cut shorter or
-// written over in place is read again from its start; a file that disappears leaves its readings in the
-// series. Memory grows with the readings read, never with what the file's size claims. The path is kept as
-// bytes, since a folder name need not be valid in any encoding.
+// Reads a result file into a series, or a kestrova-log file into its recording when given one, from where it
+// left off each time, while another program may be appending to it. Only complete lines are read; the line
+// being written waits for its line end. A file replaced by another one, cut shorter or written over in place
+// is read again from its start; a file that disappears leaves its readings in the series. Memory grows with
+// the readings read, never with what the file's size claims. The path is kept as bytes, since a folder
+// name need not be valid in any encoding.
 class ResultFileReader {
 public:
     ResultFileReader(QByteArray path, ReadingSeries& series, LogRecording* log = nullptr);
@@ -72,6 +72,7 @@ private:
     void takeLogLine(qint64 number, std::string_view text);
     // Whether the file is a WAV file; nullopt while it is too short to tell.
     std::optional<bool> isWav(qint64 size);
+    // Hands the step to the WAV form's reader.
     bool readWav(qint64 maxBytes);
 
     // The first and the last bytes read, to tell a file written over in place.
