@@ -81,10 +81,10 @@ QByteArray headerText(const LogDescription& log, char decimalSeparator) {
 
 QByteArray wavChunkText(const LogDescription& log) {
     QByteArray text = headerText(log, '.');
-    for (std::size_t c = 0; c < log.columns.size(); ++c)
-        text += line(ScaleKey, QByteArray::number(qulonglong(c + 1)) + FieldSeparator +
-                                   fileNumber(log.columns[c].gain, '.') + FieldSeparator +
-                                   fileNumber(log.columns[c].offset, '.'));
+    int number = 0;
+    for (const LogColumn& column : log.columns)
+        text += line(ScaleKey, QByteArray::number(++number) + FieldSeparator + fileNumber(column.gain, '.') +
+                                   FieldSeparator + fileNumber(column.offset, '.'));
     return text;
 }
 
