@@ -35,7 +35,8 @@ int writeOutput(QByteArrayView text) {
         return EBADF;
     qsizetype written = 0;
     while (written < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + written, static_cast<size_t>(text.size() - written));
+        const ssize_t n =
+            ::write(STDOUT_FILENO, text.data() + written, static_cast<size_t>(text.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

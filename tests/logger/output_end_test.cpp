@@ -138,8 +138,7 @@ TEST_F(LogOutputOnAFullDisk, StandardOutputIntoAFileEndsWithAWholeLine) {
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier\n");
     earlier.close();
-    const Finished finished =
-        shell(QStringLiteral("exec \"$P\" -c 0-3 -f 100000 -o - >>'%1'").arg(path));
+    const Finished finished = shell(QStringLiteral("exec \"$P\" -c 0-3 -f 100000 -o - >>'%1'").arg(path));
     EXPECT_EQ(finished.status, 1);
     EXPECT_TRUE(QString::fromUtf8(finished.err).contains(QStringLiteral("диск заполнен")))
         << finished.err.constData();
