@@ -1,7 +1,7 @@
 #include "platform/standard_streams.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +26,8 @@ TEST(StandardStreams, ClosedOnesAreOpenedOnDevNullBeforeAFileCanTakeThem) {
         ::close(STDERR_FILENO);
         standard_streams::openClosed();
         const int file = ::open("/proc/self/status", O_RDONLY);
-        const int failed = (!isDevNull(STDOUT_FILENO)) | (!isDevNull(STDERR_FILENO)) << 1 |
-                           (file < 3) << 2 | (!standard_streams::wasClosed(STDOUT_FILENO)) << 3 |
+        const int failed = (!isDevNull(STDOUT_FILENO)) | (!isDevNull(STDERR_FILENO)) << 1 | (file < 3) << 2 |
+                           (!standard_streams::wasClosed(STDOUT_FILENO)) << 3 |
                            (!standard_streams::wasClosed(STDERR_FILENO)) << 4 |
                            standard_streams::wasClosed(STDIN_FILENO) << 5 |
                            (standard_streams::writeOutput("x") != EBADF) << 6;
