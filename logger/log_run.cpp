@@ -56,9 +56,13 @@ public:
     void push(const float* scan) {
         if (capacity_ == 0)
             return;
-        if (values_.size() < capacity_ * width_)
+        if (values_.size() < capacity_ * width_) {
+            // Doubling, but never past the scans asked for.
+            if (values_.size() == values_.capacity())
+                values_.reserve(
+                    std::min(std::max<std::size_t>(2 * values_.size(), 1024), capacity_ * width_));
             values_.insert(values_.end(), scan, scan + width_);
-        else
+        } else
             std::copy(scan, scan + width_, values_.begin() + static_cast<std::ptrdiff_t>(next_ * width_));
         next_ = (next_ + 1) % capacity_;
         count_ = std::min(count_ + 1, capacity_);
