@@ -104,7 +104,8 @@ TEST_P(ChannelList, Mended) {
     expectAnswer(Mended, GetParam().list, GetParam().mended);
 }
 
-INSTANTIATE_TEST_SUITE_P(Model, ChannelList, ::testing::ValuesIn(ListCases));
+INSTANTIATE_TEST_SUITE_P(Model, ChannelList, ::testing::ValuesIn(ListCases),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 } // namespace
 } // namespace kestrova::testing::model

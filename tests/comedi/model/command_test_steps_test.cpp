@@ -87,7 +87,8 @@ TEST_P(CommandTestSteps, EachStepRefusesWhatTheDriverRefuses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Model, CommandTestSteps, ::testing::ValuesIn(StepCases));
+INSTANTIATE_TEST_SUITE_P(Model, CommandTestSteps, ::testing::ValuesIn(StepCases),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 // adv_pci1710 reads the channel list at step 5 without looking whether there is one: a kernel
 // oops with the device's lock held. The model refuses and says so in the kernel's log.

@@ -1,5 +1,6 @@
 #include "model_device.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -75,6 +76,15 @@ std::string KernelLog::since() {
             lines += text.substr(start + 1, text.find('\n', start) - start);
     }
     return lines;
+}
+
+std::string caseName(const char* text) {
+    std::string name(text);
+    for (char& c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0)
+            c = '_';
+    }
+    return name;
 }
 
 std::vector<sampl_t> readToTheEnd(comedi_t* device, std::size_t limit, int& error) {

@@ -71,6 +71,9 @@ private:
     int file_;
 };
 
+// A table row's text as a test name: letters and digits, the rest "_".
+std::string caseName(const char* text);
+
 // The samples that a read of the running command returns until the command ends, at most
 // `limit` of them; errno of a failing read goes to `error` (0 when the command ended).
 std::vector<sampl_t> readToTheEnd(comedi_t* device, std::size_t limit, int& error);

@@ -85,7 +85,12 @@ TEST_P(EveryDevice, EachRangeReadsTheVoltageOrItsEnd) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Model, EveryDevice, ::testing::Values(Shipped, Mended, NoInterrupt));
+INSTANTIATE_TEST_SUITE_P(Model, EveryDevice, ::testing::Values(Shipped, Mended, NoInterrupt),
+                         [](const auto& info) {
+                             return info.param == Shipped  ? "Shipped"
+                                    : info.param == Mended ? "Mended"
+                                                           : "NoInterrupt";
+                         });
 
 // As adv_pci1710 without its interrupt: neither the read subdevice nor any command.
 TEST(NoInterrupt, TakesNoCommand) {
