@@ -31,11 +31,23 @@ void setUp(QCommandLineParser& parser, const Options& options) {
     parser.addOptions({options.help, options.version, options.registerApp, options.unregisterApp});
 }
 
+// The parser names an option without its dashes; the user is shown it as typed.
+QString asTyped(const QString& name, const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        QString typed = argument.section(u'=', 0, 0);
+        if (typed.startsWith(u'-') &&
+            QStringView(typed).mid(typed.startsWith(QStringLiteral("--")) ? 2 : 1) == name)
+            return typed;
+    }
+    return name;
+}
+
 // Qt's parser words its errors in English; the program speaks Russian, so the refusal is
 // worded here from what the parser found.
 QString parseError(const QCommandLineParser& parser, const QStringList& arguments) {
     if (!parser.unknownOptionNames().isEmpty())
-        return QStringLiteral("Неизвестный параметр «%1».").arg(parser.unknownOptionNames().first());
+        return QStringLiteral("Неизвестный параметр «%1».")
+            .arg(asTyped(parser.unknownOptionNames().first(), arguments));
     for (const QString& argument : arguments.mid(1))
         if (argument.startsWith(u'-') && argument.contains(u'='))
             return QStringLiteral("Параметр «%1» не принимает значения.").arg(argument.section(u'=', 0, 0));
