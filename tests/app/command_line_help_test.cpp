@@ -85,5 +85,31 @@ TEST(HelpTextOfTheBuild, OffersItsRealDriversOnly) {
     EXPECT_EQ(offered.join(u' ').toStdString(), expected.join(u' ').toStdString());
 }
 
+// Output asked for that cannot arrive is a failure, in one line.
+TEST(VersionOutput, FailsWhenItCannotArrive) {
+    const struct {
+        const char* command;
+        int status;
+        const char* err;
+    } rows[] = {
+        {"\"$P\" --version >/dev/null", 0, ""},
+        {"\"$P\" --version >&-", 1, "kestrova: не удалось вывести: стандартный вывод закрыт\n"},
+        {"\"$P\" --help >/dev/full", 1, "kestrova: не удалось вывести: No space left on device\n"},
+    };
+    for (const auto& row : rows) {
+        QProcess bash;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("P"), QStringLiteral(KESTROVA_PROGRAM));
+        bash.setProcessEnvironment(environment);
+        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(row.command)});
+        ASSERT_TRUE(bash.waitForFinished(20000));
+        EXPECT_EQ(bash.exitCode(), row.status) << row.command;
+        // Qt's own notice of a missing runtime folder may come first.
+        const QString err = QString::fromUtf8(bash.readAllStandardError());
+        EXPECT_EQ(err.count(QStringLiteral("kestrova")), row.err[0] == '\0' ? 0 : 1) << err.toStdString();
+        EXPECT_TRUE(err.endsWith(QString::fromUtf8(row.err))) << err.toStdString();
+    }
+}
+
 } // namespace
 } // namespace kestrova

@@ -1,0 +1,115 @@
+#include "program_fixture.h"
+#include "qt_print.h"
+#include "support/small_file_system.h"
+
+#include <QFile>
+#include <charconv>
+#include <cmath>
+#include <sndfile.h>
+
+namespace kestrova::logger::testing {
+namespace {
+
+// A number as Python's repr gives a float: the shortest digits, ".0" for a whole one.
+QString pythonRepr(double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    QString number = QString::fromLatin1(text, end - text);
+    return number.contains(u'.') || number.contains(u'e') ? number : number + QStringLiteral(".0");
+}
+
+// The frames of a log as libsndfile reads it, and the rate of its header.
+struct Frames {
+    SF_INFO info{};
+    std::vector<float> values;
+};
+
+Frames framesOf(const QString& path) {
+    Frames frames;
+    SNDFILE* sound = sf_open(QFile::encodeName(path).constData(), SFM_READ, &frames.info);
+    if (!sound)
+        return frames;
+    frames.values.resize(std::size_t(frames.info.frames * frames.info.channels));
+    sf_readf_float(sound, frames.values.data(), frames.info.frames);
+    sf_close(sound);
+    return frames;
+}
+
+class WavLogProgram : public LogProgram {
+protected:
+    void SetUp() override { configure(rampBoard()); }
+};
+
+// Read as a user's Python reads it (Debian's soundfile and numpy): the exact rate from our
+// chunk, the columns' names, the stand-in's values and the lost scans as a run of NaN frames.
+TEST_F(WavLogProgram, ReadInPythonAsTheStandInGaveIt) {
+    configure(rampBoard("stream-overrun 10 5\n"));
+    const Finished finished = run({"-c", "0-2", "-f", "64", "-n", "20", "--name", "1:Опора", "-o", "o.wav"});
+    ASSERT_EQ(finished.status, 3) << finished.err.constData();
+    EXPECT_TRUE(QString::fromUtf8(finished.err).contains(QStringLiteral("в o.wav"))) << finished.err.constData();
+    QProcess python;
+    python.start(QStringLiteral(KESTROVA_PYTHON), {QStringLiteral(READ_WAV_LOG_SCRIPT), workFile(QStringLiteral("o.wav"))});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList expected{QStringLiteral("rate;64.0;64"),
+                         QStringLiteral("columns;Канал 0 [±10 V] (В);Канал 1 «Опора» [±10 V] (В);Канал 2 [±10 V] (В)")};
+    for (int scan = 0; scan < 20; ++scan) {
+        if (scan == 10)
+            expected << QStringLiteral("gap;5;10");
+        if (scan >= 10 && scan < 15)
+            continue;
+        // Channel 0 reads its own time in volts, channel 1 2.5 V, channel 2 -1.25 V.
+        const QString time = pythonRepr(scan / 64.0);
+        expected << QStringList{time, time, QStringLiteral("2.5"), QStringLiteral("-1.25")}.join(u';');
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+// Written as it arrives, with the header's sizes kept up to date: after a SIGKILL every reader
+// opens the file as it is and finds every scan one after the other, with no repair step.
+TEST_F(WavLogProgram, SigkillLeavesAFileEveryReaderOpens) {
+    QProcess program;
+    start(program, {"-c", "0-7", "-f", "1000", "-o", "k.wav"});
+    ASSERT_TRUE(grows(program, QStringLiteral("k.wav"), 64LL * 1024));
+    program.kill();
+    program.waitForFinished();
+    const Frames frames = framesOf(workFile(QStringLiteral("k.wav")));
+    ASSERT_EQ(frames.info.channels, 8);
+    EXPECT_EQ(frames.info.samplerate, 1000);
+    ASSERT_GT(frames.info.frames, 1500);
+    EXPECT_GE(double(QFile(workFile(QStringLiteral("k.wav"))).size()), double(frames.info.frames) * 32);
+    for (sf_count_t f = 0; f < frames.info.frames; ++f) {
+        ASSERT_EQ(frames.values[std::size_t(f) * 8], float(double(f) / 1000)) << f;
+        ASSERT_EQ(frames.values[std::size_t(f) * 8 + 7], -1.25f) << f;
+    }
+}
+
+// A full disk stops the run with the CSV's one line and exit 1, and leaves a valid file of whole frames.
+TEST_F(WavLogProgram, FullDiskStopsWithOneLineKeepingAValidFile) {
+    kestrova::testing::SmallFileSystem disk(512LL * 1024);
+    if (!disk.reason().isEmpty())
+        GTEST_SKIP() << disk.reason().constData();
+    const QString path = disk.path() + QStringLiteral("/full.wav");
+    const Finished finished = run({"-c", "0-3", "-f", "100000", "-o", path});
+    EXPECT_EQ(finished.status, 1);
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: диск заполнен: запись в «"))) << finished.err.constData();
+    const Frames frames = framesOf(path);
+    ASSERT_GT(frames.info.frames, 256 * 1024 / 16);
+    for (sf_count_t f = 0; f < frames.info.frames; ++f)
+        ASSERT_EQ(frames.values[std::size_t(f) * 4 + 1], 2.5f) << f;
+}
+
+// With --format wav the default names are Log.wav, Log_1.wav, ...: never over an earlier file.
+TEST_F(WavLogProgram, DefaultNamesOfTheWavForm) {
+    ASSERT_EQ(run({"-n", "3", "-q", "--format", "wav"}).status, 0);
+    ASSERT_EQ(run({"-n", "5", "-q", "--format", "wav"}).status, 0);
+    EXPECT_EQ(framesOf(workFile(QStringLiteral("Log.wav"))).info.frames, 3);
+    EXPECT_EQ(framesOf(workFile(QStringLiteral("Log_1.wav"))).info.frames, 5);
+    EXPECT_FALSE(QFile::exists(workFile(QStringLiteral("Log.csv"))));
+}
+
+} // namespace
+} // namespace kestrova::logger::testing
