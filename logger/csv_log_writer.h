@@ -26,6 +26,8 @@ public:
     void write() override { file_.write(); }
     void finish() override { file_.finish(); }
     void removeIfEmpty() override { file_.removeIfEmpty(); }
+    LogFile::End ended() const override { return file_.ended(); }
+    std::int64_t scansDropped() const override { return file_.scansDropped(); }
     std::int64_t size() const override { return file_.size(); }
     const QString& name() const override { return file_.name(); }
 

@@ -88,11 +88,11 @@ LogFile LogFile::create(const QByteArray& path) {
     return LogFile(descriptor, path, false);
 }
 
-LogFile LogFile::createFirstFree(const QByteArray& folder) {
+LogFile LogFile::createFirstFree(const QByteArray& folder, const QByteArray& suffix) {
     const QByteArray prefix = folder.isEmpty() || folder == "." ? QByteArray() : folder + '/';
     for (int counter = 0; counter < std::numeric_limits<int>::max(); ++counter) {
         const QByteArray path =
-            prefix + (counter == 0 ? QByteArray("Log.csv") : "Log_" + QByteArray::number(counter) + ".csv");
+            prefix + (counter == 0 ? "Log" + suffix : "Log_" + QByteArray::number(counter) + suffix);
         const int descriptor = createExclusively(path);
         if (descriptor >= 0)
             return LogFile(descriptor, path, false);
@@ -100,7 +100,8 @@ LogFile LogFile::createFirstFree(const QByteArray& folder) {
         if (errno != EEXIST && errno != EISDIR)
             throw creationFailure(errno, path);
     }
-    throw LogError::failure(QStringLiteral("в папке нет свободного имени Log_N.csv"));
+    throw LogError::failure(
+        QStringLiteral("в папке нет свободного имени Log_N%1").arg(QString::fromUtf8(suffix)));
 }
 
 void LogFile::write() {

@@ -25,8 +25,9 @@ public:
 
     // The path given, created as a new file (never over one), or "-" for standard output.
     static LogFile create(const QByteArray& path);
-    // The first free name of Log.csv, Log_1.csv, Log_2.csv, ... in `folder`, taken exclusively.
-    static LogFile createFirstFree(const QByteArray& folder);
+    // The first free name of Log.csv, Log_1.csv, Log_2.csv, ... (or of another suffix) in
+    // `folder`, taken exclusively.
+    static LogFile createFirstFree(const QByteArray& folder, const QByteArray& suffix = ".csv");
 
     LogFile(LogFile&& other) noexcept;
     LogFile& operator=(LogFile&&) = delete;
@@ -51,8 +52,10 @@ public:
     const QString& name() const { return name_; }
     bool isStandardOutput() const { return standardOutput_; }
 
-    // For a writer of another form that writes the descriptor itself, and fails in the same words.
+    // For a writer of another form that writes the descriptor itself, says how far, and fails
+    // in the same words.
     int descriptor() const { return descriptor_; }
+    void wrote(std::int64_t size) { size_ = size; }
     [[noreturn]] void fail(int error);
 
 private:

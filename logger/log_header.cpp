@@ -1,26 +1,19 @@
 #include "log_header.h"
 
-#include <charconv>
-
 namespace kestrova::logger {
 
-QByteArray fileNumber(double value, char decimalSeparator) {
-    char text[400];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    QByteArray number(text, result.ptr - text);
-    return number.replace('.', decimalSeparator);
-}
-
-QByteArray logHeader(const AcquisitionPlan& plan, const QDateTime& firstScan, double scanRate,
-                     char decimalSeparator) {
-    QByteArray header = "kestrova-log;" + QByteArray::number(LogFormatVersion) + "\r\n";
-    header += "Начало (UTC);" + firstScan.toUTC().toString(Qt::ISODateWithMs).toUtf8() + "\r\n";
-    header += "Плата;" + plan.boardName.toUtf8() + "\r\n";
-    header += "Частота (скан/с);" + fileNumber(scanRate, decimalSeparator) + "\r\n";
-    header += "Время (с)";
-    for (const QString& name : plan.columnNames)
-        header += ';' + name.toUtf8();
-    return header + "\r\n";
+log_format::LogDescription logDescription(const AcquisitionPlan& plan, const QDateTime& firstScan,
+                                          double scanRate) {
+    log_format::LogDescription log;
+    log.start = firstScan.toUTC();
+    log.board = plan.boardName;
+    log.rate = scanRate;
+    for (std::size_t c = 0; c < plan.columns.size(); ++c) {
+        const ValueColumn& column = plan.columns[c];
+        log.columns.push_back({plan.columnNames[qsizetype(c)], column.scaled ? column.gain : 1,
+                               column.scaled ? column.offset : 0});
+    }
+    return log;
 }
 
 } // namespace kestrova::logger

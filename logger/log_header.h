@@ -1,20 +1,15 @@
 #pragma once
 
 #include "acquisition_plan.h"
+#include "log_format/log_description.h"
 
 #include <QDateTime>
 
 namespace kestrova::logger {
 
-// The file's version: a reader refuses one it does not know.
-constexpr int LogFormatVersion = 1;
-
-// The header's five lines, each ending in CR LF, in UTF-8: format, start time of the first scan
-// written (UTC, milliseconds), board, the rate the device runs at, column names.
-QByteArray logHeader(const AcquisitionPlan& plan, const QDateTime& firstScan, double scanRate,
-                     char decimalSeparator);
-
-// A rate or a time as the file writes numbers: the shortest exact text, in fixed form.
-QByteArray fileNumber(double value, char decimalSeparator);
+// What the log says before its first scan: the time of the first scan written, the board, the
+// rate the device runs at, and the columns with their scales.
+log_format::LogDescription logDescription(const AcquisitionPlan& plan, const QDateTime& firstScan,
+                                          double scanRate);
 
 } // namespace kestrova::logger

@@ -4,6 +4,7 @@
 #include "adsapi_stream.h"
 #include "board_catalog.h"
 #include "command_line.h"
+#include "csv_log_writer.h"
 #include "driver/adsapi.h"
 #include "driver_scan_source.h"
 #include "log_error.h"
@@ -17,6 +18,7 @@
 #include "platform/termination_signals.h"
 #include "run_report.h"
 #include "terminal_control.h"
+#include "wav_log_writer.h"
 
 #include <QFileInfo>
 #include <csignal>
@@ -40,15 +42,24 @@ char decimalSeparator(const LogOptions& options) {
     return separator == u',' ? ',' : '.';
 }
 
-RunSettings settingsOf(const LogOptions& options, char separator) {
+RunSettings settingsOf(const LogOptions& options) {
     RunSettings settings;
     settings.rate = options.rate;
     settings.scans = options.scans;
     settings.duration = options.duration;
     settings.delay = options.delay;
     settings.preTrigger = options.preTrigger;
-    settings.decimalSeparator = separator;
     return settings;
+}
+
+// The file made anew, never over another one, and its form's writer.
+std::unique_ptr<LogWriter> writerFor(const LogOptions& options, const AcquisitionPlan& plan, char separator) {
+    const bool wav = options.logForm() == LogForm::Wav;
+    LogFile file = options.output.isEmpty() ? LogFile::createFirstFree(".", wav ? ".wav" : ".csv")
+                                            : LogFile::create(options.output);
+    if (wav)
+        return std::make_unique<WavLogWriter>(std::move(file), plan.columns);
+    return std::make_unique<CsvLogWriter>(std::move(file), plan.columns, separator);
 }
 
 int record(const LogOptions& options, AdsApi& driver) {
@@ -56,22 +67,22 @@ int record(const LogOptions& options, AdsApi& driver) {
     const Board& board = chooseBoard(boards, options.board);
     const AcquisitionPlan plan = planAcquisition(options, board);
     std::unique_ptr<ScanSource> source = openScanSource(driver, board.number);
-    LogFile file = options.output.isEmpty() ? LogFile::createFirstFree(".") : LogFile::create(options.output);
     const char separator = decimalSeparator(options);
+    std::unique_ptr<LogWriter> log = writerFor(options, plan, separator);
     TerminationSignals termination(nullptr, TerminationSignals::Calls::Interrupted);
     // The progress line goes where the user looks, but not in between the lines of the file itself.
-    const bool fileOnTerminal = file.isStandardOutput() && ::isatty(STDOUT_FILENO) == 1;
+    const bool fileOnTerminal = options.output == LogFile::StandardOutput && ::isatty(STDOUT_FILENO) == 1;
     TerminalControl control(termination, !options.quiet && !fileOnTerminal && ::isatty(STDERR_FILENO) == 1,
                             separator);
     RunOutcome outcome;
     try {
-        outcome = runAcquisition(plan, settingsOf(options, separator), *source, file, control);
+        outcome = runAcquisition(plan, settingsOf(options), *source, *log, control);
     } catch (const LogError&) {
         control.clearProgress();
         throw;
     }
     control.clearProgress();
-    printLine(stderr, QStringLiteral("kestrova-log: ") + summaryText(outcome, file.name(), separator));
+    printLine(stderr, QStringLiteral("kestrova-log: ") + summaryText(outcome, log->name(), separator));
     if (!outcome.stopFailure.isEmpty())
         printLine(stderr, QStringLiteral("kestrova-log: все сканы записаны, но ") + outcome.stopFailure);
     if (outcome.readerGone) {

@@ -1,9 +1,9 @@
 #include "log_run.h"
 
 #include "log_error.h"
-#include "log_file.h"
 #include "log_header.h"
-#include "scan_format.h"
+#include "log_writer.h"
+#include "run_trigger.h"
 #include "scan_source.h"
 
 #include <algorithm>
@@ -26,77 +26,12 @@ constexpr double ReadSeconds = 0.05;
 constexpr std::int32_t MaxReadScans = 1 << 16;
 constexpr double MaxDelaySeconds = 1e9;
 
-// A level crossing between two consecutive scans; a gap or the start leaves no previous scan.
-class CrossingWatch {
-public:
-    explicit CrossingWatch(const Condition& condition) : condition_(condition) {}
-
-    bool crossed(const float* values) {
-        const double value = ScanFormat::valueOf(condition_.value, values);
-        const bool crossing = previous_ && (condition_.direction == Crossing::Direction::Rising
-                                                ? *previous_ < condition_.level && value >= condition_.level
-                                                : *previous_ > condition_.level && value <= condition_.level);
-        previous_ = value;
-        return crossing;
-    }
-    void forget() { previous_.reset(); }
-
-private:
-    Condition condition_;
-    std::optional<double> previous_;
-};
-
-// The last scans before the start condition held, for --pre-trigger. Its memory grows with the
-// scans that come, up to the number asked for.
-class ScanRing {
-public:
-    ScanRing(std::int64_t scans, std::size_t width)
-        : capacity_(static_cast<std::size_t>(scans)), width_(width) {}
-
-    void push(const float* scan) {
-        if (capacity_ == 0)
-            return;
-        if (values_.size() < capacity_ * width_) {
-            // Doubling, but never past the scans asked for.
-            if (values_.size() == values_.capacity())
-                values_.reserve(
-                    std::min(std::max<std::size_t>(2 * values_.size(), 1024), capacity_ * width_));
-            values_.insert(values_.end(), scan, scan + width_);
-        } else
-            std::copy(scan, scan + width_, values_.begin() + static_cast<std::ptrdiff_t>(next_ * width_));
-        next_ = (next_ + 1) % capacity_;
-        count_ = std::min(count_ + 1, capacity_);
-    }
-    std::size_t size() const { return count_; }
-    // The i-th oldest scan held.
-    const float* at(std::size_t i) const {
-        return values_.data() + ((next_ + capacity_ - count_ + i) % capacity_) * width_;
-    }
-    void clear() {
-        values_.clear();
-        count_ = next_ = 0;
-    }
-
-private:
-    std::vector<float> values_;
-    std::size_t capacity_;
-    std::size_t width_;
-    std::size_t next_ = 0;
-    std::size_t count_ = 0;
-};
-
 class Run {
 public:
-    Run(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source, LogFile& file,
+    Run(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source, LogWriter& log,
         RunControl& control)
-        : plan_(plan), settings_(settings), source_(source), file_(file), control_(control),
-          width_(plan.channels.size()), ring_(plan.startWhen ? settings.preTrigger : 0, width_),
-          started_(Clock::now()) {
-        if (plan.startWhen)
-            startWatch_.emplace(*plan.startWhen);
-        if (plan.stopWhen)
-            stopWatch_.emplace(*plan.stopWhen);
-    }
+        : plan_(plan), settings_(settings), source_(source), log_(log), control_(control),
+          width_(plan.channels.size()), trigger_(plan, settings.preTrigger), started_(Clock::now()) {}
 
     RunOutcome run() {
         if (!waitBeforeStart())
@@ -113,19 +48,18 @@ public:
             limit_ = *settings_.scans;
         else if (settings_.duration)
             limit_ = scansIn(*settings_.duration, outcome_.rateSet);
-        format_.emplace(plan_.columns, outcome_.rateSet, settings_.decimalSeparator);
-        if (!plan_.startWhen)
+        if (!trigger_.hasStart())
             beginFile(0);
         const auto readScans = static_cast<std::int32_t>(
             std::clamp(std::ceil(outcome_.rateSet * ReadSeconds), 1.0, static_cast<double>(MaxReadScans)));
         values_.resize(static_cast<std::size_t>(readScans) * width_);
         lastWrite_ = started_;
         while (!done_) {
-            if (control_.stopRequested() || file_.ended() == LogFile::End::Interrupted) {
+            if (control_.stopRequested() || log_.ended() == LogFile::End::Interrupted) {
                 outcome_.stoppedBySignal = true;
                 break;
             }
-            if (file_.ended() == LogFile::End::ReaderGone) {
+            if (log_.ended() == LogFile::End::ReaderGone) {
                 outcome_.readerGone = true;
                 break;
             }
@@ -137,8 +71,8 @@ public:
             if (read.finished)
                 done_ = true;
             const Clock::time_point now = Clock::now();
-            if (now - lastWrite_ >= WriteInterval || file_.pending().size() >= WriteBytes) {
-                file_.write();
+            if (now - lastWrite_ >= WriteInterval || log_.pendingBytes() >= WriteBytes) {
+                log_.write();
                 lastWrite_ = now;
             }
             control_.progress(progress(now));
@@ -154,9 +88,9 @@ public:
         } catch (const LogError&) {
         }
         if (!writing())
-            file_.removeIfEmpty();
+            log_.removeIfEmpty();
         try {
-            file_.finish();
+            log_.finish();
         } catch (const LogError&) {
         }
     }
@@ -183,8 +117,7 @@ private:
         firstWritten_ = first;
         const QDateTime firstScan =
             startTime_.addMSecs(std::llround(1000.0 * static_cast<double>(first) / outcome_.rateSet));
-        file_.pending().append(
-            logHeader(plan_, firstScan, outcome_.rateSet, settings_.decimalSeparator).toStdString());
+        log_.begin(logDescription(plan_, firstScan, outcome_.rateSet));
     }
 
     bool writing() const { return firstWritten_.has_value(); }
@@ -200,48 +133,43 @@ private:
         if (writing()) {
             outcome_.progress.scansLost += lost;
             ++outcome_.gaps;
-            format_->appendGap(file_.pending(), lost, nextScan_ - *firstWritten_);
+            log_.gap(lost, nextScan_ - *firstWritten_);
         }
         nextScan_ += lost;
-        ring_.clear();
-        if (startWatch_)
-            startWatch_->forget();
-        if (stopWatch_)
-            stopWatch_->forget();
+        trigger_.gap();
     }
 
     void scan(const float* values) {
         const std::int64_t number = nextScan_++;
         if (!writing()) {
-            if (!startWatch_->crossed(values)) {
-                ring_.push(values);
+            if (!trigger_.starts(values))
                 return;
-            }
             // A counted run holds its crossing: no more scans before it than leave room for it.
-            auto kept = static_cast<std::int64_t>(ring_.size());
+            auto kept = static_cast<std::int64_t>(trigger_.kept());
             if (limit_)
                 kept = std::min(kept, *limit_ - 1);
             beginFile(number - kept);
             for (std::int64_t i = 0; i < kept; ++i)
-                write(number - kept + i, ring_.at(ring_.size() - static_cast<std::size_t>(kept - i)));
-            ring_.clear();
+                write(number - kept + i,
+                      trigger_.keptScan(trigger_.kept() - static_cast<std::size_t>(kept - i)));
+            trigger_.release();
         }
         write(number, values);
-        if (stopWatch_ && stopWatch_->crossed(values))
+        if (trigger_.stops(values))
             done_ = true;
         if (limit_ && nextScan_ - *firstWritten_ >= *limit_)
             done_ = true;
     }
 
     void write(std::int64_t number, const float* values) {
-        format_->appendScan(file_.pending(), number - *firstWritten_, values);
+        log_.scan(number - *firstWritten_, values);
         ++outcome_.progress.scansWritten;
     }
 
     RunProgress progress(Clock::time_point now) {
         outcome_.progress.elapsed = std::chrono::duration<double>(now - started_).count();
         outcome_.progress.scansRead = nextScan_;
-        outcome_.progress.fileSize = file_.size();
+        outcome_.progress.fileSize = log_.size();
         return outcome_.progress;
     }
 
@@ -259,16 +187,14 @@ private:
             outcome_.rateSet = outcome_.rateSet > 0 ? outcome_.rateSet : settings_.rate;
         }
         // A run that wrote no scan still leaves a file that says what it was.
-        if (!writing()) {
-            format_.emplace(plan_.columns, outcome_.rateSet, settings_.decimalSeparator);
+        if (!writing())
             beginFile(nextScan_);
-        }
-        file_.finish();
+        log_.finish();
         progress(Clock::now());
-        outcome_.progress.scansWritten -= file_.scansDropped();
-        if (file_.ended() == LogFile::End::ReaderGone)
+        outcome_.progress.scansWritten -= log_.scansDropped();
+        if (log_.ended() == LogFile::End::ReaderGone)
             outcome_.readerGone = true;
-        else if (file_.ended() == LogFile::End::Interrupted)
+        else if (log_.ended() == LogFile::End::Interrupted)
             outcome_.stoppedBySignal = true;
         return outcome_;
     }
@@ -276,13 +202,10 @@ private:
     const AcquisitionPlan& plan_;
     const RunSettings& settings_;
     ScanSource& source_;
-    LogFile& file_;
+    LogWriter& log_;
     RunControl& control_;
     std::size_t width_;
-    std::optional<ScanFormat> format_;
-    std::optional<CrossingWatch> startWatch_;
-    std::optional<CrossingWatch> stopWatch_;
-    ScanRing ring_;
+    RunTrigger trigger_;
     std::vector<float> values_;
     RunOutcome outcome_;
     std::optional<std::int64_t> limit_;
@@ -306,8 +229,8 @@ std::int64_t scansIn(double seconds, double rate) {
 }
 
 RunOutcome runAcquisition(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source,
-                          LogFile& file, RunControl& control) {
-    Run run(plan, settings, source, file, control);
+                          LogWriter& log, RunControl& control) {
+    Run run(plan, settings, source, log, control);
     try {
         return run.run();
     } catch (const LogError&) {

@@ -8,7 +8,7 @@
 
 namespace kestrova::logger {
 
-class LogFile;
+class LogWriter;
 class ScanSource;
 
 struct RunSettings {
@@ -17,7 +17,6 @@ struct RunSettings {
     std::optional<double> duration; // seconds of the device's time line
     double delay = 0;               // seconds before the first scan
     std::int64_t preTrigger = 0;
-    char decimalSeparator = '.';
 };
 
 // Where the run stands, for the progress line.
@@ -52,12 +51,12 @@ public:
     virtual QDateTime utcNow() = 0;
 };
 
-// One acquisition into the file, from the start to the end its settings or a signal give it.
-// Lines are written at least every WriteInterval, whole; a gap the driver reports becomes a gap
-// line and the run goes on. A failure (the driver, the disk) stops the acquisition, keeps what
+// One acquisition into the log, from the start to the end its settings or a signal give it.
+// What is gathered goes out at least every WriteInterval; a gap the driver reports becomes a
+// gap of the log and the run goes on. A failure (the driver, the disk) stops the acquisition, keeps what
 // was written, and throws LogError::failure.
 RunOutcome runAcquisition(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source,
-                          LogFile& file, RunControl& control);
+                          LogWriter& log, RunControl& control);
 
 // Scans in a run of `seconds` at `rate`, as a user counts them: seconds × rate, rounded; the
 // last one's time lies before the end.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log_file.h"
 #include "log_format/log_description.h"
 
 #include <QString>
@@ -29,6 +30,11 @@ public:
     virtual void finish() = 0;
     // After a run that failed before its header: the file it made goes again.
     virtual void removeIfEmpty() = 0;
+
+    // Why the output ended before the run did; what comes after it is dropped.
+    virtual LogFile::End ended() const = 0;
+    // Scans gathered but never handed on, since the output ended.
+    virtual std::int64_t scansDropped() const = 0;
 
     virtual std::int64_t size() const = 0;
     // The name for messages.

@@ -1,6 +1,6 @@
 #include "run_report.h"
 
-#include "log_header.h"
+#include "log_format/log_description.h"
 #include "platform/russian_plural.h"
 
 #include <cmath>
@@ -60,7 +60,7 @@ QString summaryText(const RunOutcome& outcome, const QString& fileName, char dec
                        .arg(progress.scansWritten)
                        .arg(fileName, sizeText(progress.fileSize, decimalSeparator),
                             decimal(progress.elapsed, 1, decimalSeparator),
-                            QString::fromUtf8(fileNumber(outcome.rateSet, decimalSeparator)));
+                            QString::fromUtf8(log_format::fileNumber(outcome.rateSet, decimalSeparator)));
     if (progress.scansLost > 0)
         text += QStringLiteral("; ПОТЕРЯНО сканов при переполнении: %1 (пропусков: %2)")
                     .arg(progress.scansLost)

@@ -38,7 +38,8 @@ public:
         if (values_.size() < capacity_ * width_) {
             // Doubling, but never past the scans asked for.
             if (values_.size() == values_.capacity())
-                values_.reserve(std::min(std::max<std::size_t>(2 * values_.size(), 1024), capacity_ * width_));
+                values_.reserve(
+                    std::min(std::max<std::size_t>(2 * values_.size(), 1024), capacity_ * width_));
             values_.insert(values_.end(), scan, scan + width_);
         } else
             std::copy(scan, scan + width_, values_.begin() + static_cast<std::ptrdiff_t>(next_ * width_));

@@ -1,5 +1,7 @@
 #include "scan_format.h"
 
+#include "log_format/log_vocabulary.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -15,8 +17,6 @@ constexpr std::size_t FloatRoom = 56;
 // happen, but it must not overflow.
 constexpr std::size_t DoubleRoom = 330;
 constexpr std::size_t TimeRoom = DoubleRoom;
-constexpr std::string_view GapStart = "Пропущено сканов;";
-constexpr std::string_view GapTime = ";с (с);";
 
 char* withSeparator(char* begin, char* end, char separator) {
     if (separator != '.')
@@ -77,13 +77,16 @@ void ScanFormat::appendScan(LineBuffer& out, std::int64_t scan, const float* val
 }
 
 void ScanFormat::appendGap(LineBuffer& out, std::int64_t lost, std::int64_t firstLost) const {
-    char* at = out.room(GapStart.size() + 24 + GapTime.size() + TimeRoom + 2);
-    at = std::copy(GapStart.begin(), GapStart.end(), at);
+    using namespace log_format;
+    char* at = out.room(GapKey.size() + 24 + GapTimeKey.size() + TimeRoom + 5);
+    at = std::copy(GapKey.begin(), GapKey.end(), at);
+    *at++ = FieldSeparator;
     at = std::to_chars(at, at + 24, lost).ptr;
-    at = std::copy(GapTime.begin(), GapTime.end(), at);
+    *at++ = FieldSeparator;
+    at = std::copy(GapTimeKey.begin(), GapTimeKey.end(), at);
+    *at++ = FieldSeparator;
     at = time(at, firstLost);
-    *at++ = '\r';
-    *at++ = '\n';
+    at = std::copy(LineEnd.begin(), LineEnd.end(), at);
     out.commit(at);
 }
 

@@ -1,6 +1,6 @@
 #include "terminal_control.h"
 
-#include "log_header.h"
+#include "log_format/log_description.h"
 #include "platform/termination_signals.h"
 #include "run_report.h"
 
@@ -48,8 +48,8 @@ void TerminalControl::progress(const RunProgress& progress) {
 void TerminalControl::rateDiffers(double asked, double set) {
     std::fputs(
         QStringLiteral("kestrova-log: плата не даёт %1 скан/с; частота %2 скан/с, время считается по ней\n")
-            .arg(QString::fromUtf8(fileNumber(asked, decimalSeparator_)),
-                 QString::fromUtf8(fileNumber(set, decimalSeparator_)))
+            .arg(QString::fromUtf8(log_format::fileNumber(asked, decimalSeparator_)),
+                 QString::fromUtf8(log_format::fileNumber(set, decimalSeparator_)))
             .toLocal8Bit()
             .constData(),
         stderr);

@@ -166,6 +166,7 @@ sf_count_t WavLogWriter::writeBytes(const void* data, sf_count_t count) {
     }
     position_ = start + count;
     end_ = std::max(end_, position_);
+    file_.wrote(end_);
     return count;
 }
 

@@ -30,6 +30,9 @@ public:
     void write() override;
     void finish() override;
     void removeIfEmpty() override { file_.removeIfEmpty(); }
+    // A file on a disk: no reader can go away, and nothing is dropped.
+    LogFile::End ended() const override { return LogFile::End::Open; }
+    std::int64_t scansDropped() const override { return 0; }
     std::int64_t size() const override { return end_; }
     const QString& name() const override { return file_.name(); }
 

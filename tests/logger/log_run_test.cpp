@@ -1,3 +1,4 @@
+#include "csv_log_writer.h"
 #include "fake_scan_source.h"
 #include "log_error.h"
 #include "log_file.h"
@@ -32,8 +33,8 @@ protected:
     QByteArray path() const { return QFile::encodeName(folder.filePath(QStringLiteral("run.csv"))); }
 
     RunOutcome run(const AcquisitionPlan& plan, const RunSettings& settings, FakeScanSource& source) {
-        LogFile file = LogFile::create(path());
-        return runAcquisition(plan, settings, source, file, control);
+        CsvLogWriter log(LogFile::create(path()), plan.columns, decimalSeparator);
+        return runAcquisition(plan, settings, source, log, control);
     }
 
     // The file's lines without their CR LF; the header's five lines dropped.
@@ -50,6 +51,7 @@ protected:
 
     QTemporaryDir folder;
     FakeControl control;
+    char decimalSeparator = '.';
 };
 
 TEST_F(LogRunTest, CountedRunLetsTheDeviceCountAndWritesExactlyThoseScans) {
@@ -75,7 +77,7 @@ TEST_F(LogRunTest, RateTheDeviceSetCountsTimesAndDuration) {
     RunSettings settings;
     settings.rate = 10;
     settings.duration = 0.5;
-    settings.decimalSeparator = ',';
+    decimalSeparator = ',';
     run(planOfOneChannel(), settings, source);
     EXPECT_EQ(control.rateNote, std::make_pair(10.0, 8.0));
     EXPECT_EQ(source.scanCountAsked, 0);
@@ -233,7 +235,7 @@ TEST_F(LogRunTest, OverrunWritesAGapLineAndTheRunGoesOnAlongTheDeviceTimeLine) {
     FakeScanSource source(std::move(script));
     RunSettings settings;
     settings.rate = 1000;
-    settings.decimalSeparator = ',';
+    decimalSeparator = ',';
     const RunOutcome outcome = run(plan, settings, source);
     EXPECT_EQ(body(), (QStringList{"0;1", "0,001;2", "Пропущено сканов;1500;с (с);0,002", "1,502;6",
                                    "1,503;4", "1,504;8"}));
@@ -354,11 +356,11 @@ TEST(LogRunFullDisk, StopsWithOneLineKeepingEveryWholeLine) {
     FakeScanSource source(std::move(script));
     FakeControl control;
     const QByteArray path = QFile::encodeName(disk.path() + QStringLiteral("/full.csv"));
-    LogFile file = LogFile::create(path);
+    CsvLogWriter log(LogFile::create(path), plan.columns, '.');
     RunSettings settings;
     settings.rate = 1e6;
     try {
-        runAcquisition(plan, settings, source, file, control);
+        runAcquisition(plan, settings, source, log, control);
         FAIL() << "the full disk went unnoticed";
     } catch (const LogError& error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("диск заполнен: запись в «")))

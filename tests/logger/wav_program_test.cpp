@@ -46,14 +46,18 @@ TEST_F(WavLogProgram, ReadInPythonAsTheStandInGaveIt) {
     configure(rampBoard("stream-overrun 10 5\n"));
     const Finished finished = run({"-c", "0-2", "-f", "64", "-n", "20", "--name", "1:Опора", "-o", "o.wav"});
     ASSERT_EQ(finished.status, 3) << finished.err.constData();
-    EXPECT_TRUE(QString::fromUtf8(finished.err).contains(QStringLiteral("в o.wav"))) << finished.err.constData();
+    EXPECT_TRUE(QString::fromUtf8(finished.err).contains(QStringLiteral("в o.wav")))
+        << finished.err.constData();
     QProcess python;
-    python.start(QStringLiteral(KESTROVA_PYTHON), {QStringLiteral(READ_WAV_LOG_SCRIPT), workFile(QStringLiteral("o.wav"))});
+    python.start(QStringLiteral(KESTROVA_PYTHON),
+                 {QStringLiteral(READ_WAV_LOG_SCRIPT), workFile(QStringLiteral("o.wav"))});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    QStringList expected{QStringLiteral("rate;64.0;64"),
-                         QStringLiteral("columns;Канал 0 [±10 V] (В);Канал 1 «Опора» [±10 V] (В);Канал 2 [±10 V] (В)")};
+    const QStringList lines =
+        QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList expected{
+        QStringLiteral("rate;64.0;64"),
+        QStringLiteral("columns;Канал 0 [±10 V] (В);Канал 1 «Опора» [±10 V] (В);Канал 2 [±10 V] (В)")};
     for (int scan = 0; scan < 20; ++scan) {
         if (scan == 10)
             expected << QStringLiteral("gap;5;10");
@@ -95,11 +99,34 @@ TEST_F(WavLogProgram, FullDiskStopsWithOneLineKeepingAValidFile) {
     EXPECT_EQ(finished.status, 1);
     const QString err = QString::fromUtf8(finished.err);
     EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
-    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: диск заполнен: запись в «"))) << finished.err.constData();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: диск заполнен: запись в «")))
+        << finished.err.constData();
     const Frames frames = framesOf(path);
     ASSERT_GT(frames.info.frames, 256 * 1024 / 16);
     for (sf_count_t f = 0; f < frames.info.frames; ++f)
         ASSERT_EQ(frames.values[std::size_t(f) * 4 + 1], 2.5f) << f;
+}
+
+// A size limit stops the run as a full disk does: one line, exit 1, a valid file of whole frames.
+TEST_F(WavLogProgram, FileSizeLimitStopsWithOneLineKeepingAValidFile) {
+    QProcess bash;
+    prepare(bash);
+    QProcessEnvironment environment = bash.processEnvironment();
+    environment.insert(QStringLiteral("P"), QStringLiteral(KESTROVA_LOG_PROGRAM));
+    bash.setProcessEnvironment(environment);
+    bash.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral("ulimit -f 100; exec \"$P\" -c 0-3 -f 100000 -o big.wav")});
+    const Finished finished = collect(bash, 30);
+    EXPECT_EQ(finished.status, 1);
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+    EXPECT_TRUE(err.contains(QStringLiteral("превышен предел размера файла"))) << finished.err.constData();
+    const Frames frames = framesOf(workFile(QStringLiteral("big.wav")));
+    EXPECT_GT(frames.info.frames, 50 * 1024 / 16);
+    EXPECT_LE(QFile(workFile(QStringLiteral("big.wav"))).size(), 100 * 1024);
+    for (sf_count_t f = 0; f < frames.info.frames; ++f)
+        ASSERT_EQ(frames.values[std::size_t(f) * 4 + 2], -1.25f) << f;
 }
 
 // With --format wav the default names are Log.wav, Log_1.wav, ...: never over an earlier file.
