@@ -1,0 +1,82 @@
+#include "log_recording.h"
+#include "program_fixture.h"
+#include "qt_print.h"
+#include "reading_series.h"
+#include "result_file_reader.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace kestrova::logger::testing {
+namespace {
+
+using plot::LogRecording;
+
+class LogRoundTrip : public LogProgram, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Lost: 5 scans from scan 10 on, 2 from scan 30 on.
+    void SetUp() override { configure(rampBoard("stream-overrun 10 5\nstream-overrun 30 2\n")); }
+
+    // The file read to its end by the plot's own reader, as its window reads it.
+    void readBack(const QString& name) {
+        plot::ResultFileReader reader(QFile::encodeName(workFile(name)), series, &log);
+        do
+            reader.readMore(1 << 20);
+        while (!reader.caughtUp());
+        ASSERT_EQ(reader.problem(), plot::FileProblem::None);
+        ASSERT_TRUE(reader.isLog());
+    }
+
+    plot::ReadingSeries series;
+    LogRecording log;
+};
+
+// What kestrova-log writes on the stand-in, the plot reads back: every value, every time and
+// every gap as the logger counted them, in either form.
+TEST_P(LogRoundTrip, PlotReadsBackWhatTheLoggerCounted) {
+    const QString name = QStringLiteral("rt.") + QString::fromLatin1(GetParam());
+    const Finished finished =
+        run({"-c", "0-2", "-f", "64", "-n", "40", "--name", "1:Опора", "--scale", "2:50:1:°C", "-o", name});
+    ASSERT_EQ(finished.status, 3) << finished.err.constData();
+    const QRegularExpressionMatch counted =
+        QRegularExpression(QStringLiteral("записано сканов: (\\d+) .*ПОТЕРЯНО сканов при переполнении: (\\d+) "
+                                          "\\(пропусков: (\\d+)\\)"))
+            .match(QString::fromUtf8(finished.err));
+    ASSERT_TRUE(counted.hasMatch()) << finished.err.constData();
+    const qsizetype written = counted.captured(1).toLongLong();
+    const qint64 lost = counted.captured(2).toLongLong();
+    const qint64 gaps = counted.captured(3).toLongLong();
+    EXPECT_EQ(written, 33);
+    EXPECT_EQ(lost, 7);
+
+    readBack(name);
+    ASSERT_TRUE(log.started());
+    EXPECT_EQ(log.header().rate, 64);
+    EXPECT_EQ(log.header().board, QStringLiteral("PCI-1713 I/O=E800H"));
+    ASSERT_EQ(log.columnCount(), 3);
+    EXPECT_EQ(log.header().columns[1].title, QStringLiteral("Канал 1 «Опора» [±10 V] (В)"));
+    EXPECT_EQ(log.header().columns[2].unit, QStringLiteral("°C"));
+    ASSERT_EQ(log.size(), written);
+    EXPECT_EQ(log.gaps(), gaps);
+    // Scan numbers run along the device's time line: the lost ones are the gaps between runs.
+    qint64 missing = 0;
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        const qint64 scan = log.scanNumber(i);
+        missing = scan - i;
+        EXPECT_EQ(log.timeAt(i), double(scan) / 64) << i;
+        // Channel 0 reads its own time in volts; channel 2 is -1.25 V scaled.
+        ASSERT_EQ(log.column(0).at(i), float(double(scan) / 64)) << i;
+        ASSERT_EQ(log.column(1).at(i), 2.5f) << i;
+        ASSERT_EQ(log.column(2).at(i), float(50 * -1.25 + 1)) << i;
+    }
+    EXPECT_EQ(missing, lost);
+    EXPECT_EQ(log.scanNumber(9), 9);
+    EXPECT_EQ(log.scanNumber(10), 15);
+    EXPECT_EQ(log.runEnd(0), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(LogForms, LogRoundTrip, ::testing::Values("csv", "wav"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
+} // namespace kestrova::logger::testing
