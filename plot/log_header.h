@@ -23,13 +23,12 @@ struct LogHeader {
     std::vector<LogColumn> columns;
 };
 
-// The first line's mark; a file that starts with it is a log, whatever follows.
-constexpr std::string_view LogMark = "kestrova-log;";
-// The one version this reader knows.
-constexpr int LogVersion = 1;
-
 // Why a header cannot be taken.
 enum class LogHeaderProblem { None, UnknownVersion, Unreadable };
+
+// Whether a file's first line is a log's, whatever follows the mark: a log of another version
+// is refused as such.
+bool startsAsLog(std::string_view firstLine);
 
 // Takes the header line with this number (1 to 5) into the header.
 LogHeaderProblem readLogHeaderLine(int number, std::string_view line, LogHeader& header);

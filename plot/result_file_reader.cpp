@@ -291,7 +291,7 @@ template <typename Feed> void ResultFileReader::parse(Feed&& feed, bool everythi
             std::string_view text = line.text;
             if (line.number == 1 && text.starts_with(Utf8Mark))
                 text.remove_prefix(Utf8Mark.size());
-            if (line.number == 1 && log_ && text.starts_with(LogMark)) {
+            if (line.number == 1 && log_ && startsAsLog(text)) {
                 logParser_ = std::make_unique<LogFileParser>(*log_);
                 splitter_.setMaxLength(LogMaxLineLength);
             }

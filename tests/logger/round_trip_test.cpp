@@ -39,8 +39,9 @@ TEST_P(LogRoundTrip, PlotReadsBackWhatTheLoggerCounted) {
         run({"-c", "0-2", "-f", "64", "-n", "40", "--name", "1:Опора", "--scale", "2:50:1:°C", "-o", name});
     ASSERT_EQ(finished.status, 3) << finished.err.constData();
     const QRegularExpressionMatch counted =
-        QRegularExpression(QStringLiteral("записано сканов: (\\d+) .*ПОТЕРЯНО сканов при переполнении: (\\d+) "
-                                          "\\(пропусков: (\\d+)\\)"))
+        QRegularExpression(
+            QStringLiteral("записано сканов: (\\d+) .*ПОТЕРЯНО сканов при переполнении: (\\d+) "
+                           "\\(пропусков: (\\d+)\\)"))
             .match(QString::fromUtf8(finished.err));
     ASSERT_TRUE(counted.hasMatch()) << finished.err.constData();
     const qsizetype written = counted.captured(1).toLongLong();
