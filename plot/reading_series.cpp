@@ -18,7 +18,7 @@ void ReadingSeries::append(std::span<const Reading> readings) {
             times_.push_back(r.seconds);
             values_.push_back(r.value);
         }
-        rebuildLevelsFrom(oldSize);
+        pyramid_.update(oldSize, size(), values());
         return;
     }
     std::vector<Reading> sorted;
@@ -51,14 +51,14 @@ void ReadingSeries::append(std::span<const Reading> readings) {
     }
     if (from < oldSize)
         ++revision_;
-    rebuildLevelsFrom(from);
+    pyramid_.update(from, size(), values());
 }
 
 void ReadingSeries::clear() {
     ++revision_;
     times_ = {};
     values_ = {};
-    levels_ = {};
+    pyramid_.clear();
 }
 
 qsizetype ReadingSeries::lowerBound(double seconds, qsizetype from) const {
@@ -70,64 +70,12 @@ qsizetype ReadingSeries::upperBound(double seconds, qsizetype from) const {
 }
 
 ValueStats ReadingSeries::stats(qsizetype begin, qsizetype end) const {
-    ValueStats result;
-    qsizetype i = std::max<qsizetype>(begin, 0);
-    end = std::min(end, size());
-    while (i < end) {
-        // The coarsest whole block that starts at i and ends within the run.
-        int level = -1;
-        qsizetype block = 1;
-        for (int k = 0; k < static_cast<int>(levels_.size()); ++k) {
-            const qsizetype wider = block * BlockFactor;
-            if (i % wider != 0 || i + wider > end)
-                break;
-            block = wider;
-            level = k;
-        }
-        if (level < 0)
-            result.add(valueAt(i));
-        else
-            result.merge(levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(i / block)]);
-        i += block;
-    }
-    return result;
+    return pyramid_.stats(begin, end, size(), values());
 }
 
 qsizetype ReadingSeries::memoryBytes() const {
     std::size_t bytes = (times_.capacity() + values_.capacity()) * sizeof(double);
-    for (const auto& level : levels_)
-        bytes += level.capacity() * sizeof(ValueStats);
-    return static_cast<qsizetype>(bytes);
-}
-
-void ReadingSeries::rebuildLevelsFrom(qsizetype firstChanged) {
-    qsizetype below = size(); // entries of the level below: readings, then blocks
-    qsizetype changed = firstChanged;
-    std::size_t k = 0;
-    // Each level has a sixteenth of the entries of the one below; the top one is a single block.
-    while (below > 1) {
-        const qsizetype blocks = (below + BlockFactor - 1) / BlockFactor;
-        if (k == levels_.size())
-            levels_.emplace_back();
-        auto& level = levels_[k];
-        level.resize(static_cast<std::size_t>(blocks));
-        const qsizetype firstBlock = changed / BlockFactor;
-        for (qsizetype j = firstBlock; j < blocks; ++j) {
-            ValueStats block;
-            const qsizetype end = std::min(below, (j + 1) * BlockFactor);
-            for (qsizetype e = j * BlockFactor; e < end; ++e) {
-                if (k == 0)
-                    block.add(valueAt(e));
-                else
-                    block.merge(levels_[k - 1][static_cast<std::size_t>(e)]);
-            }
-            level[static_cast<std::size_t>(j)] = block;
-        }
-        below = blocks;
-        changed = firstBlock;
-        ++k;
-    }
-    levels_.resize(k);
+    return static_cast<qsizetype>(bytes) + pyramid_.memoryBytes();
 }
 
 } // namespace kestrova::plot

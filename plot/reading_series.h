@@ -1,5 +1,6 @@
 #pragma once
 
+#include "block_pyramid.h"
 #include "reading.h"
 #include "value_stats.h"
 
@@ -10,10 +11,9 @@
 namespace kestrova::plot {
 
 // The readings of one file in time order, with min/max/sum levels over blocks of 16, 256, 4096...
-// readings, so that the statistics of any run of readings cost a few dozen steps whatever its
-// length. A file's times need not increase (single readings carry another count than timed
-// ones), so readings that arrive out of order are merged in; readings with equal times keep
-// their order in the file.
+// readings (a BlockPyramid), so that the statistics of any run of readings cost a few dozen steps whatever
+// its length. A file's times need not increase (single readings carry another count than timed ones), so
+// readings that arrive out of order are merged in; readings with equal times keep their order in the file.
 class ReadingSeries {
 public:
     void append(std::span<const Reading> readings);
@@ -40,14 +40,16 @@ public:
     qsizetype memoryBytes() const;
 
 private:
-    static constexpr qsizetype BlockFactor = 16;
-
-    void rebuildLevelsFrom(qsizetype firstChanged);
+    // The values as the pyramid reads them.
+    auto values() const {
+        return [this](qsizetype i) {
+            return values_[static_cast<std::size_t>(i)];
+        };
+    }
 
     std::vector<double> times_;
     std::vector<double> values_;
-    // levels_[k][j] covers readings [j * 16^(k+1), (j + 1) * 16^(k+1)); the last one may be partial.
-    std::vector<std::vector<ValueStats>> levels_;
+    BlockPyramid<double, 16, 16> pyramid_;
     int revision_ = 0;
 };
 
