@@ -1,14 +1,25 @@
 #include "log_file_writer.h"
 
+#include "log_format/log_description.h"
+#include "scan_format.h"
+
 namespace kestrova::plot::testing {
 
 LogFileWriter::LogFileWriter(QStringList columns, double rate, char decimalPoint, QByteArray start)
     : rate_(rate), decimalPoint_(decimalPoint) {
-    header_[0] = "kestrova-log;1";
-    header_[1] = "Начало (UTC);" + start;
-    header_[2] = "Плата;PCI-1713 I/O=E800H";
-    header_[3] = "Частота (скан/с);" + number(rate, rate == double(qint64(rate)) ? 0 : 3);
-    header_[4] = "Время (с);" + columns.join(u';').toUtf8();
+    // The header as the logger writes it.
+    log_format::LogDescription log;
+    log.start = QDateTime::fromString(QString::fromLatin1(start), Qt::ISODateWithMs);
+    log.board = QStringLiteral("PCI-1713 I/O=E800H");
+    log.rate = rate;
+    for (const QString& column : columns)
+        log.columns.push_back({column});
+    const QList<QByteArray> lines = log_format::headerText(log, decimalPoint).split('\n');
+    for (int i = 0; i < log_format::HeaderLines; ++i)
+        header_[i] = lines[i].chopped(1);
+    // A start the logger would not write stays as the test gave it.
+    header_[1] =
+        QByteArray(log_format::StartKey.data(), qsizetype(log_format::StartKey.size())) + ';' + start;
 }
 
 QByteArray LogFileWriter::number(double value, int decimals) const {
@@ -30,9 +41,9 @@ LogFileWriter& LogFileWriter::scan(const std::vector<double>& values, int decima
 }
 
 LogFileWriter& LogFileWriter::gap(qint64 lost) {
-    QByteArray time = QByteArray::number(double(nextScan_) / rate_, 'g', 12);
-    time.replace('.', decimalPoint_);
-    body_ += "Пропущено сканов;" + QByteArray::number(lost) + ";с (с);" + time + "\r\n";
+    logger::LineBuffer line;
+    logger::ScanFormat({}, rate_, decimalPoint_).appendGap(line, lost, nextScan_);
+    body_ += QByteArray(line.data(), qsizetype(line.size()));
     nextScan_ += lost;
     return *this;
 }

@@ -7,8 +7,10 @@
 
 namespace kestrova::plot::testing {
 
-// Writes a log file as kestrova-log does (docs/log-file.md): the five header lines, then scans
-// and gaps, ';' between fields, CR LF, the time the scan's number over the rate.
+// Writes a log file as kestrova-log does (docs/log-file.md): the five header lines and the gap
+// lines by the logger's own code, the scans with as many decimals as each test asks for (as a
+// file edited by hand may hold them), ';' between fields, CR LF, the time the scan's number
+// over the rate.
 class LogFileWriter {
 public:
     LogFileWriter(QStringList columns, double rate, char decimalPoint = ',',
