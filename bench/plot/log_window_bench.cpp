@@ -10,6 +10,7 @@
 //   kestrova_plot_bench_log [scans, default 10000000] [seconds of following, default 20]
 #include "bench_file.h"
 #include "file_dialogs.h"
+#include "log_format/log_description.h"
 #include "paint_watch.h"
 #include "plot_window.h"
 #include "result_follower.h"
@@ -41,12 +42,13 @@ constexpr int Channels = 8;
 constexpr double Rate = 125000; // scans per second: a million values with 8 channels
 
 QByteArray header() {
-    QByteArray text =
-        "kestrova-log;1\r\nНачало (UTC);2026-12-24T20:15:03.125Z\r\nПлата;PCI-1713 I/O=E800H\r\n"
-        "Частота (скан/с);125000\r\nВремя (с)";
+    kestrova::log_format::LogDescription log;
+    log.start = QDateTime(QDate(2026, 12, 24), QTime(20, 15, 3, 125), Qt::UTC);
+    log.board = QStringLiteral("PCI-1713 I/O=E800H");
+    log.rate = Rate;
     for (int c = 0; c < Channels; ++c)
-        text += ";Канал " + QByteArray::number(c) + " [±10 V] (В)";
-    return text + "\r\n";
+        log.columns.push_back({QStringLiteral("Канал %1 [±10 V] (В)").arg(c)});
+    return kestrova::log_format::headerText(log, ',');
 }
 
 // Scans [from, to) as the logger writes them: the time, then 8 values of four decimals.

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sndfile.h>
 #include <unistd.h>
 #include <vector>
 
@@ -73,6 +74,15 @@ TEST(ReadmeExamples, RunOnTheStandInAsWrittenAndEndSoon) {
         const QStringList files = QDir(example->folder.path()).entryList(QDir::Files);
         EXPECT_TRUE(!out.isEmpty() || !files.isEmpty()) << "wrote nothing";
         for (const QString& name : files) {
+            if (name.endsWith(u".wav")) {
+                SF_INFO info{};
+                SNDFILE* sound =
+                    sf_open(QFile::encodeName(example->folder.filePath(name)).constData(), SFM_READ, &info);
+                EXPECT_TRUE(sound && info.frames > 0) << name.toStdString() << " holds no scan";
+                if (sound)
+                    sf_close(sound);
+                continue;
+            }
             QFile file(example->folder.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             // A scan line starts with its time, a digit; no header line does.
