@@ -4,7 +4,8 @@
 # Timing: 1, 3 and 10 readings per second for SECONDS (default 60) each, side by side, plus 10 per
 # second under a real X server (Xvfb) for its processor time; the cost of one logged reading;
 # a million readings at full speed; start-up against a bare window, offscreen and under Xvfb;
-# kestrova-log at 1,000,000 samples/s for SECONDS next to a bare loop writing the same text;
+# kestrova-log at 1,000,000 samples/s for SECONDS next to a bare loop writing the same text, and
+# writing its CSV and WAV forms at once next to a bare loop writing the floats;
 # one reading through the comedi driver library next to bare comedilib, in the test VM.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +15,7 @@ seconds=${SECONDS_PER_RATE:-60}
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
 cmake --build "$dir" --target kestrova_bench_timing kestrova_bench_reading_cost kestrova_bench_long_run \
     kestrova_bench_start kestrova_bench_bare_window kestrova_bench_text_window kestrova_bench_startup_runner \
-    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_log_bench_throughput kestrova-log
+    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_log_bench_throughput kestrova_log_bench_formats kestrova-log
 bin="$dir/bin"
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -72,6 +73,9 @@ done
 
 echo "== kestrova-log on the stand-in, 8 channels x 125000 scans/s, next to a bare read-and-write(2) loop"
 "$bin/kestrova_log_bench_throughput" "$seconds"
+
+echo "== kestrova-log's two forms at once, CSV and WAV, 8 channels x 125000 scans/s, next to a bare loop writing the floats"
+"$bin/kestrova_log_bench_formats" "$seconds"
 
 echo "== One reading through the comedi driver library next to bare comedilib (VM, comedi_test, TCG)"
 "$root/scripts/vm-test.sh" --bench "$dir"
