@@ -28,8 +28,8 @@ constexpr std::string_view LogMark = "kestrova-log;";
 // The one version this reader knows.
 constexpr int LogVersion = 1;
 
-// Why a header cannot be taken.
-enum class LogHeaderProblem { None, UnknownVersion, Unreadable };
+// Why a log cannot be taken: its header, or gaps of more scans than a time can number.
+enum class LogHeaderProblem { None, UnknownVersion, Unreadable, TooManyScans };
 
 // Takes the header line with this number (1 to 5) into the header.
 LogHeaderProblem readLogHeaderLine(int number, std::string_view line, LogHeader& header);

@@ -294,7 +294,11 @@ void PlotWidget::zoomAt(double factor, double x) {
     if (!extent || layout_.plotArea.width() <= 0)
         return;
     const double clamped = std::clamp(x, layout_.plotArea.left(), layout_.plotArea.right());
-    view_.zoom(factor, layout_.timeAt(clamped), extent);
+    double step = PlotView::MinimumSpan;
+    for (const PlotTrace& trace : files_.traces())
+        if (trace.visible)
+            step = std::min(step, trace.readings->timeStep());
+    view_.zoom(factor, layout_.timeAt(clamped), extent, PlotView::narrowestFor(step));
     update();
     emit viewChanged();
 }

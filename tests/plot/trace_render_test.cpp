@@ -2,6 +2,7 @@
 #include "plot_renderer.h"
 #include "readout.h"
 #include "readout_texts.h"
+#include "series_trace.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
 
@@ -331,8 +332,28 @@ TEST(Readout, WritesEachValueAsItsFileDoes) {
     EXPECT_EQ(readoutText(shown, 0.0011, QLocale(QLocale::Russian, QLocale::Russia)),
               QStringLiteral("t = 0,001 с · Канал 0 (В): 1,1240 В · b.csv: Канал 0 (°C): 20.5 °C"));
     shown.traces[0].visible = false;
+    // The time is the reading's own, not the pointer's.
     EXPECT_EQ(readoutText(shown, 1, QLocale::c()),
-              QStringLiteral("t = 1.000 с · b.csv: Канал 0 (°C): 19.5 °C"));
+              QStringLiteral("t = 0.002 с · b.csv: Канал 0 (°C): 19.5 °C"));
+    // Readings of different times each come after their own.
+    shown.traces[0].visible = true;
+    shown.traces[1].offset = 0.0005;
+    EXPECT_EQ(readoutText(shown, 0.0011, QLocale::c()),
+              QStringLiteral("t = 0.001 с · Канал 0 (В): 1,1240 В · t = 0.0015 с · b.csv: Канал 0 (°C): 20.5 °C"));
+}
+
+// Values written with an exponent keep their digits, and varying decimals each keep their own.
+TEST(Readout, WritesValuesOfAnExponentAndOfVaryingDecimals) {
+    ReadingSeries series;
+    const std::vector<Reading> readings{{0, 1e-5}, {1, 0.5}};
+    series.append(readings);
+    PlotTrace trace;
+    trace.readings = std::make_shared<SeriesTrace>(series);
+    trace.valueFormat.note(0, 5);
+    EXPECT_EQ(readingText(trace, 1e-5), QStringLiteral("0.00001"));
+    trace.valueFormat.note(',', 1);
+    EXPECT_EQ(readingText(trace, 0.5), QStringLiteral("0,5"));
+    EXPECT_EQ(readingText(trace, 1e-5), QStringLiteral("0,00001"));
 }
 
 // Against a plain walk over every scan: for cursors anywhere, in either order, in a gap or

@@ -117,12 +117,12 @@ TEST_F(TraceWindow, PointerReadsTheNearestScanOfEachTraceAsTheFileWritesIt) {
                              .bytes());
     show("run.csv");
     EXPECT_TRUE(label("readout").isEmpty());
-    // 4 ms lies in the gap, nearer the second scan at 1 ms than the third at 10 ms.
+    // 4 ms lies in the gap, nearer the second scan at 1 ms than the third at 10 ms: the time is
+    // that scan's, not the pointer's.
     pointAt(QPointF(layout().xOf(0.004), layout().plotArea.center().y()));
     EXPECT_EQ(label("readout"),
-              QStringLiteral("t = %1 с · Канал 0 [±10 V] (В): 0,1250 В · Канал 1 [±10 V] (В): "
-                             "3,0001 В · Канал 2 [±10 V] (В): -6,2500 В")
-                  .arg(QLocale::c().toString(layout().timeAt(layout().xOf(0.004)), 'f', 3)));
+              QStringLiteral("t = 0.001 с · Канал 0 [±10 V] (В): 0,1250 В · Канал 1 [±10 V] (В): "
+                             "3,0001 В · Канал 2 [±10 V] (В): -6,2500 В"));
     pointAt(QPointF(layout().xOf(0.0095), layout().plotArea.center().y()));
     EXPECT_TRUE(label("readout").endsWith(QStringLiteral("Канал 2 [±10 V] (В): 3,0000 В")))
         << label("readout").toStdString();
