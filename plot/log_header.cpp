@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <charconv>
+#include <cmath>
 
 namespace kestrova::plot {
 namespace {
@@ -63,7 +64,8 @@ LogHeaderProblem readLogHeaderLine(int number, std::string_view line, LogHeader&
     case 4: {
         const auto value = valueAfter(line, "Частота (скан/с)");
         const auto rate = value ? parseNumber(*value) : std::nullopt;
-        if (!rate || !(rate->value > 0))
+        // A rate so low that the last scan's time overflows cannot place the scans.
+        if (!rate || !(rate->value > 0) || !std::isfinite(double(LargestScanNumber) / rate->value))
             return LogHeaderProblem::Unreadable;
         header.rate = rate->value;
         return LogHeaderProblem::None;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ struct LogHeader {
 constexpr std::string_view LogMark = "kestrova-log;";
 // The one version this reader knows.
 constexpr int LogVersion = 1;
+// The largest scan number: beyond it a double's time no longer tells one scan from the next.
+constexpr qint64 LargestScanNumber = qint64(1) << 53;
 
 // Why a log cannot be taken: its header, or gaps of more scans than a time can number.
 enum class LogHeaderProblem { None, UnknownVersion, Unreadable, TooManyScans };

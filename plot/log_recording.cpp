@@ -54,7 +54,7 @@ void LogRecording::appendScan(std::span<const float> values, std::span<const Val
 }
 
 bool LogRecording::appendGap(qint64 lost) {
-    if (lost < 0 || lost > LargestScan - nextScan_)
+    if (lost < 0 || lost > LargestScanNumber - nextScan_)
         return false;
     nextScan_ += lost;
     ++gaps_;

@@ -48,9 +48,6 @@ public:
 
     qsizetype memoryBytes() const;
 
-    // The largest scan number: beyond it a double's time no longer tells one scan from the next.
-    static constexpr qint64 LargestScan = qint64(1) << 53;
-
 private:
     // Runs come in groups, each run held as its distance from the group's start.
     struct Group {

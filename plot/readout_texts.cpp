@@ -11,9 +11,6 @@
 namespace kestrova::plot {
 namespace {
 
-QString timeText(double seconds, const QLocale& locale, int decimals) {
-    return locale.toString(seconds, 'f', decimals);
-}
 
 // Milliseconds, or as fine as the readings' mean step when that is finer.
 int timeDecimals(const PlotPicture& picture) {
@@ -57,6 +54,13 @@ QString withUnit(const QString& number, const PlotTrace& trace) {
 }
 
 } // namespace
+
+QString timeText(double seconds, const QLocale& locale, int decimals) {
+    // Beyond 10^9 seconds in the exponent form, as the time axis writes it.
+    constexpr double LargestPlainTime = 1e9;
+    return std::abs(seconds) < LargestPlainTime ? locale.toString(seconds, 'f', decimals)
+                                                : locale.toString(seconds, 'e', 6);
+}
 
 QString fileNumber(double value, const ValueFormat& format, int extraDecimals) {
     QString text = QString::number(value, 'f', format.decimals + extraDecimals);

@@ -7,6 +7,9 @@
 
 namespace kestrova::plot {
 
+// A time of the view, a cursor's, with this many decimals.
+QString timeText(double seconds, const QLocale& locale, int decimals);
+
 // A value as its file writes it: the file's separator and number of decimals.
 QString fileNumber(double value, const ValueFormat& format, int extraDecimals = 0);
 

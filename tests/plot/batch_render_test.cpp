@@ -206,7 +206,24 @@ struct FailedExportCase {
     const char* size;
     bool fullDisk;
     rlim_t memoryBytes;
+    int logColumns = 0; // a log of this many columns in place of the result file
 };
+
+// 200 traces of 2000 scans, each scan marked: a vector picture of some 25 MB, which takes far more
+// memory than that to make.
+QByteArray markedWideLog(int columns) {
+    QStringList names;
+    for (int c = 0; c < columns; ++c)
+        names << QStringLiteral("Канал %1 [±10 V] (В)").arg(c % 32);
+    LogFileWriter log(names, 1000);
+    std::vector<double> values(static_cast<std::size_t>(columns));
+    for (int i = 0; i < 2000; ++i) {
+        for (int c = 0; c < columns; ++c)
+            values[std::size_t(c)] = double((i * 37 + c) % 101) + 0.5;
+        log.scan(values, 1);
+    }
+    return log.bytes();
+}
 
 class FailedExport : public BatchRendering, public ::testing::WithParamInterface<FailedExportCase> {};
 
@@ -225,7 +242,8 @@ TEST_P(FailedExport, LeavesTheOldPictureAndSaysSoInOneLine) {
     QByteArray readings;
     for (int i = 0; i < 2000; ++i)
         readings += QByteArray::number(i) + ";" + QByteArray::number((i * 37) % 101) + ",5\r\n";
-    const QByteArray input = writeFile("Result.csv", readings);
+    const QByteArray input =
+        c.logColumns > 0 ? writeFile("Log.csv", markedWideLog(c.logColumns)) : writeFile("Result.csv", readings);
     const QByteArray picture = QFile::encodeName(disk.path()) + "/" + c.picture;
     const QByteArray old = "the old picture";
     {
@@ -255,6 +273,9 @@ const FailedExportCase failedExportCases[] = {
     {"PdfOnAFullDisk", "keep.pdf", "1000x600", true, 0},
     // 1.6 GB of pixels in a program held to 512 MB.
     {"PngOutOfMemory", "keep.png", "20000x20000", false, rlim_t(512) << 20},
+    // The vector formats run out while painting or while ending the painter; either way one line.
+    {"SvgOutOfMemory", "keep.svg", "20000x2000", false, rlim_t(160) << 20, 200},
+    {"PdfOutOfMemory", "keep.pdf", "20000x2000", false, rlim_t(160) << 20, 200},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedExport, ::testing::ValuesIn(failedExportCases),
