@@ -415,12 +415,26 @@ TEST_P(PictureNames, AreKeptByteForByte) {
     EXPECT_EQ(::rmdir(folder.constData()), 0);
 }
 
+// The longest name a folder takes: the temporary beside it must not pass the limit.
+const std::string longestName = std::string(251, 'a') + ".png";
+
 INSTANTIATE_TEST_SUITE_P(Names, PictureNames,
                          ::testing::Values("\xE8\xF0.png",     // Windows-1251
                                            "\x80x.png",        // a lone continuation byte
                                            "\xD0\xA0\xFF.png", // UTF-8, then a stray byte
-                                           "\xED\xA0\x80.png"  // an encoded surrogate
-                                           ));
+                                           "\xED\xA0\x80.png", // an encoded surrogate
+                                           longestName.c_str()));
+
+// A name past the limit is refused in one line, in the program's language.
+TEST_F(BatchRendering, SaysInRussianThatANameIsTooLong) {
+    const QByteArray input = writeFile("Result.csv", "1;1,5\r\n2;2,5\r\n");
+    const QByteArray picture = QFile::encodeName(dir_.path()) + "/" + QByteArray(252, 'a') + ".png";
+    const ProgramRun done = runWithBytes({"--png", picture, input});
+    EXPECT_EQ(done.exitCode, 1);
+    ASSERT_EQ(done.errorLines.size(), 1) << done.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(done.errorLines[0].endsWith(QStringLiteral("слишком длинное имя"))) << done.errorLines[0].toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"Result.csv"});
+}
 
 } // namespace
 } // namespace kestrova::plot

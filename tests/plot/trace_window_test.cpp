@@ -260,6 +260,44 @@ TEST_F(TraceWindow, SavesTheReadingsInViewAsCsv) {
     EXPECT_EQ(rows, expected);
 }
 
+// Several files placed by their starts: each file's rows with its times moved by its offset and
+// written in the shortest form with that file's own separator, nothing cut to fewer digits.
+TEST_F(TraceWindow, SavesTheReadingsOfSeveralFilesPlacedByStartAsWritten) {
+    writeFile("a.csv", LogFileWriter({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (В)"}, 100000, '.')
+                           .scan({1.5, 0})
+                           .scan({-0.25, 1})
+                           .bytes());
+    // 1.5 s later, at a rate whose times add to the offset exactly.
+    writeFile("b.csv", LogFileWriter({"Канал 1 [±10 V] (В)"}, 1024, ',', "2026-12-24T20:15:04.625Z")
+                           .scan({2.5})
+                           .scan({3.75})
+                           .bytes());
+    writeFile("c.csv", "0,9999998999999999;1,5\r\n");
+    show("a.csv");
+    for (const char* added : {"b.csv", "c.csv"}) {
+        dialogs_.openAnswer = QFile::decodeName(pathOf(added));
+        action("addFile")->trigger();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const PlotPicture shown = plot()->picture();
+        return shown.traces.size() == 4 && shown.traces[3].readings->size() == 1;
+    }));
+    QTest::keyClick(plot(), Qt::Key_T);
+    dialogs_.saveAnswer = QFile::decodeName(pathOf("view.csv"));
+    action("saveAs")->trigger();
+    ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(' ').toStdString();
+    QFile saved(QFile::decodeName(pathOf("view.csv")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()),
+              QStringLiteral("Время (с);a.csv: Канал 0 [±10 V] (В);a.csv: Канал 2 [±10 V] (В);"
+                             "b.csv: Канал 1 [±10 V] (В);c.csv\r\n"
+                             "0;1.5000;0.0000;;\r\n"
+                             "0.00001;-0.2500;1.0000;;\r\n"
+                             "1,5;;;2,5000;\r\n"
+                             "1,5009765625;;;3,7500;\r\n"
+                             "0,9999998999999999;;;;1,5\r\n"));
+}
+
 // kestrova-log writes each single with just the digits that tell it apart, so the decimals
 // vary from value to value; the readout and the CSV give each reading as it was written.
 TEST_F(TraceWindow, GivesSinglesWrittenInTheirShortestFormAsWritten) {
