@@ -8,7 +8,8 @@
 namespace kestrova::plot {
 
 // kestrova-plot [FILE...]
-// kestrova-plot --png OUT.png [--svg OUT.svg] [--pdf OUT.pdf] [--size WxH] [--lanes] [--by-start] FILE...
+// kestrova-plot [--png OUT.png] [--svg OUT.svg] [--pdf OUT.pdf] [--size WxH] [--lanes] [--by-start] FILE...,
+// at least one of the pictures
 struct CommandLine {
     enum class Mode { Window, Batch, Help, Wrong };
 

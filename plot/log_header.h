@@ -13,6 +13,7 @@ namespace kestrova::plot {
 struct LogColumn {
     QString title; // the name as the file gives it
     QString unit;  // empty when the name has none
+    QString name;  // the name to show: the range written in the unit's letters, "[±10 В] (В)"
 };
 
 // What the five header lines of a kestrova-log file say.

@@ -296,8 +296,9 @@ TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
                                  "--size", "800x500", "--by-start", path("a.csv"), path("b.csv")});
     ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
     EXPECT_TRUE(done.errorLines.isEmpty()) << done.errorLines.join(u'\n').toStdString();
-    const QStringList names{"a.csv: Канал 0 [±10 V] (В)", "a.csv: Канал 2 [±10 V] (°C)",
-                            "b.csv: Канал 1 [0-5 V] (В)"};
+    // The ranges in the unit's letters: Cyrillic beside volts, Latin beside degrees.
+    const QStringList names{"a.csv: Канал 0 [±10 В] (В)", "a.csv: Канал 2 [±10 V] (°C)",
+                            "b.csv: Канал 1 [0-5 В] (В)"};
     const QImage png(path("out.png"));
     ASSERT_EQ(png.size(), QSize(800, 500));
     for (int t = 0; t < 3; ++t)
@@ -375,7 +376,7 @@ TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
         const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
         for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
             all += match.captured(1);
-        return all.count(QStringLiteral("b.csv: Канал 1 [0-5 V] (В)"));
+        return all.count(QStringLiteral("b.csv: Канал 1 [0-5 В] (В)"));
     };
     EXPECT_EQ(timesNamed({}), 1);
     EXPECT_EQ(timesNamed({"--lanes"}), 2);
@@ -387,7 +388,9 @@ TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
     ASSERT_TRUE(program.waitForFinished(20000));
     const QString help = QString::fromLocal8Bit(program.readAllStandardOutput());
     EXPECT_EQ(program.exitCode(), 0);
-    for (const char* expected : {"--pdf", "--lanes", "--by-start", "ФАЙЛ...", "F1", "Ctrl+Shift+O"})
+    // Each picture is optional: any one of them will do.
+    for (const char* expected : {"[--png РИСУНОК.png]", "[--svg РИСУНОК.svg]", "[--pdf РИСУНОК.pdf]", "--lanes",
+                                 "--by-start", "ФАЙЛ...", "F1", "Ctrl+Shift+O"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(expected)))
             << expected << " missing from " << help.toStdString();
 }

@@ -192,7 +192,7 @@ TEST_P(LogMemory, GrowsWithTheValuesHeld) {
     const MemoryCase& c = GetParam();
     LogHeader header;
     header.rate = 1000;
-    header.columns.assign(std::size_t(c.columns), LogColumn{"Канал 0 (В)", "В"});
+    header.columns.assign(std::size_t(c.columns), logColumnOf("Канал 0 (В)"));
     LogRecording log;
     log.start(header);
     const std::vector<float> values(std::size_t(c.columns), 0.5f);
@@ -215,6 +215,22 @@ TEST_P(LogMemory, GrowsWithTheValuesHeld) {
 INSTANTIATE_TEST_SUITE_P(Recordings, LogMemory, ::testing::ValuesIn(memoryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The name shown writes the driver's range in the letters of the column's unit.
+TEST(LogColumnNames, WriteTheRangeInTheUnitsLetters) {
+    const std::pair<QString, QString> cases[] = {
+        {"Канал 0 [±10 V] (В)", "Канал 0 [±10 В] (В)"},
+        {"Канал 1 [±500 mV] (В)", "Канал 1 [±500 мВ] (В)"},
+        {"Канал 2 [0-5 V] (мА)", "Канал 2 [0-5 В] (мА)"},
+        // A unit in Latin letters keeps the range as the driver gives it.
+        {"Канал 3 [±10 V] (°C)", "Канал 3 [±10 V] (°C)"},
+        // Only the range is touched, and only its units.
+        {"Канал 4 [Vref ±10 V] (В)", "Канал 4 [Vref ±10 В] (В)"},
+        {"Канал 5 (В)", "Канал 5 (В)"},
+    };
+    for (const auto& [title, name] : cases)
+        EXPECT_EQ(logColumnOf(title).name, name) << title.toStdString();
+}
+
 TEST_F(LogReading, ValuesOfEitherSeparatorAreTheSinglesWritten) {
     read(twoScans('.').bytes());
     ASSERT_EQ(log_.size(), 2);
@@ -228,7 +244,7 @@ TEST_F(LogReading, ValuesOfEitherSeparatorAreTheSinglesWritten) {
 TEST(LogRecordingTimes, BoundsMatchTheTimesOfEveryScan) {
     LogHeader header;
     header.rate = 333.333;
-    header.columns = {{"Канал 0 (В)", "В"}};
+    header.columns = {logColumnOf("Канал 0 (В)")};
     LogRecording log;
     log.start(header);
     std::mt19937 random(11);

@@ -34,7 +34,7 @@ struct TestLog {
         LogHeader header;
         header.rate = rate;
         for (qsizetype c = 0; c < units.size(); ++c)
-            header.columns.push_back({QStringLiteral("Канал %1 (%2)").arg(c).arg(units[c]), units[c]});
+            header.columns.push_back(logColumnOf(QStringLiteral("Канал %1 (%2)").arg(c).arg(units[c])));
         recording.start(header);
         std::vector<float> values(std::size_t(units.size()));
         const std::vector<ValueFormat> formats(std::size_t(units.size()), written);
