@@ -10,13 +10,11 @@ namespace kestrova::plot {
 namespace {
 
 constexpr int SmallestSide = 100;
-constexpr int LargestSide = 20000;
 
 } // namespace
 
 CommandLine CommandLine::parse(int argc, const char* const* argv) {
     CommandLine line;
-    bool sizeGiven = false;
     const auto wrong = [&line](const QString& why) {
         line.mode = Mode::Wrong;
         line.wrong = why;
@@ -52,7 +50,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
                                  .arg(SmallestSide)
                                  .arg(LargestSide));
             line.size = QSize(width, height);
-            sizeGiven = true;
+            line.sizeGiven = true;
         } else if (arg.startsWith("--")) {
             return wrong(QStringLiteral("неизвестный ключ %1").arg(QString::fromLocal8Bit(arg)));
         } else if (arg.isEmpty()) {
@@ -73,7 +71,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         line.mode = Mode::Batch;
         if (line.files.isEmpty())
             return wrong(QStringLiteral("не указан файл с результатами"));
-    } else if (sizeGiven) {
+    } else if (line.sizeGiven) {
         return wrong(QStringLiteral("--size действует только вместе с --png, --svg или --pdf"));
     }
     return line;

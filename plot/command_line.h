@@ -19,9 +19,13 @@ struct CommandLine {
     QByteArray svgPath;
     QByteArray pdfPath;
     QSize size{1000, 600};
+    bool sizeGiven = false;
     bool lanes = false;   // one lane per trace
     bool byStart = false; // files aligned by their start times
     QString wrong;        // what is wrong with a Wrong command line
+
+    // The longest side of a picture, in pixels.
+    static constexpr int LargestSide = 20000;
 
     static CommandLine parse(int argc, const char* const* argv);
     static QString usage();

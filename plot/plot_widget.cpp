@@ -41,6 +41,8 @@ PlotPicture PlotWidget::picture() const {
     shown.message = emptyPlotMessage(files_.file(0));
     shown.arrangement = arrangement_;
     shown.cursors = cursors_;
+    shown.legendRow = legendRow_;
+    shown.firstLane = firstLane_;
     return shown;
 }
 
@@ -168,9 +170,27 @@ PlotWidget::Measurements PlotWidget::measurements() const {
 
 void PlotWidget::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
-    if (notches != 0)
-        zoomAt(std::pow(ZoomPerNotch, notches), event->position().x());
+    const QPointF at = event->position();
+    const int rows = notches > 0 ? -1 : 1;
+    // Over the legend the wheel goes through its rows, over the value axes through the lanes.
+    if (notches != 0 && layout_.legendArea.contains(at) && layout_.legendRowsShown < layout_.legendRows)
+        scrollLegend(rows);
+    else if (notches != 0 && int(layout_.lanes.size()) < layout_.laneCount &&
+             (at.x() < layout_.plotArea.left() || at.x() > layout_.plotArea.right()))
+        scrollLanes(rows);
+    else if (notches != 0)
+        zoomAt(std::pow(ZoomPerNotch, notches), at.x());
     event->accept();
+}
+
+void PlotWidget::scrollLegend(int rows) {
+    legendRow_ = std::clamp(layout_.legendFirstRow + rows, 0, layout_.legendRows - layout_.legendRowsShown);
+    update();
+}
+
+void PlotWidget::scrollLanes(int lanes) {
+    firstLane_ = std::clamp(layout_.firstLane + lanes, 0, layout_.laneCount - int(layout_.lanes.size()));
+    update();
 }
 
 int PlotWidget::cursorNear(double x) const {
@@ -266,6 +286,10 @@ void PlotWidget::keyPressEvent(QKeyEvent* event) {
         return panByPixels(step);
     case Qt::Key_Escape:
         return setCursorsShown(false);
+    case Qt::Key_PageUp:
+        return scrollLanes(-std::max(1, int(layout_.lanes.size())));
+    case Qt::Key_PageDown:
+        return scrollLanes(std::max(1, int(layout_.lanes.size())));
     case Qt::Key_End: {
         const PlotView::Extent extent = files_.extent();
         if (!extent)
