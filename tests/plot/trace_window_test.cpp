@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova::plot {
@@ -230,6 +232,60 @@ TEST_F(TraceWindow, AddedFilesKeepTheirNamesAndColoursAndAlignByTheirStarts) {
     action("open")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->picture().traces.size() == 1; }));
     EXPECT_EQ(plot()->picture().traces[0].name, QStringLiteral("Канал 4 [±5 В] (мА)"));
+}
+
+// A log of many channels, each a level of its own with a slow wave.
+QByteArray manyChannelLog(int channels, int scans) {
+    QStringList names;
+    for (int c = 0; c < channels; ++c)
+        names << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
+    LogFileWriter log(names, 1000);
+    std::vector<double> values(static_cast<std::size_t>(channels));
+    for (int i = 0; i < scans; ++i) {
+        for (int c = 0; c < channels; ++c)
+            values[std::size_t(c)] = c + std::sin(i * 0.01);
+        log.scan(values);
+    }
+    return log.bytes();
+}
+
+// With a trace on every line of the cursor panel, the panel scrolls rather than squeeze the plot.
+TEST_F(TraceWindow, CursorPanelOfManyTracesLeavesThePlotItsRoom) {
+    writeFile("run.csv", manyChannelLog(24, 200));
+    show("run.csv");
+    QApplication::processEvents();
+    const int before = plot()->height();
+    QTest::keyClick(plot(), Qt::Key_C);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label("measurements").count(u'\n') >= 24; }));
+    QApplication::processEvents();
+    const int line = plot()->fontMetrics().lineSpacing();
+    EXPECT_GE(plot()->height(), before - 8 * line) << "the cursor panel took the plot's room";
+}
+
+// Legend entries beyond those on show come into view with the wheel over the legend, and a
+// click on one hides its trace.
+TEST_F(TraceWindow, WheelOverTheLegendBringsEveryEntryWithinReach) {
+    writeFile("run.csv", manyChannelLog(200, 100));
+    show("run.csv");
+    ASSERT_LT(layout().legendRowsShown, layout().legendRows);
+    const auto hasEntry = [&](int trace) {
+        return std::any_of(layout().legend.begin(), layout().legend.end(),
+                           [trace](const PlotRenderer::LegendEntry& e) { return e.trace == trace; });
+    };
+    EXPECT_FALSE(hasEntry(199));
+    for (int k = 0; k < 100 && !hasEntry(199); ++k) {
+        const QPointF at = layout().legendArea.center();
+        QWheelEvent wheel(at, plot()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot(), &wheel);
+        shown();
+    }
+    ASSERT_TRUE(hasEntry(199));
+    EXPECT_TRUE(window_->view().fitsAll()) << "the wheel over the legend zoomed";
+    const auto last = std::find_if(layout().legend.begin(), layout().legend.end(),
+                                   [](const PlotRenderer::LegendEntry& e) { return e.trace == 199; });
+    QTest::mouseClick(plot(), Qt::LeftButton, Qt::NoModifier, last->rect.center().toPoint());
+    EXPECT_FALSE(plot()->picture().traces[199].visible);
 }
 
 // Files of one name in different folders, and one file given twice, are told apart in the
