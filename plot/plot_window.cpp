@@ -153,7 +153,7 @@ void PlotWindow::showMeasurements() {
     const int line = readout_->fontMetrics().lineSpacing();
     for (const auto& [label, lines] : {std::pair{readout_, 3}, std::pair{measurements_, 6}}) {
         QWidget* scroll = label->parentWidget()->parentWidget();
-        scroll->setMaximumHeight(std::min(label->heightForWidth(scroll->width()), lines * line) + 2);
+        scroll->setMaximumHeight(std::min(label->heightForWidth(scroll->width()), lines * line) + 6);
     }
     measurements_->parentWidget()->parentWidget()->setVisible(!measured.cursors.isEmpty());
 }

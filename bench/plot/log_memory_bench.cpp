@@ -1,9 +1,12 @@
 // The memory a log's recording takes for the values it holds, in the shapes that cost the most
 // beside the common one: a wide header of few scans, and a gap after every scan. The log is
-// written to a file, read as the window reads it, and the resident memory the reading added is
-// set beside the bare reference: the same values in one array of singles, 4 bytes each.
+// written to a file, read as the window reads it and decimated to 1000 columns as the window
+// keeps the points it draws; the resident memory that added is set beside the bare reference:
+// the same values in one array of singles, 4 bytes each.
 //   kestrova_plot_bench_log_memory COLUMNS SCANS [gaps]
 #include "bench_file.h"
+#include "decimation.h"
+#include "log_channel_trace.h"
 #include "log_recording.h"
 #include "reading_series.h"
 #include "result_file_reader.h"
@@ -79,12 +82,18 @@ int main(int argc, char** argv) {
         while (!reader.caughtUp());
     }
     const qint64 readKb = residentKilobytes() - before;
+    std::vector<Decimator> drawn(std::size_t(log.columnCount()));
+    for (int c = 0; c < log.columnCount(); ++c) {
+        const LogChannelTrace trace(log, c);
+        drawn[std::size_t(c)].points(trace, {0, trace.timeAt(trace.size() - 1) + 1e-3}, 1000);
+    }
+    const qint64 drawnKb = residentKilobytes() - before;
     std::printf("%d columns x %lld scans%s (file %.1f MB, %lld scans read, %lld gaps): resident memory added "
-                "%.1f MB = %.2f bytes per value, recording %.2f bytes per value; bare array of singles %.2f "
-                "bytes per value; ratio %.2fx\n",
+                "%.1f MB = %.2f bytes per value, recording %.2f bytes per value; with the points drawn %.2f bytes "
+                "per value; bare array of singles %.2f bytes per value; ratio %.2fx\n",
                 columns, static_cast<long long>(scans), gaps ? ", a gap after each" : "", double(size) / 1e6,
                 static_cast<long long>(log.size()), static_cast<long long>(log.gaps()), double(readKb) / 1024,
-                double(readKb) * 1024 / values, double(log.memoryBytes()) / values, double(bareKb) * 1024 / values,
-                double(readKb) / double(std::max<qint64>(bareKb, 1)));
+                double(readKb) * 1024 / values, double(log.memoryBytes()) / values, double(drawnKb) * 1024 / values,
+                double(bareKb) * 1024 / values, double(drawnKb) / double(std::max<qint64>(bareKb, 1)));
     return 0;
 }
