@@ -62,9 +62,11 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
     picture.arrangement = request.lanes ? TraceArrangement::LanePerTrace : TraceArrangement::ByUnit;
     const PlotRenderer renderer(locale, QGuiApplication::font());
     // Without a size asked for, the picture grows as high as every lane needs.
-    const QSize size = request.sizeGiven ? request.size
-                                         : QSize(request.size.width(),
-                                                 renderer.heightForEveryLane(picture, request.size, CommandLine::LargestSide));
+    const QSize size =
+        request.sizeGiven
+            ? request.size
+            : QSize(request.size.width(),
+                    renderer.heightForEveryLane(picture, request.size, CommandLine::LargestSide));
     int exitCode = 0;
     const auto save = [&](const QByteArray& out, ImageKind kind) {
         if (out.isEmpty())

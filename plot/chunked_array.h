@@ -30,7 +30,9 @@ public:
 
     qsizetype size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const T& operator[](qsizetype i) const { return chunks_[std::size_t(i >> ChunkBits)][std::size_t(i & ChunkMask)]; }
+    const T& operator[](qsizetype i) const {
+        return chunks_[std::size_t(i >> ChunkBits)][std::size_t(i & ChunkMask)];
+    }
     const T& back() const { return (*this)[size_ - 1]; }
 
     qsizetype memoryBytes() const {

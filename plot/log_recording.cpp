@@ -68,13 +68,13 @@ LogRecording::RunStart LogRecording::startOf(std::size_t group, qsizetype run) c
 }
 
 std::pair<std::size_t, qsizetype> LogRecording::runOf(qsizetype i) const {
-    const auto group = std::upper_bound(groups_.begin(), groups_.end(), i, [](qsizetype index, const Group& g) {
-                           return index < g.firstIndex;
-                       }) -
-                       groups_.begin() - 1;
+    const auto group =
+        std::upper_bound(groups_.begin(), groups_.end(), i,
+                         [](qsizetype index, const Group& g) { return index < g.firstIndex; }) -
+        groups_.begin() - 1;
     const Group& g = groups_[std::size_t(group)];
-    const qsizetype end = std::size_t(group) + 1 < groups_.size() ? groups_[std::size_t(group) + 1].firstRun
-                                                                   : runs_.size();
+    const qsizetype end =
+        std::size_t(group) + 1 < groups_.size() ? groups_[std::size_t(group) + 1].firstRun : runs_.size();
     // The last run of the group whose start is at or before i.
     qsizetype low = g.firstRun;
     qsizetype high = end;
@@ -162,8 +162,9 @@ qsizetype LogRecording::upperBound(double seconds) const {
 }
 
 qsizetype LogRecording::memoryBytes() const {
-    auto bytes = qsizetype(groups_.capacity() * sizeof(Group)) + runs_.memoryBytes() +
-                 qsizetype(columns_.capacity() * sizeof(ValueColumn) + formats_.capacity() * sizeof(ValueFormat));
+    auto bytes =
+        qsizetype(groups_.capacity() * sizeof(Group)) + runs_.memoryBytes() +
+        qsizetype(columns_.capacity() * sizeof(ValueColumn) + formats_.capacity() * sizeof(ValueFormat));
     for (const ValueColumn& column : columns_)
         bytes += column.memoryBytes();
     return bytes;

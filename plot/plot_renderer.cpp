@@ -165,8 +165,8 @@ void PlotRenderer::layOutLegend(const PlotPicture& picture, Layout& layout, doub
             continue;
         layout.legend.push_back({placed[std::size_t(t)].second.translated(0, top + row * rowHeight), t});
     }
-    layout.legendArea = QRectF(left, top, layout.area.right() - line - left,
-                               layout.legendRowsShown * rowHeight - line * 0.1);
+    layout.legendArea =
+        QRectF(left, top, layout.area.right() - line - left, layout.legendRowsShown * rowHeight - line * 0.1);
 }
 
 QString PlotRenderer::legendRowsText(int first, int last, int rows) {
@@ -187,9 +187,10 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
     double top = area.top() + line * 2;
     if (picture.traces.size() > 1) {
         // A quarter of the height at most; with a lane each, the lanes name their traces too.
-        const int mostRows = picture.arrangement == TraceArrangement::LanePerTrace
-                                 ? 2
-                                 : static_cast<int>(std::clamp(area.height() / 4 / (line * 1.3), 1.0, 1000.0));
+        const int mostRows =
+            picture.arrangement == TraceArrangement::LanePerTrace
+                ? 2
+                : static_cast<int>(std::clamp(area.height() / 4 / (line * 1.3), 1.0, 1000.0));
         layOutLegend(picture, layout, top - line * 0.3, mostRows);
         top = layout.legendArea.bottom() + line * 0.7;
     }
@@ -387,7 +388,8 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
             return plot.height() > line ? std::clamp(y, plot.top() + line / 2, plot.bottom() - line / 2) : y;
         };
         for (qsizetype i = 0; i < lane.left.labels.size(); ++i)
-            drawLabel(painter, lane.left.labels[i], QPointF(plot.left() - line * 0.4, labelY(lane.left, std::size_t(i))),
+            drawLabel(painter, lane.left.labels[i],
+                      QPointF(plot.left() - line * 0.4, labelY(lane.left, std::size_t(i))),
                       Qt::AlignRight | Qt::AlignVCenter);
         const auto axisTitle = [&](const QString& unit) {
             return metrics.elidedText(valueAxisTitle(unit), Qt::ElideRight, plot.height());
@@ -426,9 +428,11 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
               Qt::AlignHCenter | Qt::AlignTop);
     if (int(layout.lanes.size()) < layout.laneCount) {
         painter.setPen(messageColor);
-        drawLabel(painter,
-                  lanesText(layout.firstLane + 1, layout.firstLane + int(layout.lanes.size()), layout.laneCount),
-                  QPointF(layout.area.left() + line * 0.3, plot.bottom() + line * 1.3), Qt::AlignLeft | Qt::AlignTop);
+        drawLabel(
+            painter,
+            lanesText(layout.firstLane + 1, layout.firstLane + int(layout.lanes.size()), layout.laneCount),
+            QPointF(layout.area.left() + line * 0.3, plot.bottom() + line * 1.3),
+            Qt::AlignLeft | Qt::AlignTop);
     }
 }
 

@@ -161,8 +161,8 @@ PlotWidget::Measurements PlotWidget::measurements() const {
     if (pointer_ && shown.hasReadings())
         texts.readout = readoutText(shown, *pointer_, locale_);
     if (cursors_.size() == 1)
-        texts.cursors = QStringLiteral("Курсор A = %1 с; щелчок ставит курсор B")
-                            .arg(timeText(cursors_[0], locale_, 3));
+        texts.cursors =
+            QStringLiteral("Курсор A = %1 с; щелчок ставит курсор B").arg(timeText(cursors_[0], locale_, 3));
     else if (cursors_.size() >= 2)
         texts.cursors = cursorText(shown, cursors_[0], cursors_[1], locale_);
     return texts;

@@ -11,7 +11,6 @@
 namespace kestrova::plot {
 namespace {
 
-
 // Milliseconds, or as fine as the readings' mean step when that is finer.
 int timeDecimals(const PlotPicture& picture) {
     int decimals = 3;
@@ -31,8 +30,9 @@ int timeDecimals(const PlotPicture& picture) {
 
 QString shortestText(double value, bool single, char separator, std::chars_format form) {
     std::array<char, 512> digits{};
-    const auto written = single ? std::to_chars(digits.data(), digits.data() + digits.size(), float(value), form)
-                                : std::to_chars(digits.data(), digits.data() + digits.size(), value, form);
+    const auto written = single
+                             ? std::to_chars(digits.data(), digits.data() + digits.size(), float(value), form)
+                             : std::to_chars(digits.data(), digits.data() + digits.size(), value, form);
     QString text = QString::fromLatin1(digits.data(), written.ptr - digits.data());
     if (separator != 0)
         text.replace(u'.', QChar::fromLatin1(separator));

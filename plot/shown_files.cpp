@@ -83,8 +83,8 @@ std::vector<QString> ShownFiles::fileLabels() const {
         clash[f] = repeated(f);
     for (std::size_t f = labels.size(); f-- > 0;)
         if (clash[f])
-            labels[f] += QStringLiteral(" (%1)").arg(std::count(labels.begin(), labels.begin() + qsizetype(f) + 1,
-                                                                labels[f]));
+            labels[f] += QStringLiteral(" (%1)").arg(
+                std::count(labels.begin(), labels.begin() + qsizetype(f) + 1, labels[f]));
     return labels;
 }
 

@@ -26,8 +26,9 @@ qint64 writeLog(const QByteArray& path, int columns, qint64 scans, bool gaps) {
     QFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return -1;
-    QByteArray chunk = "kestrova-log;1\r\nНачало (UTC);2026-12-24T20:15:03.125Z\r\nПлата;PCI-1713 I/O=E800H\r\n"
-                       "Частота (скан/с);1000\r\nВремя (с)";
+    QByteArray chunk =
+        "kestrova-log;1\r\nНачало (UTC);2026-12-24T20:15:03.125Z\r\nПлата;PCI-1713 I/O=E800H\r\n"
+        "Частота (скан/с);1000\r\nВремя (с)";
     // Names and values of a byte or two, so that a line of 30,000 columns stays within the
     // longest line a log may have.
     for (int c = 0; c < columns; ++c)
@@ -40,7 +41,8 @@ qint64 writeLog(const QByteArray& path, int columns, qint64 scans, bool gaps) {
             chunk += ';' + QByteArray::number((i + c) % 10);
         chunk += "\r\n";
         if (gaps) {
-            chunk += "Пропущено сканов;1;с (с);" + QByteArray::number(double(scan + 1) / 1000, 'g', 17) + "\r\n";
+            chunk +=
+                "Пропущено сканов;1;с (с);" + QByteArray::number(double(scan + 1) / 1000, 'g', 17) + "\r\n";
             ++scan;
         }
         if (chunk.size() > (1 << 20)) {
@@ -88,12 +90,13 @@ int main(int argc, char** argv) {
         drawn[std::size_t(c)].points(trace, {0, trace.timeAt(trace.size() - 1) + 1e-3}, 1000);
     }
     const qint64 drawnKb = residentKilobytes() - before;
-    std::printf("%d columns x %lld scans%s (file %.1f MB, %lld scans read, %lld gaps): resident memory added "
-                "%.1f MB = %.2f bytes per value, recording %.2f bytes per value; with the points drawn %.2f bytes "
-                "per value; bare array of singles %.2f bytes per value; ratio %.2fx\n",
-                columns, static_cast<long long>(scans), gaps ? ", a gap after each" : "", double(size) / 1e6,
-                static_cast<long long>(log.size()), static_cast<long long>(log.gaps()), double(readKb) / 1024,
-                double(readKb) * 1024 / values, double(log.memoryBytes()) / values, double(drawnKb) * 1024 / values,
-                double(bareKb) * 1024 / values, double(drawnKb) / double(std::max<qint64>(bareKb, 1)));
+    std::printf(
+        "%d columns x %lld scans%s (file %.1f MB, %lld scans read, %lld gaps): resident memory added "
+        "%.1f MB = %.2f bytes per value, recording %.2f bytes per value; with the points drawn %.2f bytes "
+        "per value; bare array of singles %.2f bytes per value; ratio %.2fx\n",
+        columns, static_cast<long long>(scans), gaps ? ", a gap after each" : "", double(size) / 1e6,
+        static_cast<long long>(log.size()), static_cast<long long>(log.gaps()), double(readKb) / 1024,
+        double(readKb) * 1024 / values, double(log.memoryBytes()) / values, double(drawnKb) * 1024 / values,
+        double(bareKb) * 1024 / values, double(drawnKb) / double(std::max<qint64>(bareKb, 1)));
     return 0;
 }

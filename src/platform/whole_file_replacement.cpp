@@ -6,8 +6,8 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QtGlobal>
-#include <array>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -142,7 +142,8 @@ private:
 // leaves: the descriptor or -1 with errno.
 std::pair<int, QByteArray> newTemporaryBeside(const QByteArray& path, UnfinishedRecord& record) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray suffix = '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        const QByteArray suffix =
+            '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
         // A name the file system takes may leave no room for the suffix: the temporary's own
         // name is cut to fit, since only the rename gives the file its name.
         const qsizetype nameStart = path.lastIndexOf('/') + 1;

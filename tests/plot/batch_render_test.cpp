@@ -242,8 +242,8 @@ TEST_P(FailedExport, LeavesTheOldPictureAndSaysSoInOneLine) {
     QByteArray readings;
     for (int i = 0; i < 2000; ++i)
         readings += QByteArray::number(i) + ";" + QByteArray::number((i * 37) % 101) + ",5\r\n";
-    const QByteArray input =
-        c.logColumns > 0 ? writeFile("Log.csv", markedWideLog(c.logColumns)) : writeFile("Result.csv", readings);
+    const QByteArray input = c.logColumns > 0 ? writeFile("Log.csv", markedWideLog(c.logColumns))
+                                              : writeFile("Result.csv", readings);
     const QByteArray picture = QFile::encodeName(disk.path()) + "/" + c.picture;
     const QByteArray old = "the old picture";
     {
@@ -389,8 +389,8 @@ TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
     const QString help = QString::fromLocal8Bit(program.readAllStandardOutput());
     EXPECT_EQ(program.exitCode(), 0);
     // Each picture is optional: any one of them will do.
-    for (const char* expected : {"[--png РИСУНОК.png]", "[--svg РИСУНОК.svg]", "[--pdf РИСУНОК.pdf]", "--lanes",
-                                 "--by-start", "ФАЙЛ...", "F1", "Ctrl+Shift+O"})
+    for (const char* expected : {"[--png РИСУНОК.png]", "[--svg РИСУНОК.svg]", "[--pdf РИСУНОК.pdf]",
+                                 "--lanes", "--by-start", "ФАЙЛ...", "F1", "Ctrl+Shift+O"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(expected)))
             << expected << " missing from " << help.toStdString();
 }
@@ -435,7 +435,8 @@ TEST_F(BatchRendering, SaysInRussianThatANameIsTooLong) {
     const ProgramRun done = runWithBytes({"--png", picture, input});
     EXPECT_EQ(done.exitCode, 1);
     ASSERT_EQ(done.errorLines.size(), 1) << done.errorLines.join(u'\n').toStdString();
-    EXPECT_TRUE(done.errorLines[0].endsWith(QStringLiteral("слишком длинное имя"))) << done.errorLines[0].toStdString();
+    EXPECT_TRUE(done.errorLines[0].endsWith(QStringLiteral("слишком длинное имя")))
+        << done.errorLines[0].toStdString();
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"Result.csv"});
 }
 

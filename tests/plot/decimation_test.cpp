@@ -153,7 +153,8 @@ TEST(GapHeavyDecimation, KeepsAFewPointsPerColumnAndEveryExtreme) {
         e.max = std::max(e.max, points[p].value);
         // Two points in a row are joined by the line: never across a column's gaps.
         if (p > 0 && !Decimator::isBreak(points[p - 1])) {
-            EXPECT_EQ(columnOf(points[p - 1].seconds, range, columns), columnOf(points[p].seconds, range, columns))
+            EXPECT_EQ(columnOf(points[p - 1].seconds, range, columns),
+                      columnOf(points[p].seconds, range, columns))
                 << "joined across gaps at point " << p;
         }
     }

@@ -107,7 +107,12 @@ const LogCase logCases[] = {
     // A line that starts as a scan but cannot be read is a lost scan, not the end of the log.
     {"UnreadableScanLineIsSkipped", twoScans().bytes() + "0,02;1,0;zz\r\n0,03;1;2\r\n", 3, {8}},
     {"GapsPastTheLargestScanNumberAreRefused",
-     LogFileWriter({"Канал 0 [±10 V] (В)"}, 10).scan({1}).gap(qint64(1) << 52).gap(qint64(1) << 52).scan({2}).bytes(),
+     LogFileWriter({"Канал 0 [±10 V] (В)"}, 10)
+         .scan({1})
+         .gap(qint64(1) << 52)
+         .gap(qint64(1) << 52)
+         .scan({2})
+         .bytes(),
      0,
      {},
      FileProblem::TooManyScans},

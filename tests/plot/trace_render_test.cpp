@@ -7,19 +7,19 @@
 #include "trace_pixels.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <array>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 
 namespace kestrova::plot {
 namespace {
@@ -293,11 +293,15 @@ INSTANTIATE_TEST_SUITE_P(Traces, ManyTraces, ::testing::ValuesIn(manyTracesCases
 
 // CIE L*a*b* of an sRGB colour, to tell how far apart two colours look.
 std::array<double, 3> labOf(const QColor& color) {
-    const auto linear = [](double u) { return u > 0.04045 ? std::pow((u + 0.055) / 1.055, 2.4) : u / 12.92; };
+    const auto linear = [](double u) {
+        return u > 0.04045 ? std::pow((u + 0.055) / 1.055, 2.4) : u / 12.92;
+    };
     const double r = linear(color.redF());
     const double g = linear(color.greenF());
     const double b = linear(color.blueF());
-    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    const auto f = [](double t) {
+        return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116;
+    };
     const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
     const double y = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
     const double z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
@@ -312,8 +316,7 @@ TEST(TracePalette, GivesEveryInputOfTheCardAColourApart) {
         EXPECT_LT(one[0], 80) << "colour " << i << " is too light for white";
         for (int j = 0; j < i; ++j) {
             const auto other = labOf(traceColor(j));
-            const double distance =
-                std::hypot(one[0] - other[0], one[1] - other[1], one[2] - other[2]);
+            const double distance = std::hypot(one[0] - other[0], one[1] - other[1], one[2] - other[2]);
             EXPECT_GT(distance, 15) << "colours " << j << " and " << i << " look alike";
         }
     }
@@ -455,8 +458,9 @@ TEST(Readout, WritesEachValueAsItsFileDoes) {
     // Readings of different times each come after their own.
     shown.traces[0].visible = true;
     shown.traces[1].offset = 0.0005;
-    EXPECT_EQ(readoutText(shown, 0.0011, QLocale::c()),
-              QStringLiteral("t = 0.001 с · Канал 0 (В): 1,1240 В · t = 0.0015 с · b.csv: Канал 0 (°C): 20.5 °C"));
+    EXPECT_EQ(
+        readoutText(shown, 0.0011, QLocale::c()),
+        QStringLiteral("t = 0.001 с · Канал 0 (В): 1,1240 В · t = 0.0015 с · b.csv: Канал 0 (°C): 20.5 °C"));
 }
 
 // Values written with an exponent keep their digits, and varying decimals each keep their own.

@@ -275,8 +275,8 @@ TEST_F(TraceWindow, WheelOverTheLegendBringsEveryEntryWithinReach) {
     EXPECT_FALSE(hasEntry(199));
     for (int k = 0; k < 100 && !hasEntry(199); ++k) {
         const QPointF at = layout().legendArea.center();
-        QWheelEvent wheel(at, plot()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, plot()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(plot(), &wheel);
         shown();
     }
@@ -308,7 +308,8 @@ TEST_F(TraceWindow, LegendTellsFilesOfOneNameApart) {
     const QString x = displayPath(pathOf("x/a.csv"));
     const QString y = displayPath(pathOf("y/a.csv"));
     const QString channel = QStringLiteral(": Канал 0 [±10 В] (В)");
-    EXPECT_EQ(names, QStringList({x + " (1)" + channel, y + channel, "b.csv" + channel, x + " (2)" + channel}));
+    EXPECT_EQ(names,
+              QStringList({x + " (1)" + channel, y + channel, "b.csv" + channel, x + " (2)" + channel}));
     EXPECT_EQ(files.heading(QLocale::c()), QStringList({x + " (1)", y, "b.csv", x + " (2)"}).join(", "));
 }
 
