@@ -66,9 +66,9 @@ double ShownFiles::offsetOf(int file) const {
 }
 
 std::vector<QString> ShownFiles::fileLabels() const {
-    std::vector<QString> labels;
+    std::vector<QString> labels(static_cast<std::size_t>(count()));
     for (int f = 0; f < count(); ++f)
-        labels.push_back(nameOf(file(f)));
+        labels[std::size_t(f)] = nameOf(file(f));
     // Files of one name in different folders go by their paths, one file given twice by a number.
     const auto repeated = [&labels](std::size_t f) {
         return std::count(labels.begin(), labels.end(), labels[f]) > 1;

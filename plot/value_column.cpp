@@ -88,7 +88,7 @@ ValueStats ValueColumn::stats(qsizetype begin, qsizetype end) const {
 }
 
 qsizetype ValueColumn::memoryBytes() const {
-    qsizetype bytes = values_.memoryBytes() + qsizetype(levels_.capacity() * sizeof(levels_[0]));
+    qsizetype bytes = values_.memoryBytes() + qsizetype(levels_.capacity() * sizeof(std::vector<Block>));
     for (const auto& level : levels_)
         bytes += qsizetype(level.capacity() * sizeof(Block));
     return bytes;
