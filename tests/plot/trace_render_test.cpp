@@ -463,6 +463,23 @@ TEST(Readout, WritesEachValueAsItsFileDoes) {
         QStringLiteral("t = 0.001 с · Канал 0 (В): 1,1240 В · t = 0.0015 с · b.csv: Канал 0 (°C): 20.5 °C"));
 }
 
+// Times at the ends of the doubles: every text stays short, written in the exponent form, and no
+// conversion leaves its range (the Sanitize build checks that).
+TEST(Readout, TimesAtTheEndsOfTheDoublesStayShort) {
+    ReadingSeries series;
+    const std::vector<Reading> readings{{-1e308, 1}, {1e308, 2}};
+    series.append(readings);
+    PlotPicture shown;
+    shown.traces.push_back({std::make_shared<SeriesTrace>(series), QStringLiteral("r"), QStringLiteral("В"),
+                            traceColor(0), 0, ValueFormat{',', 1, 1}, true, 0});
+    shown.range = {-1e308, 1e308};
+    const QString readout = readoutText(shown, 5e307, QLocale::c());
+    EXPECT_EQ(readout, QStringLiteral("t = 1e+308 с · r: 2,0 В"));
+    const QString cursors = cursorText(shown, -1e308, 1e308, QLocale::c());
+    EXPECT_LT(cursors.size(), 200) << cursors.toStdString();
+    EXPECT_TRUE(cursors.contains(QStringLiteral("e+308"))) << cursors.toStdString();
+}
+
 // Values written with an exponent keep their digits, and varying decimals each keep their own.
 TEST(Readout, WritesValuesOfAnExponentAndOfVaryingDecimals) {
     ReadingSeries series;
