@@ -11,6 +11,9 @@
 namespace kestrova::plot {
 namespace {
 
+// Times from here on take the exponent form, as the time axis writes them.
+constexpr double LargestPlainTime = 1e9;
+
 // Milliseconds, or as fine as the readings' mean step when that is finer.
 int timeDecimals(const PlotPicture& picture) {
     int decimals = 3;
@@ -39,10 +42,8 @@ QString shortestText(double value, bool single, char separator, std::chars_forma
     return text;
 }
 
-// A reading's time in the shortest form, which is how a log writes it; beyond 10^9 seconds in
-// the exponent form, as the time axis writes it.
+// A reading's time in the shortest form, which is how a log writes it.
 QString readingTimeText(double seconds, const QLocale& locale) {
-    constexpr double LargestPlainTime = 1e9;
     const char point = locale.decimalPoint() == u',' ? ',' : '.';
     return shortestText(seconds, false, point,
                         std::abs(seconds) < LargestPlainTime ? std::chars_format::fixed
@@ -56,8 +57,6 @@ QString withUnit(const QString& number, const PlotTrace& trace) {
 } // namespace
 
 QString timeText(double seconds, const QLocale& locale, int decimals) {
-    // Beyond 10^9 seconds in the exponent form, as the time axis writes it.
-    constexpr double LargestPlainTime = 1e9;
     return std::abs(seconds) < LargestPlainTime ? locale.toString(seconds, 'f', decimals)
                                                 : locale.toString(seconds, 'e', 6);
 }

@@ -382,6 +382,20 @@ TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
     EXPECT_EQ(timesNamed({"--lanes"}), 2);
 }
 
+// The card's 32 inputs a lane each: without a size asked for, the picture grows until every lane
+// shows; a size asked for is kept.
+TEST_F(BatchRendering, PictureOfLanesGrowsToShowEveryLaneUnlessASizeIsGiven) {
+    const QByteArray log = writeFile("Log.csv", markedWideLog(32));
+    const QString picture = QFile::decodeName(pathOf("lanes.png"));
+    ASSERT_EQ(run({"--png", picture, "--lanes", QFile::decodeName(log)}).exitCode, 0);
+    EXPECT_GT(QImage(picture).height(), 600);
+    EXPECT_EQ(QImage(picture).width(), 1000);
+    ASSERT_EQ(run({"--png", picture, "--lanes", "--size", "1000x600", QFile::decodeName(log)}).exitCode, 0);
+    EXPECT_EQ(QImage(picture).size(), QSize(1000, 600));
+    ASSERT_EQ(run({"--png", picture, QFile::decodeName(log)}).exitCode, 0);
+    EXPECT_EQ(QImage(picture).size(), QSize(1000, 600)) << "without lanes the default size";
+}
+
 TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
     QProcess program;
     program.start(QStringLiteral(KESTROVA_PLOT_PROGRAM), {QStringLiteral("--help")});
