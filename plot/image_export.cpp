@@ -69,6 +69,14 @@ QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const Plot
     };
     QByteArray bytes;
     QBuffer buffer(&bytes);
+    // Qt's vector engines do not check every allocation they make while painting: a failed one
+    // can crash the program rather than throw. So the room they take is asked for before.
+    constexpr qsizetype VectorBytesPerPoint = 300;
+    if (kind != ImageKind::Png) {
+        const auto room = std::size_t(renderer.pointsToDraw(picture, area) * VectorBytesPerPoint);
+        if (!std::unique_ptr<char[]>(new (std::nothrow) char[room]))
+            return outOfMemory();
+    }
     try {
         buffer.open(QIODevice::WriteOnly);
         if (kind == ImageKind::Png) {

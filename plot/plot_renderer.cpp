@@ -463,6 +463,29 @@ void PlotRenderer::drawLabel(QPainter& painter, const QString& text, QPointF anc
     painter.drawStaticText(QPointF(x, y), *found);
 }
 
+qsizetype PlotRenderer::pointsToDraw(const PlotPicture& picture, const QRectF& area) const {
+    const Layout layout = this->layout(picture, area);
+    decimators_.resize(picture.traces.size());
+    qsizetype points = 0;
+    for (int t = 0; t < int(picture.traces.size()); ++t) {
+        const PlotTrace& trace = picture.traces[std::size_t(t)];
+        const ValueAxis* axis = nullptr;
+        const Lane* lane = layout.laneOf(t, &axis);
+        if (!lane || trace.readings->empty())
+            continue;
+        const TimeRange own{layout.timeRange.first - trace.offset, layout.timeRange.last - trace.offset};
+        points +=
+            qsizetype(decimators_[std::size_t(t)]
+                          .points(*trace.readings, own, std::max(1, static_cast<int>(lane->area.width())))
+                          .size());
+        if (layout.marksReadings) {
+            const auto [first, end] = inView(trace, picture.range);
+            points += end - first;
+        }
+    }
+    return points;
+}
+
 void PlotRenderer::paintTraces(QPainter& painter, const PlotPicture& picture, const Layout& layout,
                                const std::optional<QRectF>& exposed) const {
     decimators_.resize(picture.traces.size());

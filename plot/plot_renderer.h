@@ -74,6 +74,9 @@ public:
     PlotRenderer(const QLocale& locale, const QFont& font);
 
     Layout layout(const PlotPicture& picture, const QRectF& area) const;
+    // How many points and marks paint() draws of the traces: what a vector picture's size and
+    // the memory to make it grow with.
+    qsizetype pointsToDraw(const PlotPicture& picture, const QRectF& area) const;
     // The height from this size's on, up to the largest, at which every lane of the picture shows.
     int heightForEveryLane(const PlotPicture& picture, QSize size, int largest) const;
     // Only the traces' points that reach into the columns of exposed are drawn when it is

@@ -273,7 +273,8 @@ const FailedExportCase failedExportCases[] = {
     {"PdfOnAFullDisk", "keep.pdf", "1000x600", true, 0},
     // 1.6 GB of pixels in a program held to 512 MB.
     {"PngOutOfMemory", "keep.png", "20000x20000", false, rlim_t(512) << 20},
-    // The vector formats run out while painting or while ending the painter; either way one line.
+    // A vector picture takes far more memory to make than it holds: asked for before painting,
+    // or run out of while painting or ending the painter, it is one line either way.
     {"SvgOutOfMemory", "keep.svg", "20000x2000", false, rlim_t(160) << 20, 200},
     {"PdfOutOfMemory", "keep.pdf", "20000x2000", false, rlim_t(160) << 20, 200},
 };
