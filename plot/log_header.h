@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@ namespace kestrova::plot {
 struct LogColumn {
     QString title; // the name as the file gives it
     QString unit;  // empty when the name has none
+    QString name;  // the name to show: the range written in the unit's letters, "[±10 В] (В)"
 };
 
 // What the five header lines of a kestrova-log file say.
@@ -23,8 +25,11 @@ struct LogHeader {
     std::vector<LogColumn> columns;
 };
 
-// Why a header cannot be taken.
-enum class LogHeaderProblem { None, UnknownVersion, Unreadable };
+// The largest scan number: beyond it a double's time no longer tells one scan from the next.
+constexpr qint64 LargestScanNumber = qint64(1) << 53;
+
+// Why a log cannot be taken: its header, or gaps of more scans than a time can number.
+enum class LogHeaderProblem { None, UnknownVersion, Unreadable, TooManyScans };
 
 // Whether a file's first line is a log's, whatever follows the mark: a log of another version
 // is refused as such.

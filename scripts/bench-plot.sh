@@ -7,8 +7,9 @@
 # ORDER_LINES (default ten million) lines drawn in falling and in random time order next to the
 # same in time order; a log of 8 channels and LOG_SCANS scans (default ten million) opened next to
 # an awk pass, its memory, redraws, and following it at a million values a second for
-# FOLLOW_SECONDS (default 20); the same log as CSV and as WAV, each opened in the window; last, a
-# million-line result file drawn to PNG.
+# FOLLOW_SECONDS (default 20); the memory of logs of a wide header and of a gap after every
+# scan; the same log as CSV and as WAV, each opened in the window; last, a million-line result
+# file drawn to PNG.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/release}
@@ -16,7 +17,7 @@ seconds=${SECONDS_PER_RATE:-60}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
 cmake --build "$dir" --target kestrova-plot kestrova_plot_bench_window kestrova_plot_bench_follow \
-    kestrova_plot_bench_order kestrova_plot_bench_log kestrova_plot_bench_formats
+    kestrova_plot_bench_order kestrova_plot_bench_log kestrova_plot_bench_log_memory kestrova_plot_bench_formats
 bin="$dir/bin"
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -37,6 +38,11 @@ echo "== ${order_lines} lines drawn (--png) in falling and random time order, ne
 "$bin/kestrova_plot_bench_order" "$order_lines"
 echo "== A log of 8 channels and ${LOG_SCANS:-10000000} scans in the window, offscreen: open, memory, redraws, following 1,000,000 values a second"
 QT_QPA_PLATFORM=offscreen "$bin/kestrova_plot_bench_log" "${LOG_SCANS:-10000000}" "${FOLLOW_SECONDS:-20}"
+echo "== The memory of a log's costly shapes: a wide header of few scans, a gap after every scan, next to none"
+for shape in "30000 1" "2000 10" "1 4000000 gaps" "1 4000000"; do
+    # shellcheck disable=SC2086  # the shape is the bench's arguments
+    "$bin/kestrova_plot_bench_log_memory" $shape
+done
 echo "== The same log of 8 channels and ${LOG_SCANS:-10000000} scans as CSV and as WAV, each opened in the window, offscreen"
 QT_QPA_PLATFORM=offscreen "$bin/kestrova_plot_bench_formats" "${LOG_SCANS:-10000000}"
 echo "== A million-line result file drawn (--png): the existing figure"
