@@ -1,6 +1,7 @@
 #include "log_file_parser.h"
 
 #include "line_parser.h"
+#include "log_format/log_vocabulary.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,8 +11,7 @@
 namespace kestrova::plot {
 namespace {
 
-constexpr int HeaderLines = 5;
-constexpr std::string_view GapMark = "Пропущено сканов;";
+using log_format::HeaderLines;
 
 constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
@@ -105,12 +105,15 @@ bool LogFileParser::takeScan(std::string_view line) {
 
 // "Пропущено сканов;N;с (с);T": only N matters, the time follows from it.
 bool LogFileParser::takeGap(std::string_view line) {
-    if (!line.starts_with(GapMark))
+    using log_format::GapKey;
+    if (!line.starts_with(GapKey) || line.size() == GapKey.size() ||
+        line[GapKey.size()] != log_format::FieldSeparator)
         return false;
-    const std::string_view rest = line.substr(GapMark.size());
+    const std::string_view rest = line.substr(GapKey.size() + 1);
     qint64 lost = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), lost);
-    if (error != std::errc() || lost <= 0 || end == rest.data() + rest.size() || *end != ';')
+    if (error != std::errc() || lost <= 0 || end == rest.data() + rest.size() ||
+        *end != log_format::FieldSeparator)
         return false;
     if (!recording_.appendGap(lost)) {
         problem_ = LogHeaderProblem::TooManyScans;

@@ -53,6 +53,20 @@ void LogRecording::appendScan(std::span<const float> values, std::span<const Val
     ++nextScan_;
 }
 
+void LogRecording::appendScans(const float* frames, qsizetype count, std::span<const ValueFormat> written) {
+    if (count <= 0)
+        return;
+    if (runs_.empty() || lastRun_.scan + (size_ - lastRun_.index) != nextScan_)
+        startRun();
+    const auto width = std::ptrdiff_t(columns_.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        columns_[c].append(frames + c, width, count);
+        formats_[c].note(written[c].separator, written[c].decimals);
+    }
+    size_ += count;
+    nextScan_ += count;
+}
+
 bool LogRecording::appendGap(qint64 lost) {
     if (lost < 0 || lost > LargestScanNumber - nextScan_)
         return false;

@@ -30,6 +30,9 @@ public:
     // Scans lost before the next one, as a gap line tells them; false when the scans' numbers
     // would pass what a time can tell apart, and nothing is taken.
     bool appendGap(qint64 lost);
+    // `count` scans one after the other, as frames of one value per column; every value as
+    // `written` says.
+    void appendScans(const float* frames, qsizetype count, std::span<const ValueFormat> written);
     // A scan whose line cannot be read: lost, but its time stays taken.
     void skipScan() { ++nextScan_; }
 

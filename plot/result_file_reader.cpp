@@ -151,8 +151,11 @@ bool ResultFileReader::readWav(qint64 maxBytes) {
     case LogHeaderProblem::UnknownVersion:
         problem_ = FileProblem::UnknownLogVersion;
         break;
-    default:
+    case LogHeaderProblem::Unreadable:
         problem_ = FileProblem::BadLogHeader;
+        break;
+    case LogHeaderProblem::TooManyScans:
+        problem_ = FileProblem::TooManyScans;
         break;
     }
     caughtUp_ = wav_->caughtUp();

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "block_pyramid.h"
 #include "chunked_array.h"
 #include "value_stats.h"
 
 #include <QtGlobal>
-#include <vector>
+#include <cstddef>
 
 namespace kestrova::plot {
 
 // The values of one channel of a log, kept as the singles they are, with the minimum, maximum
-// and sum of every block of 64, 512, 4096... values, so that any run's extremes cost a few
-// dozen steps.
+// and sum of every block of 64, 512, 4096... values (a BlockPyramid), so that any run's
+// extremes cost a few dozen steps.
 class ValueColumn {
 public:
     ValueColumn() = default;
@@ -20,6 +21,8 @@ public:
     ValueColumn& operator=(ValueColumn&&) noexcept = default;
 
     void append(float value);
+    // `count` values, each `stride` floats after the one before: a column of interleaved frames.
+    void append(const float* values, std::ptrdiff_t stride, qsizetype count);
     void clear();
 
     qsizetype size() const { return values_.size(); }
@@ -31,21 +34,15 @@ public:
     qsizetype memoryBytes() const;
 
 private:
-    static constexpr qsizetype BlockFactor = 8;
-    static constexpr qsizetype FirstBlock = 64;
-
-    struct Block {
-        float min;
-        float max;
-        double sum;
-    };
-
-    template <typename Visit> void walk(qsizetype begin, qsizetype end, Visit&& visit) const;
-    void closeBlocks();
+    // The values as the pyramid reads them.
+    auto values() const {
+        return [this](qsizetype i) {
+            return values_[i];
+        };
+    }
 
     ChunkedArray<float, 16> values_;
-    // levels_[k][j] covers values [j * 64 * 8^k, (j + 1) * 64 * 8^k); only whole blocks are kept.
-    std::vector<std::vector<Block>> levels_;
+    BlockPyramid<float, 64, 8> pyramid_;
 };
 
 } // namespace kestrova::plot

@@ -152,23 +152,44 @@ bool WavLogReader::start(SNDFILE* sound, const SF_INFO& info) {
     recording_.start(header);
     const QString point = QLocale().decimalPoint();
     const char separator = point == QStringLiteral(",") ? ',' : '.';
-    // The first scan noted with no decimals: the columns' decimals are not fixed ones.
-    written_.assign(log.columns.size(), ValueFormat{separator, 0, 0});
+    firstWritten_.assign(log.columns.size(), ValueFormat{separator, 0, 0});
+    written_.assign(log.columns.size(), ValueFormat{separator, FloatDecimals, FloatDecimals});
     return true;
 }
 
+// Scans in runs, each run at once; a frame of NaN in every column is a lost scan, the first of
+// a run of them a gap.
 void WavLogReader::take(const float* frames, sf_count_t count) {
-    const auto width = written_.size();
-    for (sf_count_t f = 0; f < count; ++f, frames += width) {
-        const std::span<const float> values(frames, width);
-        if (std::all_of(values.begin(), values.end(), [](float v) { return std::isnan(v); })) {
-            recording_.appendGap(1);
+    const auto width = sf_count_t(written_.size());
+    const auto lost = [&](sf_count_t f) {
+        const float* values = frames + f * width;
+        return std::isnan(values[0]) &&
+               std::all_of(values, values + width, [](float v) { return std::isnan(v); });
+    };
+    for (sf_count_t f = 0; f < count;) {
+        sf_count_t end = f;
+        while (end < count && !lost(end))
+            ++end;
+        if (end > f) {
+            if (!recording_.size()) {
+                // The first scan noted with no decimals: the columns' decimals are no fixed ones.
+                recording_.appendScans(frames + f * width, 1, firstWritten_);
+                ++f;
+            }
+            recording_.appendScans(frames + f * width, end - f, written_);
+            inGap_ = false;
+            f = end;
             continue;
         }
-        recording_.appendScan(values, written_);
-        if (written_.front().decimals == 0)
-            for (ValueFormat& format : written_)
-                format.decimals = FloatDecimals;
+        if (inGap_) {
+            recording_.skipScan();
+        } else if (recording_.appendGap(1)) {
+            inGap_ = true;
+        } else {
+            problem_ = LogHeaderProblem::TooManyScans;
+            return;
+        }
+        ++f;
     }
 }
 

@@ -43,7 +43,9 @@ private:
     bool caughtUp_ = false;
     LogHeaderProblem problem_ = LogHeaderProblem::None;
     std::vector<float> frames_;
+    std::vector<ValueFormat> firstWritten_;
     std::vector<ValueFormat> written_;
+    bool inGap_ = false; // the last frame read was a lost scan
 };
 
 } // namespace kestrova::plot

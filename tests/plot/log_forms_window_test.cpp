@@ -96,8 +96,9 @@ protected:
 TEST_P(LogFormsWindow, TracesLanesReadoutAndCursorsOfEitherForm) {
     writeLog(name(), GetParam());
     show(name());
+    // The range in the unit's letters.
     EXPECT_EQ(traceNames(),
-              QStringList({"Канал 0 [±10 V] (В)", "Канал 1 «Печь» [±10 V] (В)", "Канал 2 [±10 V] (В)"}));
+              QStringList({"Канал 0 [±10 В] (В)", "Канал 1 «Печь» [±10 В] (В)", "Канал 2 [±10 В] (В)"}));
     EXPECT_EQ(window_->files().heading(QLocale::c()),
               QString::fromUtf8(name()) +
                   QStringLiteral(" — сканов: 2000, каналов: 3, 1000 скан/с, пропусков: 1"));
@@ -121,10 +122,10 @@ TEST_P(LogFormsWindow, TracesLanesReadoutAndCursorsOfEitherForm) {
                                        std::chars_format::fixed);
         return QString::fromLatin1(digits.data(), end.ptr - digits.data());
     };
-    EXPECT_TRUE(
-        label("readout").endsWith(QStringLiteral("0.500 с · Канал 0 [±10 V] (В): %1 В · Канал 1 «Печь» [±10 "
-                                                 "V] (В): %2 В · Канал 2 [±10 V] (В): %3 В")
-                                      .arg(shortest(0), shortest(1), shortest(2))))
+    EXPECT_TRUE(label("readout").endsWith(
+        QStringLiteral("t = 0.5 с · Канал 0 [±10 В] (В): %1 В · Канал 1 «Печь» [±10 "
+                       "В] (В): %2 В · Канал 2 [±10 В] (В): %3 В")
+            .arg(shortest(0), shortest(1), shortest(2))))
         << label("readout").toStdString();
 
     QTest::keyClick(plot(), Qt::Key_L);
@@ -149,8 +150,8 @@ TEST_F(LogFormsWindow, WavBesideCsvOfTheSameLog) {
     window_->findChild<QAction*>("addFile")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->picture().traces.size() == 6; }));
     EXPECT_EQ(traceNames().mid(3),
-              QStringList({"run.wav: Канал 0 [±10 V] (В)", "run.wav: Канал 1 «Печь» [±10 V] (В)",
-                           "run.wav: Канал 2 [±10 V] (В)"}));
+              QStringList({"run.wav: Канал 0 [±10 В] (В)", "run.wav: Канал 1 «Печь» [±10 В] (В)",
+                           "run.wav: Канал 2 [±10 В] (В)"}));
     const ShownFiles& files = window_->files();
     ASSERT_EQ(files.count(), 2);
     const LogRecording& csv = files.file(0).log();

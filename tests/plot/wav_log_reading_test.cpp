@@ -111,12 +111,17 @@ TEST_F(WavLogReading, FollowsTheFileAsTheLoggerWritesIt) {
     writer->gap(10, 150);
     scans(160, 4000);
     writer->write();
-    EXPECT_TRUE(reader().readMore(8 * 1000));
+    // A step that ends inside the gap: 50 scans and 5 of the 10 lost.
+    EXPECT_TRUE(reader().readMore(8 * 55));
+    EXPECT_EQ(log.size(), 150);
+    EXPECT_EQ(log.gaps(), 1);
+    EXPECT_TRUE(reader().readMore(8 * 945));
     EXPECT_FALSE(reader().caughtUp());
-    // 1000 frames: the 50 scans left, the gap and 940 scans after it.
+    // Up to frame 1100: the rest of the gap and 940 scans after it.
     EXPECT_EQ(log.size(), 1090);
     readAll();
     ASSERT_EQ(log.size(), 4150);
+    EXPECT_EQ(log.gaps(), 1) << "one gap, read in two steps";
     expectScans(0, 0, 150);
     expectScans(150, 160, 4000);
     EXPECT_FALSE(reader().readMore(1 << 20));
