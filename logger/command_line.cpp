@@ -259,7 +259,8 @@ ChannelName channelName(const OptionName& option, const QString& text) {
     // The name goes into the header's column names: it may not break a field, a line or the name's marks.
     if (!log_format::isChannelName(result.name))
         throw LogError::wrong(
-            QStringLiteral("%1: «%2»: имя не может быть пустым или содержать ;, «, » и управляющие знаки")
+            QStringLiteral(
+                "%1: «%2»: имя не может быть пустым или содержать ;, «, », [, ] и управляющие знаки")
                 .arg(shown(option), text));
     return result;
 }

@@ -28,7 +28,8 @@ bool isChannelName(const QString& name) {
     if (name.trimmed().isEmpty() || name.trimmed() != name)
         return false;
     for (const QChar c : name)
-        if (c == u';' || c == u'«' || c == u'»' || c.category() == QChar::Other_Control)
+        if (c == u';' || c == u'«' || c == u'»' || c == u'[' || c == u']' ||
+            c.category() == QChar::Other_Control)
             return false;
     return true;
 }

@@ -20,7 +20,7 @@ QString columnTitle(const LogColumnTitle& title);
 std::optional<LogColumnTitle> parseColumnTitle(const QString& text);
 
 // Whether a text can be a channel's name: not empty, on one line, and with nothing that would
-// break a field or the title's own marks.
+// break a field or the title's own marks (the range's brackets among them).
 bool isChannelName(const QString& name);
 
 } // namespace kestrova::log_format

@@ -31,8 +31,8 @@ INSTANTIATE_TEST_SUITE_P(LogFormat, ColumnTitles,
                          ::testing::Values(TitleCase{{0, {}, "±10 V", "В"}, "Канал 0 [±10 V] (В)"},
                                            TitleCase{{2, "Давление", "±10 V", "кПа"},
                                                      "Канал 2 «Давление» [±10 V] (кПа)"},
-                                           TitleCase{{15, "T (печь) [1]", "[0-5] V", "°C"},
-                                                     "Канал 15 «T (печь) [1]» [[0-5] V] (°C)"}));
+                                           TitleCase{{15, "T (печь)", "[0-5] V", "°C"},
+                                                     "Канал 15 «T (печь)» [[0-5] V] (°C)"}));
 
 TEST(LogFormat, TitlesNotOfTheFormAreRefused) {
     for (const char* text : {"Время (с)", "Канал x [±10 V] (В)", "Канал 0 [±10 V]", "Канал 0 «a [±10 V] (В)"})
@@ -42,7 +42,7 @@ TEST(LogFormat, TitlesNotOfTheFormAreRefused) {
 TEST(LogFormat, ChannelNamesThatWouldBreakAFieldOrTheTitleAreRefused) {
     for (const char* name : {"Давление", "T1 (печь)", "a b"})
         EXPECT_TRUE(isChannelName(QString::fromUtf8(name))) << name;
-    for (const char* name : {"", " ", "a;b", "a\r", "a\nb", "«a»", " a", "a\t"})
+    for (const char* name : {"", " ", "a;b", "a\r", "a\nb", "«a»", "a[1]", "b]", " a", "a\t"})
         EXPECT_FALSE(isChannelName(QString::fromUtf8(name))) << name;
 }
 
