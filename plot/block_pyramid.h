@@ -35,6 +35,10 @@ public:
         levels_.resize(k);
     }
 
+    // Whether a sequence of this size has just completed a block: only then does an update
+    // after one value more change anything.
+    static constexpr bool closesBlock(qsizetype size) { return size % First == 0; }
+
     // The values [begin, end) summed up: whole blocks where they fit, the coarsest first.
     template <typename At> ValueStats stats(qsizetype begin, qsizetype end, qsizetype size, At&& at) const {
         ValueStats result;

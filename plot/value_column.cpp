@@ -4,7 +4,8 @@ namespace kestrova::plot {
 
 void ValueColumn::append(float value) {
     values_.push_back(value);
-    pyramid_.update(size() - 1, size(), values());
+    if (Pyramid::closesBlock(size()))
+        pyramid_.update(size() - 1, size(), values());
 }
 
 void ValueColumn::append(const float* values, std::ptrdiff_t stride, qsizetype count) {

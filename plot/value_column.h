@@ -41,8 +41,10 @@ private:
         };
     }
 
+    using Pyramid = BlockPyramid<float, 64, 8>;
+
     ChunkedArray<float, 16> values_;
-    BlockPyramid<float, 64, 8> pyramid_;
+    Pyramid pyramid_;
 };
 
 } // namespace kestrova::plot

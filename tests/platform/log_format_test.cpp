@@ -27,12 +27,11 @@ TEST_P(ColumnTitles, ReadBackAsWritten) {
     EXPECT_EQ(read->unit, c.title.unit);
 }
 
-INSTANTIATE_TEST_SUITE_P(LogFormat, ColumnTitles,
-                         ::testing::Values(TitleCase{{0, {}, "±10 V", "В"}, "Канал 0 [±10 V] (В)"},
-                                           TitleCase{{2, "Давление", "±10 V", "кПа"},
-                                                     "Канал 2 «Давление» [±10 V] (кПа)"},
-                                           TitleCase{{15, "T (печь)", "[0-5] V", "°C"},
-                                                     "Канал 15 «T (печь)» [[0-5] V] (°C)"}));
+INSTANTIATE_TEST_SUITE_P(
+    LogFormat, ColumnTitles,
+    ::testing::Values(TitleCase{{0, {}, "±10 V", "В"}, "Канал 0 [±10 V] (В)"},
+                      TitleCase{{2, "Давление", "±10 V", "кПа"}, "Канал 2 «Давление» [±10 V] (кПа)"},
+                      TitleCase{{15, "T (печь)", "[0-5] V", "°C"}, "Канал 15 «T (печь)» [[0-5] V] (°C)"}));
 
 TEST(LogFormat, TitlesNotOfTheFormAreRefused) {
     for (const char* text : {"Время (с)", "Канал x [±10 V] (В)", "Канал 0 [±10 V]", "Канал 0 «a [±10 V] (В)"})
