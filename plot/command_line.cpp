@@ -85,7 +85,8 @@ QString CommandLine::usage() {
     return QStringLiteral(
                "Использование:\n"
                "  kestrova-plot [ФАЙЛ...]\n"
-               "      окно с графиком файлов; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
+               "      окно с графиком файлов: результатов Kestrova и записей kestrova-log (CSV или\n"
+               "      WAV); без ФАЙЛА - самый новый Result*.csv в папке программы\n"
                "  kestrova-plot [--png РИСУНОК.png] [--svg РИСУНОК.svg] [--pdf РИСУНОК.pdf]\n"
                "                [--size ШИРИНАxВЫСОТА] [--lanes] [--by-start] ФАЙЛ...\n"
                "      рисунок графика без окна, в каждом из названных видов (хотя бы один); по умолчанию\n"
