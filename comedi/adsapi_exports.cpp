@@ -1,4 +1,4 @@
-// The eleven driver operations and the four streaming ones as the program finds them in
+// The eleven driver operations and the five streaming ones as the program finds them in
 // libadsapi32.so, answered one at a time by the one session of the process (a read holds the
 // library for at most its timeout).
 
@@ -97,6 +97,10 @@ ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStop(Handle handle) {
     return answer([&](DriverSession& s) { return s.streamStop(handle); });
 }
 
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetInfo(Handle handle, StreamInfo* info) {
+    return answer([&](DriverSession& s) { return s.streamGetInfo(handle, info); });
+}
+
 // The exports must keep exactly the types the program's loader casts them to.
 static_assert(std::is_same_v<decltype(DRV_DeviceGetList), DeviceGetListFn>);
 static_assert(std::is_same_v<decltype(DRV_DeviceGetNumOfList), DeviceGetNumOfListFn>);
@@ -113,3 +117,4 @@ static_assert(std::is_same_v<decltype(KST_StreamGetVersion), StreamGetVersionFn>
 static_assert(std::is_same_v<decltype(KST_StreamStart), StreamStartFn>);
 static_assert(std::is_same_v<decltype(KST_StreamRead), StreamReadFn>);
 static_assert(std::is_same_v<decltype(KST_StreamStop), StreamStopFn>);
+static_assert(std::is_same_v<decltype(KST_StreamGetInfo), StreamGetInfoFn>);

@@ -31,6 +31,7 @@ public:
     abi::Result streamRead(abi::Handle handle, float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                            abi::StreamReadResult* result);
     abi::Result streamStop(abi::Handle handle);
+    abi::Result streamGetInfo(abi::Handle handle, abi::StreamInfo* info);
 
 private:
     OpenDevice* findOpen(abi::Handle handle);

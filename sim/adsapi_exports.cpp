@@ -301,6 +301,12 @@ ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStop(Handle handle) {
     return answer(call, [&](DriverSession& s) { return s.streamStop(handle); });
 }
 
+ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetInfo(Handle handle, StreamInfo* info) {
+    Call call("KST_StreamGetInfo");
+    call.arg("handle", handle);
+    return answer(call, [&](DriverSession& s) { return s.streamGetInfo(handle, info); });
+}
+
 // The exports must keep exactly the types the program's loader casts them to.
 static_assert(std::is_same_v<decltype(DRV_DeviceGetList), DeviceGetListFn>);
 static_assert(std::is_same_v<decltype(DRV_DeviceGetNumOfList), DeviceGetNumOfListFn>);
@@ -317,3 +323,4 @@ static_assert(std::is_same_v<decltype(KST_StreamGetVersion), StreamGetVersionFn>
 static_assert(std::is_same_v<decltype(KST_StreamStart), StreamStartFn>);
 static_assert(std::is_same_v<decltype(KST_StreamRead), StreamReadFn>);
 static_assert(std::is_same_v<decltype(KST_StreamStop), StreamStopFn>);
+static_assert(std::is_same_v<decltype(KST_StreamGetInfo), StreamGetInfoFn>);

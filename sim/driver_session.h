@@ -47,6 +47,7 @@ public:
                               abi::StreamReadResult* result);
     // When the handle's acquisition has its next scan in; none when it runs none.
     std::optional<std::chrono::steady_clock::time_point> nextArrival(abi::Handle handle);
+    abi::Result streamGetInfo(abi::Handle handle, abi::StreamInfo* info);
     abi::Result streamStop(abi::Handle handle);
 
 private:
