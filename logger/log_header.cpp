@@ -11,12 +11,18 @@ QByteArray fileNumber(double value, char decimalSeparator) {
     return number.replace('.', decimalSeparator);
 }
 
+QString pacingName(adsapi::StreamPacing pacing) {
+    return pacing == adsapi::ComputerClockPacing ? QStringLiteral("часы компьютера")
+                                                 : QStringLiteral("часы платы");
+}
+
 QByteArray logHeader(const AcquisitionPlan& plan, const QDateTime& firstScan, double scanRate,
-                     char decimalSeparator) {
+                     adsapi::StreamPacing pacing, char decimalSeparator) {
     QByteArray header = "kestrova-log;" + QByteArray::number(LogFormatVersion) + "\r\n";
     header += "Начало (UTC);" + firstScan.toUTC().toString(Qt::ISODateWithMs).toUtf8() + "\r\n";
     header += "Плата;" + plan.boardName.toUtf8() + "\r\n";
-    header += "Частота (скан/с);" + fileNumber(scanRate, decimalSeparator) + "\r\n";
+    header += "Частота (скан/с);" + fileNumber(scanRate, decimalSeparator) + ';' +
+              pacingName(pacing).toUtf8() + "\r\n";
     header += "Время (с)";
     for (const QString& name : plan.columnNames)
         header += ';' + name.toUtf8();

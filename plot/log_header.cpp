@@ -61,7 +61,10 @@ LogHeaderProblem readLogHeaderLine(int number, std::string_view line, LogHeader&
         return LogHeaderProblem::None;
     }
     case 4: {
-        const auto value = valueAfter(line, "Частота (скан/с)");
+        // The rate, then what paces it ("часы платы"), which older files do not name.
+        auto value = valueAfter(line, "Частота (скан/с)");
+        if (value)
+            value = value->substr(0, value->find(';'));
         const auto rate = value ? parseNumber(*value) : std::nullopt;
         if (!rate || !(rate->value > 0))
             return LogHeaderProblem::Unreadable;

@@ -58,11 +58,11 @@ TEST(LogHeader, FiveLinesNoneStartingWithADigitOrMinus) {
     plan.boardName = QStringLiteral("PCI-1713 I/O=E800H");
     plan.columnNames = {QStringLiteral("Канал 0 [±10 V] (В)"), QStringLiteral("Канал 2 [0-5 V] (°C)")};
     const QDateTime start(QDate(2026, 12, 24), QTime(20, 15, 3, 125), Qt::UTC);
-    EXPECT_EQ(logHeader(plan, start, 1234.5, ',').toStdString(),
+    EXPECT_EQ(logHeader(plan, start, 1234.5, adsapi::ComputerClockPacing, ',').toStdString(),
               "kestrova-log;1\r\n"
               "Начало (UTC);2026-12-24T20:15:03.125Z\r\n"
               "Плата;PCI-1713 I/O=E800H\r\n"
-              "Частота (скан/с);1234,5\r\n"
+              "Частота (скан/с);1234,5;часы компьютера\r\n"
               "Время (с);Канал 0 [±10 V] (В);Канал 2 [0-5 V] (°C)\r\n");
 }
 
