@@ -17,6 +17,10 @@ packages=(
     # that proves it on a real comedi device: qemu, a static busybox for its initramfs, and
     # kmod's depmod and modprobe to order the kernel modules it loads.
     libcomedi-dev libcomedi0 qemu-system-x86 busybox-static kmod
+    # The headers of Debian's current kernel, which the VM boots, to build the model of the
+    # PCI-1713 (tests/comedi/pci1713_model) against; scripts/vm-test.sh installs them itself
+    # when the package lists have moved on to a newer kernel since.
+    linux-headers-amd64
     # libclang-rt-14-dev holds libFuzzer (-fsanitize=fuzzer) and its FuzzedDataProvider.h.
     clang-14 libclang-rt-14-dev clang-tidy-14 clang-format
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Proves the comedi driver library on a real comedi device: boots Debian's own kernel in qemu
-# with comedi's test driver, shares the host's root with it read-only, and runs inside the
-# test programs that need the device (or, with --bench, the reading benchmark). Fails on any
+# Proves the comedi driver library on real comedi devices: boots Debian's own kernel in qemu
+# with comedi's test driver and our model of the PCI-1713 (built here against that kernel's
+# headers), shares the host's root with it read-only, and runs inside the test programs that
+# need the devices (or, with --bench, the reading benchmark). Fails on any
 # failure inside; skips, in one line, only where qemu cannot run at all (not under CI=true).
 #   scripts/vm-test.sh [--bench] [build folder, default build/debug]
 # The kernel package and the initramfs are kept in $KESTROVA_VM_CACHE (default
@@ -29,7 +30,7 @@ if ! qemu-system-x86_64 -version >/dev/null 2>&1; then
     exit 0
 fi
 case $mode in
-test) needed=(comedi_device_test comedi_program_test comedi_log_test) ;;
+test) needed=(comedi_device_test comedi_program_test comedi_log_test comedi_model_test) ;;
 bench) needed=(kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova-log) ;;
 esac
 for program in "${needed[@]}"; do
@@ -79,6 +80,27 @@ if [[ ! -f $kernel/load ]]; then
     trap - EXIT
 fi
 
+# The model of the PCI-1713 (tests/comedi/pci1713_model), built against the VM kernel's headers
+# into the build folder; the guest loads it from there. make rebuilds it only when it changed.
+version=${package#linux-image-}
+headers=/usr/src/linux-headers-$version
+if [[ ! -f $headers/Makefile ]]; then
+    [[ $(id -u) -eq 0 ]] || fail "$headers is missing: install linux-headers-$version (scripts/install-deps.sh as root)"
+    say "installing linux-headers-$version"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "linux-headers-$version" >/dev/null ||
+        fail "apt-get install linux-headers-$version failed"
+fi
+model=$dir/pci1713-model
+mkdir -p "$model"
+ln -sf "$root"/tests/comedi/pci1713_model/{Kbuild,pci1713_model.c} "$model/"
+make -C "$headers" M="$model" modules >"$model/build.log" 2>&1 || {
+    cat "$model/build.log" >&2
+    fail "the PCI-1713 model does not build"
+}
+if grep -i 'warning' "$model/build.log" >&2; then
+    fail "the PCI-1713 model builds with warnings"
+fi
+
 # The initramfs: busybox, the modules and the init script; rebuilt only when one changes.
 key=$(cat "$root/scripts/vm/init" /bin/busybox "$kernel/load" | sha256sum | cut -c1-16)
 initramfs=$cache/initramfs-$package-$key.cpio.gz
@@ -92,17 +114,21 @@ if [[ ! -f $initramfs ]]; then
     cp -r "$kernel/modules" "$work/modules"
     cp "$kernel/load" "$work/modules/load"
     (cd "$work" && find . | busybox cpio -o -H newc 2>/dev/null | gzip -1) >"$work.gz"
-    rm -f "$cache"/initramfs-*.cpio.gz
     mv "$work.gz" "$initramfs"
     rm -rf "$work"
     trap - EXIT
 fi
+# Other checkouts share the cache and may boot another initramfs right now: only those unused
+# for a day go (each run marks its own as used).
+touch "$initramfs"
+find "$cache" -maxdepth 1 -name 'initramfs-*.cpio.gz' -mmin +1440 -delete
 
 # The job runs inside the VM; its output and exit code come back through this folder.
 results=$dir/vm-test
 rm -rf "$results"
 mkdir -p "$results"
-printf 'exec /bin/bash %q %q %q >/run/results/guest.log 2>&1\n' "$root/scripts/vm/guest.sh" "$mode" "$dir/bin" \
+printf 'exec /bin/bash %q %q %q %q >/run/results/guest.log 2>&1\n' "$root/scripts/vm/guest.sh" "$mode" "$dir/bin" \
+    "$model/pci1713_model.ko" \
     >"$results/job.sh"
 # TCG, not KVM: nested KVM hung at boot on the machines this was tried on.
 qemu=0
@@ -120,4 +146,4 @@ if [[ ! -f $results/exit-code ]]; then
 fi
 code=$(cat "$results/exit-code")
 [[ $code == 0 ]] || fail "the $mode step inside the VM failed (exit code $code)"
-say "$mode step passed on a comedi_test device in $((SECONDS - started)) s (kernel $package)"
+say "$mode step passed on comedi_test and the PCI-1713 model in $((SECONDS - started)) s (kernel $package)"
