@@ -74,9 +74,8 @@ std::string messageOf(std::int32_t code) {
     case OddDifferentialChannel:
         return "An odd channel cannot be a differential input: give the even one of its pair";
     case SoftwarePacedTooFast:
-        return "Computer-paced above 2 channels: max " +
-               std::to_string(static_cast<int>(MostSoftwareScansPerSecond)) +
-               " scans/s; mend pci1710_ai_check_chanlist";
+        return "Paced by the computer: max " + std::to_string(static_cast<int>(MostSoftwareScansPerSecond)) +
+               " scans/s; mend pci1710_ai_check_chanlist (README)";
     default:
         if (code > ComediError)
             return comediText(code - ComediError);

@@ -57,5 +57,5 @@ run() {
 # These count on comedi_test's being the only board, with /dev/comedi1 to 3 spare.
 run comedi_device_test comedi_program_test comedi_log_test
 attach_model || exit 1
-run comedi_model_test
+run comedi_model_test comedi_card_test
 exit $status
