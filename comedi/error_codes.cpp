@@ -74,7 +74,7 @@ std::string messageOf(std::int32_t code) {
     case OddDifferentialChannel:
         return "An odd channel cannot be a differential input: give the even one of its pair";
     case SoftwarePacedTooFast:
-        return "Paced by the computer: max " + std::to_string(static_cast<int>(MostSoftwareScansPerSecond)) +
+        return "Paced by computer: max " + std::to_string(static_cast<int>(MostSoftwareScansPerSecond)) +
                " scans/s; mend pci1710_ai_check_chanlist (README)";
     default:
         if (code > ComediError)

@@ -40,8 +40,8 @@ if [[ $mode == bench ]]; then
     # second on the model beside a bare loop reading the same stream (and sigrok-cli's demo).
     "$bin/kestrova_bench_comedi_pacing" || exit 1
     cp "$bin/kestrova_log_bench_throughput" /run/tmp/log/ || exit 1
-    (cd /run/tmp && /run/tmp/log/kestrova_log_bench_throughput 5 1 100000 1) || exit 1
-    (cd /run/tmp && /run/tmp/log/kestrova_log_bench_throughput 5 8 12500 2) || exit 1
+    (cd /run/tmp && /run/tmp/log/kestrova_log_bench_throughput 20 1 100000 1) || exit 1
+    (cd /run/tmp && /run/tmp/log/kestrova_log_bench_throughput 20 8 12500 2) || exit 1
     exit 0
 fi
 # Where adv_pci1710 would oops, the model logs this instead: any program that makes it fails.

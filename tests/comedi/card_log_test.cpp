@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                               ComputerClock,
                               "по часам компьютера; за скан преобразуется каналов: 2"},
                       SetCase{"ShippedTwoInARow", card::Shipped, "0,1", {0, 1}, CardClock, ""},
+        SetCase{"ShippedContinuous", card::Shipped, "0-7", {0, 1, 2, 3, 4, 5, 6, 7}, ComputerClock,
+                "по часам компьютера; за скан преобразуется каналов: 8"},
                       SetCase{"MendedHoles",
                               card::Mended,
                               "0,2,4-7",
