@@ -96,8 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                               ComputerClock,
                               "по часам компьютера; за скан преобразуется каналов: 2"},
                       SetCase{"ShippedTwoInARow", card::Shipped, "0,1", {0, 1}, CardClock, ""},
-        SetCase{"ShippedContinuous", card::Shipped, "0-7", {0, 1, 2, 3, 4, 5, 6, 7}, ComputerClock,
-                "по часам компьютера; за скан преобразуется каналов: 8"},
+                      SetCase{"ShippedContinuous",
+                              card::Shipped,
+                              "0-7",
+                              {0, 1, 2, 3, 4, 5, 6, 7},
+                              ComputerClock,
+                              "по часам компьютера; за скан преобразуется каналов: 8"},
                       SetCase{"MendedHoles",
                               card::Mended,
                               "0,2,4-7",
@@ -161,6 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{"MendedEight", card::Mended, "0-7", 12500, {0, 1, 2, 3, 4, 5, 6, 7}},
                       RateCase{"MendedAll", card::Mended, "0-31", 3125, allChannels()}),
     [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+// Channel 25 (2.326 V) on each of the card's nine ranges: inside some, clipped at the end of
+// the narrow ones, and from 0 on the unipolar ones.
+TEST_F(LogOnTheCard, ScansAreRightOnEachOfTheNineRanges) {
+    for (int range = 0; range < static_cast<int>(card::Ranges.size()); ++range) {
+        QFile::remove(output());
+        const Finished finished =
+            record(card::Shipped, {"-c", "25", "-r", QString::number(range), "-f", "100", "-n", "3"});
+        ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+        const LogFile file = read();
+        EXPECT_TRUE(file.header.value(4).contains(QString::fromUtf8(card::Ranges[range].label)))
+            << file.header.value(4).toStdString();
+        ASSERT_EQ(file.columns.size(), 1u);
+        EXPECT_EQ(file.columns[0].size(), 3u);
+        for (const double value : file.columns[0])
+            EXPECT_FLOAT_EQ(static_cast<float>(value), static_cast<float>(card::constantVolts(25, range)))
+                << card::Ranges[range].label;
+    }
+}
 
 // Refused in one line that says why: the card's limit counts the conversions really made, and
 // the driver as shipped has the computer pace three channels or more.
