@@ -32,6 +32,7 @@ std::optional<std::vector<unsigned int>> coverList(const ChannelCover& cover, co
 
 std::vector<SampleConverter> convertersOf(const std::vector<StreamEntry>& entries) {
     std::vector<SampleConverter> converters;
+    converters.reserve(entries.size());
     for (const StreamEntry& entry : entries)
         converters.push_back(entry.converter);
     return converters;
