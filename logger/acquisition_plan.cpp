@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "log_error.h"
+#include "platform/file_names.h"
 
 #include <QRegularExpression>
 
@@ -39,13 +40,22 @@ Condition condition(const Crossing& crossing, const AcquisitionPlan& plan, const
     throw LogError::wrong(QStringLiteral("канала %1 нет в списке каналов").arg(crossing.channel));
 }
 
+// The driver's texts go into the header as fields: like the unit, they may not break one.
+void checkHeaderText(const QString& text, const QString& what) {
+    if (text.contains(u';') || text.contains(u'\r') || text.contains(u'\n'))
+        throw LogError::failure(
+            QStringLiteral("%1 «%2» содержит «;» или конец строки и не может стоять в заголовке файла")
+                .arg(what, file_names::visible(text)));
+}
+
 } // namespace
 
 std::optional<std::size_t> findRange(const Board& board, const QString& choice) {
     static const QRegularExpression place(QStringLiteral("^\\s*\\d+\\s*$"));
     if (place.match(choice).hasMatch()) {
-        const std::size_t index = choice.trimmed().toULongLong();
-        return index < board.ranges.size() ? std::optional(index) : std::nullopt;
+        bool ok = false;
+        const std::size_t index = choice.trimmed().toULongLong(&ok);
+        return ok && index < board.ranges.size() ? std::optional(index) : std::nullopt;
     }
     const QString key = rangeKey(choice);
     for (std::size_t i = 0; i < board.ranges.size(); ++i)
@@ -56,6 +66,7 @@ std::optional<std::size_t> findRange(const Board& board, const QString& choice) 
 
 AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board) {
     AcquisitionPlan plan;
+    checkHeaderText(board.name, QStringLiteral("название платы"));
     plan.boardName = board.name;
     if (options.channels.size() > static_cast<std::size_t>(adsapi::MaxStreamChannels))
         throw LogError::wrong(QStringLiteral("каналов больше %1").arg(adsapi::MaxStreamChannels));
@@ -67,6 +78,7 @@ AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board) {
                                       .arg(channel)
                                       .arg(board.channelCount - 1));
         const BoardRange& range = board.ranges[rangeOf(board, options, channel)];
+        checkHeaderText(range.label, QStringLiteral("название диапазона"));
         plan.channels.push_back({static_cast<std::int16_t>(channel), range.gainCode});
         const int valueIndex = static_cast<int>(i);
         if (const Scaling* scaling = options.scalingOf(channel)) {

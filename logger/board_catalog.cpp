@@ -36,6 +36,12 @@ void readFeatures(AdsApi& driver, Board& board) {
         board.ranges.push_back({features.gainList[i].gainCode, records::gainLabel(features, i)});
 }
 
+// As the window program takes it: "DEMO" in capitals anywhere in the name, or no name at all. Such
+// a board is not even opened.
+bool isDemo(const QString& name) {
+    return name.isEmpty() || name.contains(QStringLiteral("DEMO"), Qt::CaseSensitive);
+}
+
 } // namespace
 
 void checkDriver(AdsApi& driver, adsapi::Result code, const QString& what) {
@@ -72,6 +78,8 @@ std::vector<Board> listBoards(AdsApi& driver) {
                     board.modules.append(records::itemText(module));
             if (board.modules.isEmpty())
                 board.modules.append(QStringLiteral("?"));
+        } else if (isDemo(board.name)) {
+            board.problem = QStringLiteral("демонстрационная плата");
         } else {
             readFeatures(driver, board);
         }

@@ -217,6 +217,10 @@ Scaling scaling(const OptionName& option, const QString& text) {
     const std::optional<double> offset = number(parts[2]);
     if (!gain || !offset)
         throw wrong(QStringLiteral("множитель и сдвиг - числа"));
+    // Any volts a float holds, scaled, must stay a number: the file never says "inf".
+    if (!std::isfinite(std::abs(*gain) * static_cast<double>(std::numeric_limits<float>::max()) +
+                       std::abs(*offset)))
+        throw wrong(QStringLiteral("с таким множителем и сдвигом значения не поместятся в число"));
     result.gain = *gain;
     result.offset = *offset;
     result.unit = parts.mid(3).join(u':').trimmed();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <sys/types.h>
 
 namespace kestrova::logger {
 
@@ -14,6 +15,13 @@ namespace kestrova::logger {
 class LogFile {
 public:
     static constexpr const char* StandardOutput = "-";
+
+    // Why the output ended before the run did; the lines that come after it are dropped.
+    enum class End {
+        Open,
+        ReaderGone, // the reading end of a pipe was closed (EPIPE)
+        Interrupted // a termination signal came while a write waited for a reader
+    };
 
     // The path given, created as a new file (never over one), or "-" for standard output.
     static LogFile create(const QByteArray& path);
@@ -33,6 +41,10 @@ public:
     // refused start leaves nothing behind. A file that anything was written to stays.
     void removeIfEmpty();
 
+    End ended() const { return ended_; }
+    // Scan lines formatted but never handed on, since the output ended.
+    std::int64_t scansDropped() const { return scansDropped_; }
+
     std::int64_t size() const { return size_; }
     // The name for messages, readable whatever bytes it has.
     const QString& name() const { return name_; }
@@ -40,13 +52,18 @@ public:
 
 private:
     LogFile(int descriptor, QByteArray path, bool standardOutput);
+    void drop(std::size_t from);
     [[noreturn]] void fail(int error);
 
     int descriptor_;
     QByteArray path_;
     QString name_;
     bool standardOutput_;
+    bool regular_ = true;
+    off_t start_ = 0; // where the lines begin: standard output may hold something before them
     std::int64_t size_ = 0;
+    End ended_ = End::Open;
+    std::int64_t scansDropped_ = 0;
     LineBuffer pending_;
 };
 

@@ -13,11 +13,15 @@
 #include "platform/posix_library_loader.h"
 #include "platform/program_directory.h"
 #include "platform/regional_format.h"
+#include "platform/standard_streams.h"
 #include "platform/termination_signals.h"
 #include "run_report.h"
 #include "terminal_control.h"
 
+#include <QFileInfo>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace kestrova::logger {
@@ -54,7 +58,7 @@ int record(const LogOptions& options, AdsApi& driver) {
     std::unique_ptr<ScanSource> source = openScanSource(driver, board.number);
     LogFile file = options.output.isEmpty() ? LogFile::createFirstFree(".") : LogFile::create(options.output);
     const char separator = decimalSeparator(options);
-    TerminationSignals termination;
+    TerminationSignals termination(nullptr, TerminationSignals::Calls::Interrupted);
     // The progress line goes where the user looks, but not in between the lines of the file itself.
     const bool fileOnTerminal = file.isStandardOutput() && ::isatty(STDOUT_FILENO) == 1;
     TerminalControl control(termination, !options.quiet && !fileOnTerminal && ::isatty(STDERR_FILENO) == 1,
@@ -68,15 +72,39 @@ int record(const LogOptions& options, AdsApi& driver) {
     }
     control.clearProgress();
     printLine(stderr, QStringLiteral("kestrova-log: ") + summaryText(outcome, file.name(), separator));
+    if (!outcome.stopFailure.isEmpty())
+        printLine(stderr, QStringLiteral("kestrova-log: все сканы записаны, но ") + outcome.stopFailure);
+    if (outcome.readerGone) {
+        // The usual end of a program whose reader went away, for the shell and `set -o pipefail`.
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
     return outcome.progress.scansLost > 0 ? ScansLostStatus : DoneStatus;
+}
+
+// --help, --version and --list: output that does not arrive is a failure.
+int printOutput(const QString& text) {
+    if (const int error = standard_streams::writeOutput(text.toLocal8Bit())) {
+        printLine(stderr, QStringLiteral("kestrova-log: не удалось вывести: %1")
+                              .arg(error == EBADF ? QStringLiteral("стандартный вывод закрыт")
+                                                  : QString::fromLocal8Bit(std::strerror(error))));
+        return FailedStatus;
+    }
+    return DoneStatus;
 }
 
 // The driver's own failures, the missing library above all, in the program's words.
 QString failureText(const Failure& failure) {
-    if (failure.number() == Failure::FileNotFound)
-        return QStringLiteral(
-                   "библиотека драйвера libadsapi32.so не найдена ни в папке программы, ни в системных: %1")
+    if (failure.number() == Failure::FileNotFound) {
+        // The loader says "not found" for any library it could not load: one that is there but
+        // broken is told apart.
+        const bool there = QFileInfo::exists(programDirectory() + QStringLiteral("/libadsapi32.so")) ||
+                           !failure.description().contains(QStringLiteral("No such file"));
+        return (there ? QStringLiteral("библиотека драйвера libadsapi32.so не загружается: %1")
+                      : QStringLiteral("библиотека драйвера libadsapi32.so не найдена ни в папке программы, "
+                                       "ни в системных: %1"))
             .arg(failure.description());
+    }
     if (failure.number() == Failure::MissingDllEntryPoint)
         return QStringLiteral("в библиотеке драйвера нет операции: %1").arg(failure.description());
     return failure.description();
@@ -89,21 +117,17 @@ int runLogProgram(int argc, const char* const* argv) {
         const LogOptions options = parseCommandLine(argc, argv);
         switch (options.mode) {
         case LogOptions::Mode::Help:
-            std::fputs(helpText().toLocal8Bit().constData(), stdout);
-            return DoneStatus;
+            return printOutput(helpText());
         case LogOptions::Mode::Version:
-            std::fputs(versionText().toLocal8Bit().constData(), stdout);
-            return DoneStatus;
+            return printOutput(versionText());
         case LogOptions::Mode::List:
         case LogOptions::Mode::Run:
             break;
         }
         PosixLibraryLoader loader(programDirectory());
         AdsApi driver(loader);
-        if (options.mode == LogOptions::Mode::List) {
-            std::fputs(boardTable(listBoards(driver)).toLocal8Bit().constData(), stdout);
-            return DoneStatus;
-        }
+        if (options.mode == LogOptions::Mode::List)
+            return printOutput(boardTable(listBoards(driver)));
         return record(options, driver);
     } catch (const LogError& error) {
         printLine(stderr, QStringLiteral("kestrova-log: ") + error.message());

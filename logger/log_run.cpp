@@ -48,17 +48,24 @@ private:
     std::optional<double> previous_;
 };
 
-// The last scans before the start condition held, for --pre-trigger.
+// The last scans before the start condition held, for --pre-trigger. Its memory grows with the
+// scans that come, up to the number asked for.
 class ScanRing {
 public:
     ScanRing(std::int64_t scans, std::size_t width)
-        : values_(static_cast<std::size_t>(scans) * width), capacity_(static_cast<std::size_t>(scans)),
-          width_(width) {}
+        : capacity_(static_cast<std::size_t>(scans)), width_(width) {}
 
     void push(const float* scan) {
         if (capacity_ == 0)
             return;
-        std::copy(scan, scan + width_, values_.begin() + static_cast<std::ptrdiff_t>(next_ * width_));
+        if (values_.size() < capacity_ * width_) {
+            // Doubling, but never past the scans asked for.
+            if (values_.size() == values_.capacity())
+                values_.reserve(
+                    std::min(std::max<std::size_t>(2 * values_.size(), 1024), capacity_ * width_));
+            values_.insert(values_.end(), scan, scan + width_);
+        } else
+            std::copy(scan, scan + width_, values_.begin() + static_cast<std::ptrdiff_t>(next_ * width_));
         next_ = (next_ + 1) % capacity_;
         count_ = std::min(count_ + 1, capacity_);
     }
@@ -67,7 +74,10 @@ public:
     const float* at(std::size_t i) const {
         return values_.data() + ((next_ + capacity_ - count_ + i) % capacity_) * width_;
     }
-    void clear() { count_ = next_ = 0; }
+    void clear() {
+        values_.clear();
+        count_ = next_ = 0;
+    }
 
 private:
     std::vector<float> values_;
@@ -82,7 +92,8 @@ public:
     Run(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source, LogFile& file,
         RunControl& control)
         : plan_(plan), settings_(settings), source_(source), file_(file), control_(control),
-          width_(plan.channels.size()), ring_(plan.startWhen ? settings.preTrigger : 0, width_) {
+          width_(plan.channels.size()), ring_(plan.startWhen ? settings.preTrigger : 0, width_),
+          started_(Clock::now()) {
         if (plan.startWhen)
             startWatch_.emplace(*plan.startWhen);
         if (plan.stopWhen)
@@ -117,9 +128,13 @@ public:
         values_.resize(static_cast<std::size_t>(readScans) * width_);
         lastWrite_ = started_;
         while (!done_) {
-            if (control_.stopRequested()) {
+            if (control_.stopRequested() || file_.ended() == LogFile::End::Interrupted) {
                 outcome_.stoppedBySignal = true;
                 takeHeldScans(readScans);
+                break;
+            }
+            if (file_.ended() == LogFile::End::ReaderGone) {
+                outcome_.readerGone = true;
                 break;
             }
             take(source_.read(values_.data(), readScans, ReadTimeoutMs));
@@ -202,15 +217,18 @@ private:
     bool writing() const { return firstWritten_.has_value(); }
 
     void gap(std::int64_t lost) {
+        if (!writing())
+            outcome_.lostBeforeStart += lost;
         if (writing() && limit_) {
             // Scans past the end of a counted run were never part of it.
             lost = std::min(lost, *limit_ - (nextScan_ - *firstWritten_));
             done_ = nextScan_ + lost - *firstWritten_ >= *limit_;
         }
-        outcome_.progress.scansLost += lost;
-        ++outcome_.gaps;
-        if (writing())
+        if (writing()) {
+            outcome_.progress.scansLost += lost;
+            ++outcome_.gaps;
             format_->appendGap(file_.pending(), lost, nextScan_ - *firstWritten_);
+        }
         nextScan_ += lost;
         ring_.clear();
         if (startWatch_)
@@ -257,7 +275,12 @@ private:
     RunOutcome finish() {
         if (running_) {
             running_ = false;
-            source_.stop();
+            // Every scan is in by now: a device that does not stop is said, the file kept whole.
+            try {
+                source_.stop();
+            } catch (const LogError& error) {
+                outcome_.stopFailure = error.message();
+            }
         } else {
             startTime_ = control_.utcNow();
             outcome_.rateSet = outcome_.rateSet > 0 ? outcome_.rateSet : settings_.rate;
@@ -269,6 +292,11 @@ private:
         }
         file_.finish();
         progress(Clock::now());
+        outcome_.progress.scansWritten -= file_.scansDropped();
+        if (file_.ended() == LogFile::End::ReaderGone)
+            outcome_.readerGone = true;
+        else if (file_.ended() == LogFile::End::Interrupted)
+            outcome_.stoppedBySignal = true;
         return outcome_;
     }
 
@@ -287,7 +315,7 @@ private:
     std::optional<std::int64_t> limit_;
     std::optional<std::int64_t> firstWritten_;
     std::int64_t nextScan_ = 0;
-    Clock::time_point started_{};
+    Clock::time_point started_; // the acquisition's start; till then the run's
     Clock::time_point lastWrite_{};
     std::chrono::duration<double> hold_{0};
     QDateTime startTime_;
@@ -298,8 +326,8 @@ private:
 } // namespace
 
 std::int64_t scansIn(double seconds, double rate) {
-    // A hair below a whole count is that count: 0.3 s at 10/s is 3 scans, not 4.
-    const double scans = std::ceil(seconds * rate - 1e-9);
+    // A device a hair faster than asked (3.0000003/s for 3) gives no extra scan at the end.
+    const double scans = std::round(seconds * rate);
     if (!(scans < static_cast<double>(std::numeric_limits<std::int64_t>::max())))
         return std::numeric_limits<std::int64_t>::max();
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(scans));

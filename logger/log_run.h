@@ -32,9 +32,13 @@ struct RunProgress {
 struct RunOutcome {
     double rateSet = 0;
     adsapi::StreamPacing pacing = adsapi::DeviceClockPacing;
-    RunProgress progress;
+    RunProgress progress; // its scansLost are those the file lacks
     int gaps = 0;
+    // Lost while the start condition was awaited: the file misses none of its scans for them.
+    std::int64_t lostBeforeStart = 0;
     bool stoppedBySignal = false;
+    bool readerGone = false; // the output's reader closed it; the run ended there
+    QString stopFailure;     // the device did not stop when every scan was in
 };
 
 // What the run asks of the world around it: whether to stop, and where to show how it goes.
@@ -59,7 +63,8 @@ public:
 RunOutcome runAcquisition(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source,
                           LogFile& file, RunControl& control);
 
-// Scans in a run of `seconds` at `rate`: those whose time lies before the end.
+// Scans in a run of `seconds` at `rate`, as a user counts them: seconds × rate, rounded; the
+// last one's time lies before the end.
 std::int64_t scansIn(double seconds, double rate);
 
 } // namespace kestrova::logger

@@ -1,6 +1,7 @@
 #include "run_report.h"
 
 #include "log_header.h"
+#include "platform/russian_plural.h"
 
 #include <cmath>
 
@@ -19,8 +20,11 @@ QString clockText(double seconds) {
         .arg(whole % 60, 2, 10, QChar(u'0'));
 }
 
+// A rate measured over less than this is mostly the start's own delay.
+constexpr double RateSpan = 1.0;
+
 QString achievedRate(const RunProgress& progress, char separator) {
-    const double rate = progress.elapsed > 0 ? static_cast<double>(progress.scansRead) / progress.elapsed : 0;
+    const double rate = static_cast<double>(progress.scansRead) / progress.elapsed;
     return decimal(rate, rate < 100 ? 1 : 0, separator);
 }
 
@@ -40,12 +44,14 @@ QString sizeText(std::int64_t bytes, char decimalSeparator) {
 }
 
 QString progressText(const RunProgress& progress, char decimalSeparator) {
-    return QStringLiteral("%1  %2 сканов  %3 скан/с  потеряно %4  %5")
-        .arg(clockText(progress.elapsed))
-        .arg(progress.scansWritten)
-        .arg(achievedRate(progress, decimalSeparator))
-        .arg(progress.scansLost)
-        .arg(sizeText(progress.fileSize, decimalSeparator));
+    QString text = clockText(progress.elapsed) + QStringLiteral("  ") +
+                   countOf(progress.scansWritten, QStringLiteral("скан"), QStringLiteral("скана"),
+                           QStringLiteral("сканов"));
+    if (progress.elapsed >= RateSpan)
+        text += QStringLiteral("  %1 скан/с").arg(achievedRate(progress, decimalSeparator));
+    return text + QStringLiteral("  потеряно %1  %2")
+                      .arg(progress.scansLost)
+                      .arg(sizeText(progress.fileSize, decimalSeparator));
 }
 
 QString summaryText(const RunOutcome& outcome, const QString& fileName, char decimalSeparator) {
@@ -61,8 +67,13 @@ QString summaryText(const RunOutcome& outcome, const QString& fileName, char dec
                     .arg(outcome.gaps);
     else
         text += QStringLiteral("; потерь нет");
+    if (outcome.lostBeforeStart > 0)
+        text += QStringLiteral(" (до условия начала потеряно сканов: %1, файл их не касается)")
+                    .arg(outcome.lostBeforeStart);
     if (outcome.stoppedBySignal)
         text += QStringLiteral("; остановлено сигналом");
+    if (outcome.readerGone)
+        text += QStringLiteral("; читатель закрыл вывод");
     return text;
 }
 

@@ -1,7 +1,9 @@
 #include "scan_format.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace kestrova::logger {
@@ -9,8 +11,10 @@ namespace {
 
 // A float in fixed form: at most 39 integer digits, or 45 decimals below 1, with sign and point.
 constexpr std::size_t FloatRoom = 56;
-// A time in fixed form; a time line this long (10^300 s) cannot happen, but it must not overflow.
-constexpr std::size_t TimeRoom = 330;
+// A double in fixed form: at most 309 integer digits; a time line this long (10^300 s) cannot
+// happen, but it must not overflow.
+constexpr std::size_t DoubleRoom = 330;
+constexpr std::size_t TimeRoom = DoubleRoom;
 constexpr std::string_view GapStart = "Пропущено сканов;";
 constexpr std::string_view GapTime = ";с (с);";
 
@@ -28,7 +32,10 @@ char* withSeparator(char* begin, char* end, char separator) {
 
 ScanFormat::ScanFormat(std::vector<ValueColumn> columns, double scanRate, char decimalSeparator)
     : columns_(std::move(columns)), scanRate_(scanRate), decimalSeparator_(decimalSeparator),
-      lineRoom_(TimeRoom + columns_.size() * (FloatRoom + 1) + 2) {}
+      lineRoom_(TimeRoom + 2) {
+    for (const ValueColumn& column : columns_)
+        lineRoom_ += (column.scaled ? DoubleRoom : FloatRoom) + 1;
+}
 
 double ScanFormat::valueOf(const ValueColumn& column, const float* values) {
     const float volts = values[column.valueIndex];
@@ -49,13 +56,20 @@ char* ScanFormat::number(char* at, float value) const {
     return withSeparator(at, result.ptr, decimalSeparator_);
 }
 
+char* ScanFormat::scaled(char* at, double value) const {
+    // Written as a float: as many digits as the volts carry, no more; a value past the float's
+    // range as the double it is.
+    if (std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max()))
+        return number(at, static_cast<float>(value));
+    const auto result = std::to_chars(at, at + DoubleRoom, value, std::chars_format::fixed);
+    return withSeparator(at, result.ptr, decimalSeparator_);
+}
+
 void ScanFormat::appendScan(LineBuffer& out, std::int64_t scan, const float* values) const {
     char* at = time(out.room(lineRoom_), scan);
     for (const ValueColumn& column : columns_) {
         *at++ = ';';
-        // Scaled in double, written as a float: as many digits as the volts carry, no more.
-        at = number(at,
-                    column.scaled ? static_cast<float>(valueOf(column, values)) : values[column.valueIndex]);
+        at = column.scaled ? scaled(at, valueOf(column, values)) : number(at, values[column.valueIndex]);
     }
     *at++ = '\r';
     *at++ = '\n';

@@ -34,6 +34,7 @@ public:
 private:
     char* time(char* at, std::int64_t scan) const;
     char* number(char* at, float value) const;
+    char* scaled(char* at, double value) const;
 
     std::vector<ValueColumn> columns_;
     double scanRate_;

@@ -2,6 +2,7 @@
 
 #include "key_help.h"
 #include "plot_texts.h"
+#include "version.h"
 
 #include <QRegularExpression>
 #include <utility>
@@ -30,6 +31,9 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             return wrong(QStringLiteral("после %1 нужно значение").arg(QString::fromLatin1(arg)));
         if (arg == "--help" || arg == "-h") {
             line.mode = Mode::Help;
+            return line;
+        } else if (arg == "--version" || arg == "-v") {
+            line.mode = Mode::Version;
             return line;
         } else if (arg == "--png") {
             line.pngPath = argv[++i];
@@ -87,8 +91,14 @@ QString CommandLine::usage() {
                "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--pdf РИСУНОК.pdf]\n"
                "                [--size ШИРИНАxВЫСОТА] [--lanes] [--by-start] ФАЙЛ...\n"
                "      рисунок графика без окна (по умолчанию 1000x600); --lanes - каждый канал на своей\n"
-               "      дорожке, --by-start - файлы по времени начала, а не каждый от 0\n\n") +
+               "      дорожке, --by-start - файлы по времени начала, а не каждый от 0\n"
+               "  kestrova-plot --version\n"
+               "      версия программы\n\n") +
            keyHelp();
+}
+
+QString CommandLine::versionText() {
+    return QStringLiteral("kestrova-plot %1\n").arg(QLatin1StringView(ProgramVersion));
 }
 
 } // namespace kestrova::plot

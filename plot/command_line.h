@@ -10,7 +10,7 @@ namespace kestrova::plot {
 // kestrova-plot [FILE...]
 // kestrova-plot --png OUT.png [--svg OUT.svg] [--pdf OUT.pdf] [--size WxH] [--lanes] [--by-start] FILE...
 struct CommandLine {
-    enum class Mode { Window, Batch, Help, Wrong };
+    enum class Mode { Window, Batch, Help, Version, Wrong };
 
     Mode mode = Mode::Window;
     QList<QByteArray> files; // as given: a path need not be valid UTF-8
@@ -24,6 +24,7 @@ struct CommandLine {
 
     static CommandLine parse(int argc, const char* const* argv);
     static QString usage();
+    static QString versionText();
 };
 
 } // namespace kestrova::plot

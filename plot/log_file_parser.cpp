@@ -2,6 +2,7 @@
 
 #include "line_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -51,9 +52,12 @@ bool parseValue(std::string_view text, float& value, ValueFormat& written) {
         separator = number->separator;
         decimals = number->decimals;
     }
-    if (!(std::abs(result) <= double(std::numeric_limits<float>::max())))
+    if (std::isnan(result))
         return false;
-    value = float(result);
+    // Past the single's range (a scale that large) the value is held as the largest single of
+    // its sign, and the line's other values are kept.
+    constexpr double largest = double(std::numeric_limits<float>::max());
+    value = float(std::clamp(result, -largest, largest));
     written = {separator, decimals};
     return true;
 }

@@ -2,13 +2,16 @@
 #include "command_line.h"
 #include "file_dialogs.h"
 #include "platform/qt_translations.h"
+#include "platform/standard_streams.h"
 #include "plot_window.h"
 #include "program_directory.h"
 #include "qt_notices.h"
 #include "result_follower.h"
 
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace kestrova::plot;
 
@@ -17,6 +20,17 @@ namespace {
 void printLine(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
+}
+
+// --help and --version: output that does not arrive is a failure, said in one line.
+int printOutput(const QString& text) {
+    const int error = kestrova::standard_streams::writeOutput(text.toLocal8Bit());
+    if (error == 0)
+        return 0;
+    printLine(stderr, QStringLiteral("kestrova-plot: не удалось вывести: %1")
+                          .arg(error == EBADF ? QStringLiteral("стандартный вывод закрыт")
+                                              : QString::fromLocal8Bit(std::strerror(error))));
+    return 1;
 }
 
 bool displayAvailable() {
@@ -35,6 +49,7 @@ bool asksForPicture(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kestrova::standard_streams::openClosed();
     // Pictures and the help need no display. Qt takes out its own options (-platform, -style,
     // -qwindowgeometry, ...) as the application starts, so ours are read after that.
     const bool display = displayAvailable();
@@ -50,8 +65,9 @@ int main(int argc, char** argv) {
         printLine(stderr, QStringLiteral("kestrova-plot: %1 (ключи: kestrova-plot --help)").arg(line.wrong));
         return 2;
     case CommandLine::Mode::Help:
-        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);
-        return 0;
+        return printOutput(CommandLine::usage());
+    case CommandLine::Mode::Version:
+        return printOutput(CommandLine::versionText());
     case CommandLine::Mode::Batch:
         return renderBatch(line, QLocale(), [](const QString& text) { printLine(stderr, text); });
     case CommandLine::Mode::Window:

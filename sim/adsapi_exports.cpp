@@ -1,8 +1,9 @@
-// The eleven driver operations and the four streaming ones as the program finds them in
-// libadsapi32.so. Each call first
+// The eleven driver operations and the five streaming ones of adsapi_operations.h as the
+// program finds them in libadsapi32.so, each written out for its trace line. Each call first
 // picks up a changed ADSAPI_SIM_CONFIG or ADSAPI_SIM_TRACE, so one process can run many
 // configurations, then lets the session answer and writes the trace line.
 
+#include "adsapi_operations.h"
 #include "adsapi_stream.h"
 #include "adsapi_symbols.h"
 #include "config_parser.h"
@@ -24,8 +25,6 @@
 #include <sstream>
 #include <thread>
 #include <type_traits>
-
-#define ADSAPI_EXPORT extern "C" __attribute__((visibility("default")))
 
 using namespace kestrova::adsapi;
 using adsapi_sim::DriverSession;
@@ -163,20 +162,21 @@ template <typename Respond> Result answer(const Call& call, Respond&& respond) {
 
 } // namespace
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetList(DeviceListEntry* list, std::int16_t maxEntries,
-                                                   std::int16_t* entriesWritten) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetList(DeviceListEntry* list, std::int16_t maxEntries,
+                                                            std::int16_t* entriesWritten) {
     Call call("DRV_DeviceGetList");
     call.arg("max", maxEntries);
     return answer(call, [&](DriverSession& s) { return s.deviceGetList(list, maxEntries, entriesWritten); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetNumOfList(std::int16_t* deviceCount) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetNumOfList(std::int16_t* deviceCount) {
     Call call("DRV_DeviceGetNumOfList");
     return answer(call, [&](DriverSession& s) { return s.deviceGetNumOfList(deviceCount); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetSubList(std::int32_t deviceNumber, DeviceListEntry* list,
-                                                      std::int16_t maxEntries, std::int16_t* entriesWritten) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetSubList(std::int32_t deviceNumber,
+                                                               DeviceListEntry* list, std::int16_t maxEntries,
+                                                               std::int16_t* entriesWritten) {
     Call call("DRV_DeviceGetSubList");
     call.arg("device", deviceNumber).arg("max", maxEntries);
     return answer(call, [&](DriverSession& s) {
@@ -184,25 +184,25 @@ ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetSubList(std::int32_t deviceNumber,
     });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceOpen(std::int32_t deviceNumber, Handle* handle) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceOpen(std::int32_t deviceNumber, Handle* handle) {
     Call call("DRV_DeviceOpen");
     call.arg("device", deviceNumber);
     return answer(call, [&](DriverSession& s) { return s.deviceOpen(deviceNumber, handle); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetFeatures(Handle handle, FeatureRequest* request) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetFeatures(Handle handle, FeatureRequest* request) {
     Call call("DRV_DeviceGetFeatures");
     call.arg("handle", handle);
     return answer(call, [&](DriverSession& s) { return s.deviceGetFeatures(handle, request); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIGetConfig(Handle handle, AiConfigRequest* request) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIGetConfig(Handle handle, AiConfigRequest* request) {
     Call call("DRV_AIGetConfig");
     call.arg("handle", handle);
     return answer(call, [&](DriverSession& s) { return s.aiGetConfig(handle, request); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIConfig(Handle handle, ChannelGainSelection* selection) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIConfig(Handle handle, ChannelGainSelection* selection) {
     Call call("DRV_AIConfig");
     call.arg("handle", handle);
     if (selection)
@@ -212,7 +212,7 @@ ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIConfig(Handle handle, ChannelGainSelectio
     return answer(call, [&](DriverSession& s) { return s.aiConfig(handle, selection); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIVoltageIn(Handle handle, VoltageReadRequest* request) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIVoltageIn(Handle handle, VoltageReadRequest* request) {
     Call call("DRV_AIVoltageIn");
     call.arg("handle", handle);
     if (request)
@@ -224,7 +224,7 @@ ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIVoltageIn(Handle handle, VoltageReadReque
     return answer(call, [&](DriverSession& s) { return s.aiVoltageIn(handle, request); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceClose(Handle* handle) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceClose(Handle* handle) {
     Call call("DRV_DeviceClose");
     if (handle)
         call.arg("handle", *handle);
@@ -233,13 +233,13 @@ ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceClose(Handle* handle) {
     return answer(call, [&](DriverSession& s) { return s.deviceClose(handle); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL DRV_GetErrorMessage(Result code, char* message) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_GetErrorMessage(Result code, char* message) {
     Call call("DRV_GetErrorMessage");
     call.arg("code", code);
     return answer(call, [&](DriverSession& s) { return s.getErrorMessage(code, message); });
 }
 
-ADSAPI_EXPORT std::uintptr_t ADSAPI_CALL DRV_GetAddress(void* variable) {
+KESTROVA_ADSAPI_EXPORT std::uintptr_t ADSAPI_CALL DRV_GetAddress(void* variable) {
     std::lock_guard lock(driverMutex);
     driver().session();
     const auto address = reinterpret_cast<std::uintptr_t>(variable);
@@ -251,13 +251,13 @@ ADSAPI_EXPORT std::uintptr_t ADSAPI_CALL DRV_GetAddress(void* variable) {
     return address;
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetVersion(std::int32_t* version) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetVersion(std::int32_t* version) {
     Call call("KST_StreamGetVersion");
     return answer(call, [&](DriverSession& s) { return s.streamGetVersion(version); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStart(Handle handle, const StreamRequest* request,
-                                                 double* scanRateSet) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStart(Handle handle, const StreamRequest* request,
+                                                          double* scanRateSet) {
     Call call("KST_StreamStart");
     call.arg("handle", handle);
     if (request)
@@ -271,8 +271,8 @@ ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStart(Handle handle, const StreamRequ
 
 // Waits without the lock, so another thread can stop the acquisition or call the driver
 // meanwhile; each wait is short enough that a stop ends it soon.
-ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamRead(Handle handle, float* values, std::int32_t maxScans,
-                                                std::int32_t timeoutMs, StreamReadResult* result) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamRead(Handle handle, float* values, std::int32_t maxScans,
+                                                         std::int32_t timeoutMs, StreamReadResult* result) {
     using Clock = std::chrono::steady_clock;
     constexpr auto longestWait = std::chrono::milliseconds(20);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
@@ -295,32 +295,16 @@ ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamRead(Handle handle, float* values, st
     return code;
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStop(Handle handle) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStop(Handle handle) {
     Call call("KST_StreamStop");
     call.arg("handle", handle);
     return answer(call, [&](DriverSession& s) { return s.streamStop(handle); });
 }
 
-ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetInfo(Handle handle, StreamInfo* info) {
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetInfo(Handle handle, StreamInfo* info) {
     Call call("KST_StreamGetInfo");
     call.arg("handle", handle);
     return answer(call, [&](DriverSession& s) { return s.streamGetInfo(handle, info); });
 }
 
-// The exports must keep exactly the types the program's loader casts them to.
-static_assert(std::is_same_v<decltype(DRV_DeviceGetList), DeviceGetListFn>);
-static_assert(std::is_same_v<decltype(DRV_DeviceGetNumOfList), DeviceGetNumOfListFn>);
-static_assert(std::is_same_v<decltype(DRV_DeviceGetSubList), DeviceGetSubListFn>);
-static_assert(std::is_same_v<decltype(DRV_DeviceOpen), DeviceOpenFn>);
-static_assert(std::is_same_v<decltype(DRV_DeviceGetFeatures), DeviceGetFeaturesFn>);
-static_assert(std::is_same_v<decltype(DRV_AIGetConfig), AIGetConfigFn>);
-static_assert(std::is_same_v<decltype(DRV_AIConfig), AIConfigFn>);
-static_assert(std::is_same_v<decltype(DRV_AIVoltageIn), AIVoltageInFn>);
-static_assert(std::is_same_v<decltype(DRV_DeviceClose), DeviceCloseFn>);
-static_assert(std::is_same_v<decltype(DRV_GetErrorMessage), GetErrorMessageFn>);
-static_assert(std::is_same_v<decltype(DRV_GetAddress), GetAddressFn>);
-static_assert(std::is_same_v<decltype(KST_StreamGetVersion), StreamGetVersionFn>);
-static_assert(std::is_same_v<decltype(KST_StreamStart), StreamStartFn>);
-static_assert(std::is_same_v<decltype(KST_StreamRead), StreamReadFn>);
-static_assert(std::is_same_v<decltype(KST_StreamStop), StreamStopFn>);
-static_assert(std::is_same_v<decltype(KST_StreamGetInfo), StreamGetInfoFn>);
+KESTROVA_ADSAPI_OPERATIONS(KESTROVA_ADSAPI_CHECK_EXPORT)

@@ -5,6 +5,7 @@
 // reads the channels' signals. A new configuration gets a new session, so nothing carries over.
 
 #include "acquisition.h"
+#include "adsapi_operations.h"
 #include "adsapi_stream.h"
 #include "adsapi_symbols.h"
 #include "sim_config.h"
@@ -24,31 +25,16 @@ public:
     // A session whose every call fails with ConfigurationError; `reason` is that code's text.
     static DriverSession broken(std::string reason);
 
-    abi::Result deviceGetList(abi::DeviceListEntry* list, std::int16_t maxEntries,
-                              std::int16_t* entriesWritten);
-    abi::Result deviceGetNumOfList(std::int16_t* deviceCount);
-    abi::Result deviceGetSubList(std::int32_t deviceNumber, abi::DeviceListEntry* list,
-                                 std::int16_t maxEntries, std::int16_t* entriesWritten);
-    abi::Result deviceOpen(std::int32_t deviceNumber, abi::Handle* handle);
-    abi::Result deviceGetFeatures(abi::Handle handle, abi::FeatureRequest* request);
-    abi::Result aiGetConfig(abi::Handle handle, abi::AiConfigRequest* request);
-    abi::Result aiConfig(abi::Handle handle, abi::ChannelGainSelection* selection);
-    abi::Result aiVoltageIn(abi::Handle handle, abi::VoltageReadRequest* request);
-    abi::Result deviceClose(abi::Handle* handle);
-    abi::Result getErrorMessage(abi::Result code, char* message);
+    // An answer to each operation of adsapi_operations.h but DRV_GetAddress. A read
+    // (streamRead) makes its checks and takes the scans that have arrived; `result` is filled
+    // from zero.
+    KESTROVA_ADSAPI_SESSION_ANSWERS(KESTROVA_ADSAPI_SESSION_MEMBER)
 
-    abi::Result streamGetVersion(std::int32_t* version);
-    abi::Result streamStart(abi::Handle handle, const abi::StreamRequest* request, double* scanRateSet);
-    // A read's checks and the scans that have arrived; `result` is filled from zero.
-    abi::Result streamRead(abi::Handle handle, float* values, std::int32_t maxScans, std::int32_t timeoutMs,
-                           abi::StreamReadResult* result);
     // The same read again after a wait, once its checks have passed, adding to `result`.
     abi::Result streamCollect(abi::Handle handle, float* values, std::int32_t maxScans,
                               abi::StreamReadResult* result);
     // When the handle's acquisition has its next scan in; none when it runs none.
     std::optional<std::chrono::steady_clock::time_point> nextArrival(abi::Handle handle);
-    abi::Result streamGetInfo(abi::Handle handle, abi::StreamInfo* info);
-    abi::Result streamStop(abi::Handle handle);
 
 private:
     struct OpenDevice {

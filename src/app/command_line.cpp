@@ -4,12 +4,15 @@
 #include "desktop_registration.h"
 #include "platform/file_names.h"
 #include "platform/program_directory.h"
+#include "platform/standard_streams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kestrova {
 namespace {
@@ -31,11 +34,23 @@ void setUp(QCommandLineParser& parser, const Options& options) {
     parser.addOptions({options.help, options.version, options.registerApp, options.unregisterApp});
 }
 
+// The parser names an option without its dashes; the user is shown it as typed.
+QString asTyped(const QString& name, const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        QString typed = argument.section(u'=', 0, 0);
+        if (typed.startsWith(u'-') &&
+            QStringView(typed).mid(typed.startsWith(QStringLiteral("--")) ? 2 : 1) == name)
+            return typed;
+    }
+    return name;
+}
+
 // Qt's parser words its errors in English; the program speaks Russian, so the refusal is
 // worded here from what the parser found.
 QString parseError(const QCommandLineParser& parser, const QStringList& arguments) {
     if (!parser.unknownOptionNames().isEmpty())
-        return QStringLiteral("Неизвестный параметр «%1».").arg(parser.unknownOptionNames().first());
+        return QStringLiteral("Неизвестный параметр «%1».")
+            .arg(asTyped(parser.unknownOptionNames().first(), arguments));
     for (const QString& argument : arguments.mid(1))
         if (argument.startsWith(u'-') && argument.contains(u'='))
             return QStringLiteral("Параметр «%1» не принимает значения.").arg(argument.section(u'=', 0, 0));
@@ -44,6 +59,17 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
 
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// --help and --version: output that does not arrive is a failure, said in one line.
+int printOutput(const QString& text) {
+    const int error = standard_streams::writeOutput(text.toLocal8Bit());
+    if (error == 0)
+        return 0;
+    print(stderr, QStringLiteral("kestrova: не удалось вывести: %1\n")
+                      .arg(error == EBADF ? QStringLiteral("стандартный вывод закрыт")
+                                          : QString::fromLocal8Bit(std::strerror(error))));
+    return FailedStatus;
 }
 
 QStringList subfolders(const QString& folder) {
@@ -172,11 +198,9 @@ std::optional<int> carryOutCommandLine(const QStringList& arguments) {
         print(stderr, request.refusal + QLatin1Char('\n'));
         return RefusedStatus;
     case CommandAction::ShowVersion:
-        print(stdout, QStringLiteral("Kestrova %1\n").arg(QLatin1String(ProgramVersion)));
-        return 0;
+        return printOutput(QStringLiteral("Kestrova %1\n").arg(QLatin1String(ProgramVersion)));
     case CommandAction::ShowHelp:
-        print(stdout, helpText(programFile, dataHome, registration));
-        return 0;
+        return printOutput(helpText(programFile, dataHome, registration));
     case CommandAction::RegisterApp:
     case CommandAction::UnregisterApp:
         return registerOrUnregister(request.action, registration);

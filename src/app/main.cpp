@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "platform/qt_translations.h"
+#include "platform/standard_streams.h"
 #include "program.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ bool displayAvailable() {
 } // namespace
 
 int main(int argc, char** argv) {
+    kestrova::standard_streams::openClosed();
     // The options need no display, but Qt must take out its own first: without a display it
     // does so offscreen, and only the window is refused.
     const bool display = displayAvailable();

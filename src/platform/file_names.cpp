@@ -108,4 +108,30 @@ QString readable(QStringView name) {
     return text;
 }
 
+QString visible(QStringView name) {
+    QString text;
+    text.reserve(name.size());
+    const auto escaped = [&text](unsigned value) {
+        text += QStringLiteral("\\x") + QString::number(value, 16).rightJustified(2, u'0').toUpper();
+    };
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        const char16_t c = name[at].unicode();
+        if (isKeptByte(name, at))
+            escaped(c - KeptByteBase);
+        else if (c == u'\\')
+            text += QStringLiteral("\\\\");
+        else if (c == u'\t')
+            text += QStringLiteral("\\t");
+        else if (c == u'\n')
+            text += QStringLiteral("\\n");
+        else if (c == u'\r')
+            text += QStringLiteral("\\r");
+        else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            escaped(c);
+        else
+            text += name[at];
+    }
+    return text;
+}
+
 } // namespace kestrova::file_names

@@ -61,14 +61,19 @@ private:
 
 } // namespace
 
-int appendWholeLines(int descriptor, std::string_view data, off_t& size, bool mayCut) {
+int appendWholeLines(int descriptor, std::string_view data, off_t& size, bool mayCut, bool (*giveUp)()) {
     std::size_t written = 0;
     while (written < data.size()) {
         const ssize_t n = ::write(descriptor, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
+        // A signal during a write that had begun cuts it short without EINTR.
+        const bool interrupted =
+            (n < 0 && errno == EINTR) || (n > 0 && std::size_t(n) < data.size() - written);
+        const int error = interrupted && giveUp && giveUp() ? EINTR
+                          : n < 0 && errno != EINTR         ? errno
+                          : n == 0                          ? EIO
+                                                            : 0;
+        if (error != 0) {
+            written += n > 0 ? std::size_t(n) : 0;
             const std::size_t lineEnd = data.substr(0, written).rfind('\n');
             const std::size_t whole = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
             // Best effort: where the file cannot be cut (a device) nothing was stored.
@@ -77,7 +82,7 @@ int appendWholeLines(int descriptor, std::string_view data, off_t& size, bool ma
             size += off_t(whole);
             return error;
         }
-        written += std::size_t(n);
+        written += n > 0 ? std::size_t(n) : 0;
     }
     size += off_t(written);
     return 0;

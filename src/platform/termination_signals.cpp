@@ -48,7 +48,7 @@ extern "C" void noteSignal(int signalNumber) {
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+TerminationSignals::TerminationSignals(QObject* parent, Calls calls) : QObject(parent) {
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
@@ -56,7 +56,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = calls == Calls::Restarted ? SA_RESTART : 0;
     for (std::atomic<bool>& once : delivered)
         once = false;
     for (int signalNumber : EndingSignals)
@@ -72,6 +72,13 @@ TerminationSignals::~TerminationSignals() {
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
+}
+
+bool TerminationSignals::arrived() {
+    for (const std::atomic<bool>& once : delivered)
+        if (once)
+            return true;
+    return false;
 }
 
 void TerminationSignals::readPending() {

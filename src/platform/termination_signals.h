@@ -15,10 +15,20 @@ namespace kestrova {
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:
-    explicit TerminationSignals(QObject* parent = nullptr);
+    // What a signal does to a system call it interrupts.
+    enum class Calls {
+        Restarted,  // it goes on, as if nothing had come
+        Interrupted // it fails with EINTR: a write that blocks for good cannot hold the end up
+    };
+
+    explicit TerminationSignals(QObject* parent = nullptr, Calls calls = Calls::Restarted);
     ~TerminationSignals() override;
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+    // Whether an ending signal has come since the instance was made, already before the event
+    // loop has taken it up: for a call that failed with EINTR.
+    static bool arrived();
 
 signals:
     void received(int signalNumber);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -34,6 +35,19 @@ const FolderLayout layouts[] = {
     {"drivers deeper than two folders are not searched", {"a/b/c/libadsapi32.so"}, "библиотека драйвера\n"},
 };
 
+// The help's text from the active driver's line to the next file's.
+QString driverEntry(const QString& program) {
+    QProcess help;
+    help.start(program, {QStringLiteral("--help")});
+    EXPECT_TRUE(help.waitForFinished());
+    EXPECT_EQ(help.exitCode(), 0);
+    const QString out = QString::fromUtf8(help.readAllStandardOutput());
+    const QString line = QStringLiteral("  libadsapi32.so                  ");
+    EXPECT_TRUE(out.contains(line)) << out.toStdString();
+    const QString entry = out.mid(out.indexOf(line) + line.size());
+    return entry.left(entry.indexOf(QStringLiteral("  Settings.ini")));
+}
+
 class HelpText : public ::testing::TestWithParam<FolderLayout> {};
 
 // The help names the other drivers where they lie, in a build as in the portable folder, and no
@@ -47,20 +61,55 @@ TEST_P(HelpText, NamesTheOtherDriversWhereTheyAre) {
         QFile library(folder.filePath(driver));
         ASSERT_TRUE(library.open(QIODevice::WriteOnly));
     }
-    QProcess help;
-    help.start(folder.filePath(QStringLiteral("kestrova")), {QStringLiteral("--help")});
-    ASSERT_TRUE(help.waitForFinished());
-    ASSERT_EQ(help.exitCode(), 0);
-    const QString out = QString::fromUtf8(help.readAllStandardOutput());
-    const QString line = QStringLiteral("  libadsapi32.so                  ");
-    ASSERT_TRUE(out.contains(line)) << out.toStdString();
-    const QString entry = out.mid(out.indexOf(line) + line.size());
-    EXPECT_EQ(entry.left(entry.indexOf(QStringLiteral("  Settings.ini"))).toStdString(),
+    EXPECT_EQ(driverEntry(folder.filePath(QStringLiteral("kestrova"))).toStdString(),
               row.expected.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, HelpText, ::testing::ValuesIn(layouts),
                          [](const auto& info) { return testing::caseName(info.param.name); });
+
+// The build's bin/ offers the other driver the build makes for use, never a library that only
+// the tests load.
+TEST(HelpTextOfTheBuild, OffersItsRealDriversOnly) {
+    const QDir bin = QFileInfo(QStringLiteral(KESTROVA_PROGRAM)).dir();
+    QStringList expected;
+    for (const QString& driver : QStringLiteral(KESTROVA_REAL_DRIVERS).split(u'|'))
+        if (QFileInfo(driver).dir() != bin)
+            expected << bin.relativeFilePath(driver);
+    expected.sort();
+    QStringList offered;
+    for (const QString& word : driverEntry(QStringLiteral(KESTROVA_PROGRAM))
+                                   .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (word.endsWith(QStringLiteral("/libadsapi32.so")))
+            offered << word;
+    EXPECT_EQ(offered.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
+// Output asked for that cannot arrive is a failure, in one line.
+TEST(VersionOutput, FailsWhenItCannotArrive) {
+    const struct {
+        const char* command;
+        int status;
+        const char* err;
+    } rows[] = {
+        {"\"$P\" --version >/dev/null", 0, ""},
+        {"\"$P\" --version >&-", 1, "kestrova: не удалось вывести: стандартный вывод закрыт\n"},
+        {"\"$P\" --help >/dev/full", 1, "kestrova: не удалось вывести: No space left on device\n"},
+    };
+    for (const auto& row : rows) {
+        QProcess bash;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("P"), QStringLiteral(KESTROVA_PROGRAM));
+        bash.setProcessEnvironment(environment);
+        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(row.command)});
+        ASSERT_TRUE(bash.waitForFinished(20000));
+        EXPECT_EQ(bash.exitCode(), row.status) << row.command;
+        // Qt's own notice of a missing runtime folder may come first.
+        const QString err = QString::fromUtf8(bash.readAllStandardError());
+        EXPECT_EQ(err.count(QStringLiteral("kestrova")), row.err[0] == '\0' ? 0 : 1) << err.toStdString();
+        EXPECT_TRUE(err.endsWith(QString::fromUtf8(row.err))) << err.toStdString();
+    }
+}
 
 } // namespace
 } // namespace kestrova

@@ -165,6 +165,7 @@ TEST(LogCommandLine, WrongLinesAreRefusedWithWhatIsWrong) {
         {{"--scale", "0:2:1:"}, "единица"},
         {{"--scale", "0:2:1:a;b"}, "единица"},
         {{"--scale", "0:k:1:°C"}, "множитель"},
+        {{"--scale", "0:1e300:0:X"}, "не поместятся в число"},
         {{"--scale", "0:1:0:V", "--scale", "0:2:0:V"}, "канал 0 указан дважды"},
         {{"-r", "0:±10V,0:0-5V"}, "диапазон канала 0 указан дважды"},
         // Options that only make sense together.

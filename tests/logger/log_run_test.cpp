@@ -119,6 +119,86 @@ TEST_F(LogRunTest, StartCrossingKeepsPreTriggerScansAndTimesFromTheFirstWritten)
     }
 }
 
+// A level reached exactly is crossed; a level held, or left again from it, is no crossing.
+TEST_F(LogRunTest, CrossingsAtALevelHeldExactly) {
+    const struct {
+        const char* what;
+        bool start;
+        Crossing::Direction direction;
+        std::vector<float> values;
+        QStringList body;
+    } rows[] = {
+        {"starts on the level reached",
+         true,
+         Crossing::Direction::Rising,
+         {1, 2, 2, 3},
+         {"0;2", "1;2", "2;3"}},
+        {"held from the first scan, then left upwards",
+         true,
+         Crossing::Direction::Rising,
+         {2, 2, 3, 1, 2},
+         {"0;2"}},
+        {"falling onto the level", true, Crossing::Direction::Falling, {2, 3, 2, 1}, {"0;2", "1;1"}},
+        {"held, then left downwards", true, Crossing::Direction::Falling, {2, 2, 1, 3, 2}, {"0;2"}},
+        {"stops on the level reached",
+         false,
+         Crossing::Direction::Rising,
+         {2, 1, 2, 2, 3},
+         {"0;2", "1;1", "2;2"}},
+        {"stops falling onto it",
+         false,
+         Crossing::Direction::Falling,
+         {2, 2, 1, 3, 2, 1},
+         {"0;2", "1;2", "2;1", "3;3", "4;2"}},
+    };
+    for (const auto& row : rows) {
+        AcquisitionPlan plan = planOfOneChannel();
+        (row.start ? plan.startWhen : plan.stopWhen) = Condition{{0}, row.direction, 2.0};
+        FakeScanSource source(oneChannel({row.values}));
+        RunSettings settings;
+        settings.rate = 1;
+        run(plan, settings, source);
+        EXPECT_EQ(body(), row.body) << row.what;
+        QFile::remove(QFile::decodeName(path()));
+    }
+}
+
+// Scans lost while the start was awaited are none of the file's: no gap line, no loss counted
+// for it, and the pre-trigger scans are only those after the gap.
+TEST_F(LogRunTest, GapBeforeTheStartCrossingIsNoLossOfTheFile) {
+    AcquisitionPlan plan = planOfOneChannel();
+    plan.startWhen = Condition{{0}, Crossing::Direction::Rising, 2.0};
+    // Scans 0 and 1, 2 to 5 lost, 6 on: 1.5 before the gap and 2.5 after it are no crossing.
+    std::deque<ScriptedRead> script = oneChannel({{1, 1.5f}, {2.5f}, {1.9f, 2.1f, 2.2f}});
+    script[1].lost = 4;
+    FakeScanSource source(std::move(script));
+    RunSettings settings;
+    settings.rate = 10;
+    settings.preTrigger = 5;
+    settings.scans = 4;
+    const RunOutcome outcome = run(plan, settings, source);
+    EXPECT_EQ(lines()[1], "Начало (UTC);2026-12-24T20:15:03.725Z");
+    EXPECT_EQ(body(), (QStringList{"0;2.5", "0.1;1.9", "0.2;2.1", "0.3;2.2"}));
+    EXPECT_EQ(outcome.progress.scansLost, 0);
+    EXPECT_EQ(outcome.gaps, 0);
+    EXPECT_EQ(outcome.lostBeforeStart, 4);
+}
+
+// The start time of a triggered run counts its scans at the rate the device set, not the one asked.
+TEST_F(LogRunTest, StartTimeOfATriggeredRunFollowsTheRateTheDeviceSet) {
+    AcquisitionPlan plan = planOfOneChannel();
+    plan.startWhen = Condition{{0}, Crossing::Direction::Rising, 2.0};
+    FakeScanSource source(oneChannel({{0, 0, 0, 0, 0, 0}, {3, 4}}), 8);
+    RunSettings settings;
+    settings.rate = 10;
+    settings.scans = 2;
+    settings.preTrigger = 1;
+    run(plan, settings, source);
+    // The scan before the crossing is scan 5: 5/8 s after the start.
+    EXPECT_EQ(lines()[1], "Начало (UTC);2026-12-24T20:15:03.750Z");
+    EXPECT_EQ(body(), (QStringList{"0;0", "0.125;3"}));
+}
+
 TEST_F(LogRunTest, StopCrossingIsTheLastScanWritten) {
     AcquisitionPlan plan = planOfOneChannel();
     plan.stopWhen = Condition{{0}, Crossing::Direction::Falling, -1.0};
@@ -266,6 +346,8 @@ TEST_F(LogRunTest, DelayWaitsBeforeTheStartAndASignalEndsIt) {
         EXPECT_EQ(source.reads, 0) << delay;
         EXPECT_EQ(source.stops, 0) << delay;
         EXPECT_EQ(lines().size(), 5) << delay;
+        // Counted from the run's start, not from the clock's own zero.
+        EXPECT_LT(outcome.progress.elapsed, 60) << delay;
         QFile::remove(QFile::decodeName(path()));
     }
 }
@@ -324,7 +406,11 @@ TEST(ScansIn, ScansWhoseTimeLiesBeforeTheEnd) {
         {0.25, 64, 16}, // exact
         {0.26, 64, 17}, // scan 16 at 0.25 s lies before the end
         {0.001, 10, 1}, // at least the first scan
-        {3600, 3.00000030000003, 10801},
+        {3600, 3.00000030000003, 10800},
+        // A device a hair faster than asked fits no extra scan in.
+        {1, 3.00000030000003, 3},
+        {10, 7.0000007000000695, 70},
+        {0.255, 64, 16},
         {1e30, 1e6, std::numeric_limits<std::int64_t>::max()}, // no overflow
     };
     for (const auto& row : rows)

@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kestrova::logger::testing {
 namespace {
@@ -93,6 +96,10 @@ TEST_F(LogProgramTest, RateTheDeviceSetsIsUsedAndStated) {
     const QStringList file = lines(QStringLiteral("r.csv"));
     EXPECT_EQ(file[3], "Частота (скан/с);3.00000030000003;часы платы");
     EXPECT_EQ(file.last(), "0.3333333;0.3333333");
+    // A second of it is the 3 scans a user counts, not the 4 that fit at the device's rate.
+    const Finished second = run({"-f", "3", "-t", "1", "-o", "t.csv"});
+    ASSERT_EQ(second.status, 0) << second.err.constData();
+    EXPECT_EQ(lines(QStringLiteral("t.csv")).size(), 5 + 3);
 }
 
 TEST_F(LogProgramTest, RangesByLabelOrPlacePerChannel) {
@@ -120,8 +127,6 @@ TEST_F(LogProgramTest, BoardByNumberOrPartOfItsName) {
         const char* name;
         const char* line;
     } rows[] = {
-        {{"-d", "3"}, "Advantech DEMO Board", "0;0.5"},
-        {{"--board=demo"}, "Advantech DEMO Board", "0;0.5"},
         {{"--board", "1713"}, "PCI-1713 I/O=E800H", "0;0"},
         {{"-d", "0"}, "PCI-1713 I/O=E800H", "0;0"},
     };
@@ -189,6 +194,90 @@ TEST_F(LogProgramTest, OverrunWritesAGapGoesOnAndEndsWithStatus3) {
     EXPECT_EQ(body.last(), "0.296875;0.296875");
 }
 
+// Scans lost before the start crossing are none of the file's: it is whole, and the status says so.
+TEST_F(LogProgramTest, OverrunBeforeTheStartIsSaidButTheFileIsWhole) {
+    configure(rampBoard("stream-overrun 10 5\n"));
+    const Finished finished = run({"-f", "64", "-n", "3", "--start-when", "0:rising:0.25", "-o", "-"});
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    EXPECT_TRUE(finished.out.endsWith("\r\n0;0.25\r\n0.015625;0.265625\r\n0.03125;0.28125\r\n"))
+        << finished.out.constData();
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_TRUE(err.contains(QStringLiteral("потерь нет (до условия начала потеряно сканов: 5")))
+        << finished.err.constData();
+}
+
+// A stop that fails once every scan is in keeps the run's end: the summary, then what failed.
+TEST_F(LogProgramTest, StopThatFailsAfterTheLastScanKeepsTheSummary) {
+    configure(rampBoard("fail KST_StreamStop 1 2003 \"Board does not stop\"\n"));
+    const Finished finished = run({"-f", "64", "-n", "3", "-o", "s.csv"});
+    EXPECT_EQ(finished.status, 0) << finished.err.constData();
+    const QStringList err = QString::fromUtf8(finished.err).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(err.size(), 2) << finished.err.constData();
+    EXPECT_TRUE(err[0].startsWith(QStringLiteral("kestrova-log: записано сканов: 3 в s.csv")));
+    EXPECT_EQ(err[1],
+              QStringLiteral("kestrova-log: все сканы записаны, но сбор не останавливается: Board does "
+                             "not stop (ошибка драйвера 2003)"));
+    EXPECT_EQ(lines(QStringLiteral("s.csv")).size(), 5 + 3);
+}
+
+// The driver's names go into the header as fields: one that would break a field or a line is refused.
+TEST_F(LogProgramTest, DriverTextsThatWouldBreakTheHeaderAreRefused) {
+    const struct {
+        const char* config;
+        const char* says;
+    } rows[] = {
+        {"device 0 \"PCI;1713\"\n  channels 4 4\n  gain 4 \"\\xB110 V\"\n",
+         "kestrova-log: название платы «PCI;1713» содержит «;» или конец строки и не может стоять в "
+         "заголовке "
+         "файла\n"},
+        {"device 0 \"PCI-1713\"\n  channels 4 4\n  gain 4 \"10 V\\x0D\\x0A-5\"\n",
+         "kestrova-log: название диапазона «10 V\\r\\n-5» содержит «;» или конец строки и не может стоять в "
+         "заголовке файла\n"},
+    };
+    for (const auto& row : rows) {
+        configure(row.config);
+        const Finished finished = run({"-n", "1", "-o", "h.csv"});
+        EXPECT_EQ(finished.status, 1) << row.config;
+        EXPECT_EQ(QString::fromUtf8(finished.err), QString::fromUtf8(row.says));
+        EXPECT_FALSE(QFile::exists(workFile(QStringLiteral("h.csv"))));
+    }
+}
+
+// Names are shown as they are, every byte told apart, nothing acting on the terminal.
+TEST_F(LogProgramTest, FileNamesAreShownLosslesslyWithControlsVisible) {
+    const struct {
+        QByteArray name;
+        const char* shown;
+    } rows[] = {
+        {"a\nb\x1b[31m.csv", "«a\\nb\\x1B[31m.csv»"},
+        {"\xff\xfe.csv", "«\\xFF\\xFE.csv»"},
+        {"журнал.csv", "«журнал.csv»"},
+    };
+    for (const auto& row : rows) {
+        // An existing file of that name makes the message name it.
+        const int existing =
+            ::open((QFile::encodeName(work.path()) + '/' + row.name).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(existing, 0);
+        ::close(existing);
+        // The name's bytes as they are, past QProcess's own encoding of arguments.
+        QString quoted;
+        for (const char byte : row.name)
+            quoted += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(byte), 2, 16, QChar(u'0'));
+        QProcess program;
+        prepare(program);
+        program.start(QStringLiteral("bash"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec '" KESTROVA_LOG_PROGRAM "' -n 1 -o $'%1'").arg(quoted)});
+        ASSERT_TRUE(program.waitForStarted());
+        const Finished finished = collect(program, 30);
+        EXPECT_EQ(finished.status, 1);
+        const QString err = QString::fromUtf8(finished.err);
+        EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+        EXPECT_FALSE(err.contains(u'\x1b'));
+        EXPECT_TRUE(err.contains(QString::fromUtf8(row.shown))) << finished.err.constData();
+    }
+}
+
 TEST_F(LogProgramTest, DriverFailureDuringTheRunKeepsTheLinesBefore) {
     configure(rampBoard("fail KST_StreamRead 3+ 2001 \"A/D conversion overrun\"\n"));
     const Finished finished = run({"-f", "64", "-o", "f.csv"});
@@ -222,6 +311,12 @@ TEST_F(LogProgramTest, ExitStatusAndOneLineForWhatIsWrong) {
         {{"-d", "PCI-9999"}, 2, "платы «PCI-9999» нет"},
         {{"-d", "o"}, 2, "«o» подходит к нескольким платам"},
         {{"-o", "missing/x.csv", "-n", "1"}, 1, "не удалось создать файл «missing/x.csv»"},
+        // A range's place past any number is no place, not the first one.
+        {{"-r", "18446744073709551616"}, 2, "нет диапазона «18446744073709551616»"},
+        {{"-r", "0:99999999999999999999"}, 2, "нет диапазона «99999999999999999999»"},
+        // The demo board cannot measure, as in the window program.
+        {{"-d", "3"}, 2, "плата 3 «Advantech DEMO Board» не может измерять: демонстрационная плата"},
+        {{"--board=DEMO"}, 2, "не может измерять: демонстрационная плата"},
     };
     for (const auto& row : rows) {
         const Finished finished = run(row.arguments);
@@ -250,9 +345,7 @@ TEST_F(LogProgramTest, HelpVersionAndListOnStandardOutput) {
                                                           "      0    4  ±10 V\n"
                                                           "      1   17  0-5 V\n"
                                                           "Плата 3: Advantech DEMO Board\n"
-                                                          "  каналы: 0-3 (4)\n"
-                                                          "  место  код  диапазон\n"
-                                                          "      0    4  ±10 V\n"));
+                                                          "  демонстрационная плата\n"));
 }
 
 // The stand-in's own boards: one that measures through its modules cannot be chosen.
@@ -297,6 +390,28 @@ TEST_F(LogProgramTest, MissingDriverLibraryIsOneLineAndStatus1) {
             .startsWith(QStringLiteral("kestrova-log: библиотека драйвера libadsapi32.so не найдена")))
         << finished.err.constData();
     EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
+// A library that is there but cannot be loaded is not called missing.
+TEST_F(LogProgramTest, BrokenDriverLibraryIsToldFromAMissingOne) {
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("kestrova-log"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_LOG_PROGRAM), copy));
+    QFile broken(folder.filePath(QStringLiteral("libadsapi32.so")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a library\n");
+    broken.close();
+    QProcess program;
+    prepare(program);
+    program.start(copy, {"-n", "1"});
+    ASSERT_TRUE(program.waitForStarted());
+    const Finished finished = collect(program, 30);
+    EXPECT_EQ(finished.status, 1);
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+    EXPECT_TRUE(
+        err.startsWith(QStringLiteral("kestrova-log: библиотека драйвера libadsapi32.so не загружается: ")))
+        << finished.err.constData();
 }
 
 // A driver library that lacks an operation is refused in one line naming it; one of single
@@ -382,6 +497,25 @@ TEST_F(LogProgramTest, TerminationSignalsEndTheRunInOrder) {
             ASSERT_EQ(body[i].section(u';', 0, 0).toDouble(), static_cast<double>(i) / 1000)
                 << body[i].toStdString();
     }
+}
+
+// The pre-trigger's memory grows with the scans held, not with the number allowed.
+TEST_F(LogProgramTest, PreTriggerMemoryGrowsWithTheScansHeld) {
+    QProcess program;
+    start(program,
+          {"-f", "100", "--pre-trigger", "134217728", "--start-when", "0:rising:1000", "-o", "p.csv"});
+    QThread::msleep(1000);
+    QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    const qsizetype at = text.indexOf("VmRSS:");
+    ASSERT_GE(at, 0);
+    const qint64 residentKb =
+        text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').first().toLongLong();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_EQ(collect(program, 10).status, 0);
+    // 512 MB if the whole ring were taken at the start.
+    EXPECT_LT(residentKb, 100 * 1024);
 }
 
 // Written as it arrives: at a rate whose lines take seconds to fill a buffer of any size the

@@ -1,5 +1,6 @@
 #include "log_header.h"
 #include "qt_print.h"
+#include "run_report.h"
 #include "scan_format.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,39 @@ TEST(ScanFormat, ColumnsInOrderScaledAndKeptVolts) {
     // Channel list 0, 2 with 2 scaled as 50 × V + 1 °C and its volts kept.
     const std::vector<ValueColumn> columns = {{0}, {1, true, 50, 1}, {1}};
     EXPECT_EQ(scanLine(columns, 10, ',', 3, {0.25f, 0.43f}), "0,3;0,25;22,5;0,43\r\n");
+}
+
+// A scale whose values a float cannot hold writes the double, never "inf"; its neighbours stay floats.
+TEST(ScanFormat, ScaledValuePastTheFloatRangeIsWrittenAsTheDouble) {
+    const std::vector<ValueColumn> columns = {{0, true, 1e39, 0}, {0, true, -1e39, 0}, {0}};
+    const QList<QByteArray> fields =
+        QByteArray::fromStdString(scanLine(columns, 1, '.', 0, {2.0f})).chopped(2).split(';');
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields[1].toDouble(), 2e39) << fields[1].constData();
+    EXPECT_EQ(fields[2].toDouble(), -2e39) << fields[2].constData();
+    EXPECT_FALSE(fields[1].contains('e'));
+    EXPECT_EQ(fields[3], "2");
+}
+
+TEST(RunReport, ProgressCountsInRussianAndGivesARateOnlyOverASpan) {
+    const struct {
+        double elapsed;
+        std::int64_t scans;
+        const char* text;
+    } rows[] = {
+        // Before a second the rate would be the start's delay, not the device's.
+        {0.05, 1, "0:00:00  1 скан  потеряно 0  40 Б"},
+        {0.5, 3, "0:00:00  3 скана  потеряно 0  40 Б"},
+        {2, 21, "0:00:02  21 скан  10,5 скан/с  потеряно 0  40 Б"},
+        {2, 12, "0:00:02  12 сканов  6,0 скан/с  потеряно 0  40 Б"},
+    };
+    for (const auto& row : rows) {
+        RunProgress progress;
+        progress.elapsed = row.elapsed;
+        progress.scansRead = progress.scansWritten = row.scans;
+        progress.fileSize = 40;
+        EXPECT_EQ(progressText(progress, ','), QString::fromUtf8(row.text));
+    }
 }
 
 TEST(ScanFormat, GapLineSaysHowManyAndWhenTheFirstWasLost) {

@@ -94,6 +94,29 @@ TEST(FileNames, MakeFileAddressesOfTheBytes) {
     EXPECT_EQ(file_names::fileUrl(u"/a#b?c%d"), "file:///a%23b%3Fc%25d");
 }
 
+// A name from the command line as a message shows it: nothing lost, nothing a terminal acts on.
+TEST(FileNames, VisibleKeepsEveryByteAndShowsControls) {
+    const struct {
+        std::string_view bytes;
+        const char* shown;
+    } rows[] = {
+        {"Log_1.csv", "Log_1.csv"},
+        {"\xD0\xB6\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB.csv",
+         "\xD0\xB6\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB.csv"},
+        {"\xFF\xFE.csv", "\\xFF\\xFE.csv"},
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"\x1B[31m\x7F"sv, "\\x1B[31m\\x7F"},
+        {"nul\0"sv, "nul\\x00"},
+        // C1 controls, as UTF-8
+        {"\xC2\x9B", "\\x9B"},
+        // A backslash written out would make \xFF ambiguous
+        {"a\\xFF", "a\\\\xFF"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(file_names::visible(file_names::decode(bytesOf(row.bytes))), QString::fromUtf8(row.shown))
+            << row.shown;
+}
+
 TEST(FileNames, DecodeValidUtf8AsQtDoes) {
     const QByteArray utf8 = "/home/lab/Измерения 2013/Ёж";
     EXPECT_EQ(file_names::decode(utf8), QString::fromUtf8(utf8));

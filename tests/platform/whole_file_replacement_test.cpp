@@ -9,9 +9,16 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kestrova {
@@ -167,6 +174,57 @@ TEST(WholeFileWriter, ReplacesTheFileWithWhatTheWriterWrote) {
               0);
     EXPECT_EQ(contentOf(target), NewContent);
     EXPECT_EQ(namesIn(folder.path()), QStringList{"picture.svg"});
+}
+
+#if defined(__x86_64__)
+constexpr __u32 Architecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr __u32 Architecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr __u32 Architecture = 0; // another machine's system call numbers are not known here
+#endif
+
+// Makes every later fsync and fdatasync of this process fail with EIO, as they do when the disk
+// lost a write; false where the kernel takes no such filter.
+bool failSyncs() {
+    if (Architecture == 0)
+        return false;
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Architecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// The new content reaches the disk before it takes the name: when the sync fails, the name
+// still holds the old file, and the replacement says so. A rename before the sync, or no
+// sync, would put a file in place that a power cut can leave empty.
+TEST(WholeFileDurability, TheNewContentIsSyncedBeforeItTakesTheName) {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Settings.ini"));
+    store(target, OldContent);
+    constexpr int NoFilter = 255;
+    // Forked, as the filter stays with the process.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        std::_Exit(failSyncs() ? whole_file::replace(target, NewContent) : NoFilter);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoFilter)
+        GTEST_SKIP() << "the kernel takes no seccomp filter";
+    EXPECT_EQ(WEXITSTATUS(status), EIO);
+    EXPECT_EQ(contentOf(target), OldContent);
+    EXPECT_EQ(namesIn(folder.path()), QStringList{"Settings.ini"});
 }
 
 // `kill` twice: the first asks for an orderly end, which saves; the second, during the save,

@@ -371,6 +371,31 @@ TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
             << expected << " missing from " << help.toStdString();
 }
 
+// Given as the other two programs give it; output that cannot arrive fails in one line.
+TEST_F(BatchRendering, VersionAndHelpFailWhenTheirOutputCannotArrive) {
+    const struct {
+        const char* command;
+        int status;
+        const char* out;
+        const char* err;
+    } rows[] = {
+        {"\"$P\" --version", 0, "kestrova-plot 1.", ""},
+        {"\"$P\" --version >&-", 1, "", "kestrova-plot: не удалось вывести: стандартный вывод закрыт\n"},
+        {"\"$P\" --help >/dev/full", 1, "", "kestrova-plot: не удалось вывести: No space left on device\n"},
+    };
+    for (const auto& row : rows) {
+        QProcess bash;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("P"), QStringLiteral(KESTROVA_PLOT_PROGRAM));
+        bash.setProcessEnvironment(environment);
+        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(row.command)});
+        ASSERT_TRUE(bash.waitForFinished(20000));
+        EXPECT_EQ(bash.exitCode(), row.status) << row.command;
+        EXPECT_TRUE(bash.readAllStandardOutput().startsWith(row.out)) << row.command;
+        EXPECT_EQ(QString::fromUtf8(bash.readAllStandardError()), QString::fromUtf8(row.err)) << row.command;
+    }
+}
+
 class PictureNames : public BatchRendering, public ::testing::WithParamInterface<const char*> {};
 
 // A picture's name is kept byte for byte, in a folder named the same way, whatever the bytes.

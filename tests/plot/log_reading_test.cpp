@@ -101,6 +101,11 @@ const LogCase logCases[] = {
      twoScans().bytes() + "x;y\r\n0,03;1,0\r\n0,04;1;2;3\r\n\r\n0,05;1;nan\r\n",
      2,
      {8, 9, 10, 11, 12}},
+    // A scaled value past a single's range, as the logger writes it: the line's other values stay.
+    {"ValuePastTheSingleRange",
+     twoScans().bytes() + "0,02;2000000000000000000000000000000000000000;1\r\n0,03;1;-1e39\r\n",
+     4,
+     {}},
     {"GapBeforeTheFirstScan", LogFileWriter({"Канал 0 [±10 V] (В)"}, 10).gap(7).scan({1}).bytes(), 1, {}},
     // Longer than a result file's longest line.
     {"LinesOfManyChannels", manyChannels(), 2, {}},

@@ -159,6 +159,45 @@ TEST_F(Streaming, RateSetIsThePacersNearestStepAndReturned) {
     }
 }
 
+// A rate the pacer cannot make runs at its nearest step, and the scans follow the rate set, not
+// the one asked for: each is taken at scan number / rate set and arrives no sooner. The rates
+// are far from a step, so the time lines part within a few scans.
+TEST_F(Streaming, RateThePacerCannotMakeTakesAndDeliversScansOnTheRateSet) {
+    const struct {
+        double asked;
+        int channels;
+        double set;
+    } cases[] = {{1.5e6, 1, 1e7 / 7}, {1.2e6, 1, 1e7 / 8}, {7e5, 2, 1e7 / 14}};
+    constexpr std::int64_t scans = 20000;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.asked);
+        SimDriver sim;
+        sim.devices({clockBoard()}).timeStep(0.0).apply();
+        const adsapi::Handle handle = open(0);
+        const std::vector<adsapi::StreamChannel> list(static_cast<std::size_t>(row.channels), {0, Raw});
+        double set = 0;
+        const Clock::time_point before = Clock::now();
+        ASSERT_EQ(start(handle, list, row.asked, scans, &set), 0);
+        ASSERT_DOUBLE_EQ(set, row.set);
+        std::vector<float> buffer(list.size() * 4096);
+        std::int64_t read = 0;
+        bool finished = false;
+        while (!finished) {
+            adsapi::StreamReadResult result{};
+            ASSERT_EQ(stream().read(handle, buffer.data(), 4096, 1000, result), 0);
+            ASSERT_EQ(result.scansLost, 0);
+            const double elapsed = std::chrono::duration<double>(Clock::now() - before).count();
+            for (std::int32_t k = 0; k < result.scansRead; ++k, ++read)
+                ASSERT_EQ(std::llround(static_cast<double>(buffer[k * list.size()]) * set), read)
+                    << "scan taken off the time line of the rate set";
+            ASSERT_LE(read, std::floor(elapsed * set) + 1) << "scans handed out before the pacer took them";
+            finished = result.finished != 0;
+        }
+        EXPECT_EQ(read, scans);
+        EXPECT_EQ(stream().stop(handle), 0);
+    }
+}
+
 TEST_F(Streaming, ScansArriveOnTheDevicesClockNeverAhead) {
     SimDriver sim;
     sim.devices({clockBoard()}).apply();

@@ -4,7 +4,7 @@
 // library, exported beside the eleven operations. The device's clock paces the scans; the
 // caller only collects them. One acquisition at a time per open device handle.
 //
-// A library is usable for streaming when it exports all four operations and
+// A library is usable for streaming when it exports these four operations and
 // KST_StreamGetVersion reports StreamInterfaceVersion. A fifth, KST_StreamGetInfo, is
 // optional: a library without it paces by the device's clock and converts the channels asked. Results are the
 // library's own error codes, turned into text by DRV_GetErrorMessage like those of the other operations.

@@ -39,22 +39,23 @@ private:
     }
 };
 
-// Conversion n happens n convert periods after the start: channel 31's sawtooth shows the time
-// line, and every other column its own channel's constant.
+// Conversion n happens n convert periods after the start: the waveforms of channels 30 and 31
+// show the time line, and the other column its own channel's constant.
 TEST(Acquisition, EachColumnHoldsItsChannelOnTheConversionTimeLine) {
-    OpenDevice device(Shipped);
+    OpenDevice device(Mended);
     ASSERT_NE(device.get(), nullptr);
-    constexpr unsigned int Convert = 10000;
-    constexpr unsigned int Scans = 3000;
-    Command command({{SawtoothChannel}, {0}}, Convert, Scans, CMDF_WAKE_EOS);
+    constexpr unsigned long long Convert = 10000;
+    constexpr std::size_t Scans = 3000; // 90 ms: nine periods of the square wave
+    Command command({{SquareChannel}, {SawtoothChannel}, {0}}, Convert, Scans, CMDF_WAKE_EOS);
     ASSERT_EQ(comedi_command(device.get(), &command.cmd), 0) << comedi_strerror(comedi_errno());
     int error = 0;
-    const std::vector<sampl_t> samples = readToTheEnd(device.get(), 2 * Scans + 1, error);
+    const std::vector<sampl_t> samples = readToTheEnd(device.get(), 3 * Scans + 1, error);
     EXPECT_EQ(error, 0);
-    ASSERT_EQ(samples.size(), 2 * Scans);
+    ASSERT_EQ(samples.size(), 3 * Scans);
     for (std::size_t scan = 0; scan < Scans; ++scan) {
-        ASSERT_EQ(samples[2 * scan], sawtoothAt(2ULL * scan * Convert)) << "scan " << scan;
-        ASSERT_EQ(samples[2 * scan + 1], levelOf(0)) << "scan " << scan;
+        ASSERT_EQ(samples[3 * scan], squareAt(3 * scan * Convert)) << "scan " << scan;
+        ASSERT_EQ(samples[3 * scan + 1], sawtoothAt((3 * scan + 1) * Convert)) << "scan " << scan;
+        ASSERT_EQ(samples[3 * scan + 2], levelOf(0)) << "scan " << scan;
     }
 }
 

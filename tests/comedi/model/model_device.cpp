@@ -9,6 +9,11 @@
 
 namespace kestrova::testing::model {
 
+lsampl_t squareAt(unsigned long long nanoseconds) {
+    constexpr unsigned long long Period = 10000000ULL;
+    return nanoseconds % Period < Period / 2 ? 1000 : 3000;
+}
+
 lsampl_t sawtoothAt(unsigned long long nanoseconds) {
     constexpr unsigned long long Period = 1000000000ULL;
     return static_cast<lsampl_t>(nanoseconds % Period * (MaxData + 1) / Period);

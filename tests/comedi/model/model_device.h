@@ -23,7 +23,9 @@ constexpr unsigned int SawtoothChannel = 31;
 constexpr lsampl_t levelOf(unsigned int channel) {
     return 500 + 100 * channel;
 }
-// The sawtooth's code at t nanoseconds of a command's time line (a period of 1 s).
+// The waveforms' codes at t nanoseconds of a command's time line: the square wave of 10 ms,
+// low half first, and the sawtooth of 1 s.
+lsampl_t squareAt(unsigned long long nanoseconds);
 lsampl_t sawtoothAt(unsigned long long nanoseconds);
 
 // /dev/comediN, opened for a test and closed after it; a failure to open ends the test.

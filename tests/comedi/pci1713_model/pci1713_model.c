@@ -29,6 +29,10 @@
  * comedi's overflow; both give EPIPE to the reader. A cancel clears the FIFO.
  * The writable parameter irq_delay_ms delays every interrupt, so a test can fill the FIFO.
  *
+ * Refusals log adv_pci1710's messages ("Odd channel cannot be differential input!", "channel
+ * list must be continuous! ..."); the one for a repeat that differs names the entry and what
+ * was expected, where adv_pci1710's names the wrong entries.
+ *
  * Where adv_pci1710 would oops (a command test without a channel list that reaches the list
  * step), the model returns -EFAULT and logs "pci1713_model: BUG: ... would oops".
  *
@@ -156,21 +160,25 @@ static unsigned int model_pacer_ns(unsigned int ns, unsigned int flags)
 {
 	u32 below = ns / MODEL_CLOCK_NS;
 	u32 above = DIV_ROUND_UP(ns, MODEL_CLOCK_NS);
+	u64 ns_below, ns_above;
 
 	while (!model_cascade_divides(below))
 		below--;
 	while (!model_cascade_divides(above))
 		above++;
+	ns_below = (u64)below * MODEL_CLOCK_NS;
+	ns_above = (u64)above * MODEL_CLOCK_NS;
+	if (ns_above > UINT_MAX)
+		return ns_below;
 
 	switch (flags & CMDF_ROUND_MASK) {
 	case CMDF_ROUND_UP:
-		return above * MODEL_CLOCK_NS;
+		return ns_above;
 	case CMDF_ROUND_DOWN:
-		return below * MODEL_CLOCK_NS;
+		return ns_below;
 	default:
 		/* an even split goes down, as comedi_8254 does */
-		return (u64)above * MODEL_CLOCK_NS - ns < ns - below * MODEL_CLOCK_NS ?
-			       above * MODEL_CLOCK_NS : below * MODEL_CLOCK_NS;
+		return ns_above - ns < ns - ns_below ? ns_above : ns_below;
 	}
 }
 
