@@ -6,8 +6,10 @@
 #include "card_model.h"
 #include "log_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <comedilib.h>
 #include <csignal>
@@ -326,33 +328,54 @@ TEST_F(LogOnTheCard, APausedReaderGivesAGapLineAndExitStatus3) {
     expectConstants(file, {0});
 }
 
-// The README's examples, run short on the mended model: a trigger on the sawtooth, which
-// crosses where the README's channel 1 would on the stand-in.
+// The command lines of the README's logger examples, without their comments.
+QStringList readmeExamples() {
+    QFile readme(QStringLiteral(KESTROVA_README));
+    EXPECT_TRUE(readme.open(QIODevice::ReadOnly)) << KESTROVA_README;
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype block =
+        text.indexOf(QStringLiteral("\n```sh\n"), text.indexOf(QStringLiteral("\n## The logger\n")));
+    const qsizetype end = text.indexOf(QStringLiteral("\n```\n"), block + 1);
+    QStringList examples;
+    for (const QString& line : text.mid(block, end - block).split(u'\n'))
+        if (line.startsWith(QStringLiteral("kestrova-log")))
+            examples << line.section(QRegularExpression(QStringLiteral("\\s+#\\s")), 0, 0).trimmed();
+    return examples;
+}
+
+// Every example of the README, from a shell as written, on the mended model: the board chosen,
+// and a condition on the stand-in's swinging channel 1 put on the card's sawtooth (channel 31).
 TEST_F(LogOnTheCard, TheReadmesExamplesRun) {
-    const std::vector<QStringList> examples = {
-        {"-c", "0-3", "-f", "1000", "-t", "0.5s"},
-        {"-c", "0,2,4-7", "-f", "12500", "-t", "0.2s"},
-        {"-c", "0,1", "-r", "0:±10V,1:0-5V", "-n", "5"},
-        {"-c", "31", "--start-when", "31:rising:2.5", "--pre-trigger", "100", "--stop-when",
-         "31:falling:0.5"},
-        {"-c", "2", "--scale", "2:100:0:°C", "--keep-volts", "-n", "5"},
-    };
-    for (const QStringList& example : examples) {
-        QFile::remove(output());
-        const Finished finished = record(card::Mended, example);
-        EXPECT_EQ(finished.status, 0)
-            << example.join(u' ').toStdString() << ": " << finished.err.toStdString();
-        EXPECT_FALSE(read().times.empty()) << example.join(u' ').toStdString();
+    const QStringList examples = readmeExamples();
+    ASSERT_GE(examples.size(), 5);
+    for (QString line : examples) {
+        if (line.contains(QStringLiteral("-when 1:")))
+            line.replace(QStringLiteral("-c 1 "), QStringLiteral("-c 31 "))
+                .replace(QStringLiteral("-when 1:"), QStringLiteral("-when 31:"));
+        line.replace(QStringLiteral("kestrova-log"), program() + QStringLiteral(" -d %1").arg(card::Mended));
+        const QTemporaryDir folder;
+        QProcess shell;
+        shell.setWorkingDirectory(folder.path());
+        shell.setStandardInputFile(QProcess::nullDevice());
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+        const Finished finished = collect(shell, 60);
+        SCOPED_TRACE(line.toStdString());
+        const QByteArray out = shell.readAllStandardOutput();
+        EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        for (const QString& name : files) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains("\r\n0;")) << "no first scan in " << name.toStdString();
+        }
+        if (line.contains(QStringLiteral("--list"))) {
+            for (const card::Range& range : card::Ranges)
+                EXPECT_TRUE(out.contains(range.label)) << "every range of the card: " << range.label;
+            EXPECT_TRUE(out.contains("pci1713 /dev/comedi3")) << "a card without an interrupt is listed";
+        } else if (files.isEmpty()) {
+            EXPECT_TRUE(out.contains("\r\n0;")) << "no scan on standard output";
+        }
     }
-    QProcess list;
-    start(list, {"--list"});
-    const Finished listed = collect(list);
-    const QString table = QString::fromUtf8(list.readAllStandardOutput());
-    EXPECT_EQ(listed.status, 0);
-    for (const card::Range& range : card::Ranges)
-        EXPECT_THAT(table.toStdString(), HasSubstr(range.label)) << "every range of the card";
-    EXPECT_THAT(table.toStdString(), HasSubstr("pci1713 /dev/comedi3"))
-        << "a card without an interrupt is listed";
 }
 
 } // namespace
