@@ -1,13 +1,15 @@
 #pragma once
 
 // Hardware-timed acquisition of a channel list: Kestrova's own extension of the driver
-// library, exported beside the eleven operations. The device's clock paces the scans; the
+// library, exported beside the eleven operations. The device's clock paces the scans (or, where
+// the device takes no timed command for the list, the library on the computer's clock); the
 // caller only collects them. One acquisition at a time per open device handle.
 //
-// A library is usable for streaming when it exports these four operations and
-// KST_StreamGetVersion reports StreamInterfaceVersion. A fifth, KST_StreamGetInfo, is
-// optional: a library without it paces by the device's clock and converts the channels asked. Results are the
-// library's own error codes, turned into text by DRV_GetErrorMessage like those of the other operations.
+// A library is usable for streaming when it exports the four operations KST_StreamGetVersion,
+// KST_StreamStart, KST_StreamRead and KST_StreamStop, and KST_StreamGetVersion reports
+// StreamInterfaceVersion. A fifth, KST_StreamGetInfo, is optional: a library without it paces
+// by the device's clock and converts the channels asked. Results are the library's own error
+// codes, turned into text by DRV_GetErrorMessage like those of the other operations.
 
 #include "adsapi_symbols.h"
 
