@@ -61,11 +61,17 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
     picture.heading = files.heading(locale);
     picture.arrangement = request.lanes ? TraceArrangement::LanePerTrace : TraceArrangement::ByUnit;
     const PlotRenderer renderer(locale, QGuiApplication::font());
+    // Without a size asked for, the picture grows as high as every lane needs.
+    const QSize size =
+        request.sizeGiven
+            ? request.size
+            : QSize(request.size.width(),
+                    renderer.heightForEveryLane(picture, request.size, CommandLine::LargestSide));
     int exitCode = 0;
     const auto save = [&](const QByteArray& out, ImageKind kind) {
         if (out.isEmpty())
             return;
-        const QString problem = saveImage(out, kind, request.size, picture, renderer);
+        const QString problem = saveImage(out, kind, size, picture, renderer);
         if (!problem.isEmpty()) {
             report(QStringLiteral("kestrova-plot: %1").arg(problem));
             exitCode = 1;

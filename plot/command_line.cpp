@@ -11,13 +11,11 @@ namespace kestrova::plot {
 namespace {
 
 constexpr int SmallestSide = 100;
-constexpr int LargestSide = 20000;
 
 } // namespace
 
 CommandLine CommandLine::parse(int argc, const char* const* argv) {
     CommandLine line;
-    bool sizeGiven = false;
     const auto wrong = [&line](const QString& why) {
         line.mode = Mode::Wrong;
         line.wrong = why;
@@ -56,7 +54,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
                                  .arg(SmallestSide)
                                  .arg(LargestSide));
             line.size = QSize(width, height);
-            sizeGiven = true;
+            line.sizeGiven = true;
         } else if (arg.startsWith("--")) {
             return wrong(QStringLiteral("неизвестный ключ %1").arg(QString::fromLocal8Bit(arg)));
         } else if (arg.isEmpty()) {
@@ -77,7 +75,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         line.mode = Mode::Batch;
         if (line.files.isEmpty())
             return wrong(QStringLiteral("не указан файл с результатами"));
-    } else if (sizeGiven) {
+    } else if (line.sizeGiven) {
         return wrong(QStringLiteral("--size действует только вместе с --png, --svg или --pdf"));
     }
     return line;
@@ -88,10 +86,11 @@ QString CommandLine::usage() {
                "Использование:\n"
                "  kestrova-plot [ФАЙЛ...]\n"
                "      окно с графиком файлов; без ФАЙЛА - самый новый Result*.csv в папке программы\n"
-               "  kestrova-plot --png РИСУНОК.png [--svg РИСУНОК.svg] [--pdf РИСУНОК.pdf]\n"
+               "  kestrova-plot [--png РИСУНОК.png] [--svg РИСУНОК.svg] [--pdf РИСУНОК.pdf]\n"
                "                [--size ШИРИНАxВЫСОТА] [--lanes] [--by-start] ФАЙЛ...\n"
-               "      рисунок графика без окна (по умолчанию 1000x600); --lanes - каждый канал на своей\n"
-               "      дорожке, --by-start - файлы по времени начала, а не каждый от 0\n"
+               "      рисунок графика без окна, в каждом из названных видов (хотя бы один); по умолчанию\n"
+               "      1000x600, с --lanes выше, пока не поместятся все дорожки; --lanes - каждый канал на\n"
+               "      своей дорожке, --by-start - файлы по времени начала, а не каждый от 0\n"
                "  kestrova-plot --version\n"
                "      версия программы\n\n") +
            keyHelp();

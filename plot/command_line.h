@@ -8,7 +8,8 @@
 namespace kestrova::plot {
 
 // kestrova-plot [FILE...]
-// kestrova-plot --png OUT.png [--svg OUT.svg] [--pdf OUT.pdf] [--size WxH] [--lanes] [--by-start] FILE...
+// kestrova-plot [--png OUT.png] [--svg OUT.svg] [--pdf OUT.pdf] [--size WxH] [--lanes] [--by-start] FILE...,
+// at least one of the pictures
 struct CommandLine {
     enum class Mode { Window, Batch, Help, Version, Wrong };
 
@@ -18,9 +19,13 @@ struct CommandLine {
     QByteArray svgPath;
     QByteArray pdfPath;
     QSize size{1000, 600};
+    bool sizeGiven = false;
     bool lanes = false;   // one lane per trace
     bool byStart = false; // files aligned by their start times
     QString wrong;        // what is wrong with a Wrong command line
+
+    // The longest side of a picture, in pixels.
+    static constexpr int LargestSide = 20000;
 
     static CommandLine parse(int argc, const char* const* argv);
     static QString usage();

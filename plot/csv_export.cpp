@@ -9,20 +9,16 @@
 namespace kestrova::plot {
 namespace {
 
-QByteArray timeText(double seconds, char separator) {
-    QByteArray text = QByteArray::number(seconds, 'g', 12);
-    if (separator != 0)
-        text.replace('.', separator);
-    return text;
-}
-
 // In pieces of a megabyte: the readings in view may be more than the memory holds twice.
 bool writeReadings(QIODevice& file, const PlotPicture& picture) {
     std::vector<std::size_t> shown;
     for (std::size_t t = 0; t < picture.traces.size(); ++t)
         if (picture.traces[t].visible)
             shown.push_back(t);
-    const char separator = shown.empty() ? ',' : picture.traces[shown.front()].valueFormat.separator;
+    // Each file's times with its own separator; one that wrote no fraction takes the first one seen.
+    char anySeparator = 0;
+    for (const std::size_t t : shown)
+        anySeparator = anySeparator != 0 ? anySeparator : picture.traces[t].valueFormat.separator;
     QByteArray bytes = "Время (с)";
     for (const std::size_t t : shown)
         bytes += ';' + picture.traces[t].name.toUtf8();
@@ -39,11 +35,12 @@ bool writeReadings(QIODevice& file, const PlotPicture& picture) {
         std::size_t groupEnd = k + 1;
         while (groupEnd < shown.size() && picture.traces[shown[groupEnd]].file == lead.file)
             ++groupEnd;
+        const char separator = lead.valueFormat.separator != 0 ? lead.valueFormat.separator : anySeparator;
         const Trace& times = *lead.readings;
         const qsizetype first = times.lowerBound(picture.range.first - lead.offset);
         const qsizetype end = times.upperBound(picture.range.last - lead.offset);
         for (qsizetype i = first; i < end && written; ++i) {
-            bytes += timeText(times.timeAt(i) + lead.offset, separator);
+            bytes += shortestNumber(times.timeAt(i) + lead.offset, false, separator).toLatin1();
             for (std::size_t c = 0; c < shown.size(); ++c) {
                 bytes += ';';
                 if (c >= k && c < groupEnd) {

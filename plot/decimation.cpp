@@ -59,10 +59,24 @@ void Decimator::decimateFrom(const Trace& trace, qsizetype from) {
         qsizetype columnEnd =
             column == columns_ - 1 ? end : trace.lowerBound(range_.first + (column + 1) * width);
         columnEnd = std::clamp(columnEnd, i + 1, end); // rounding can put the boundary before i
-        columnEnd = std::min(columnEnd, runEnd);
         lastColumnReading_ = i;
         lastColumnPoint_ = points_.size();
-        if (columnEnd - i <= 2) {
+        // Runs enough in one column would each be a point and a break, more points than
+        // readings: no pixel column shows their gaps apart, so they are one stroke from the
+        // least to the greatest, joined to nothing after it.
+        qsizetype runs = 1;
+        for (qsizetype r = runEnd; r < columnEnd && runs <= 2; r = trace.runEnd(r))
+            ++runs;
+        if (runs > 2) {
+            const ValueStats stats = trace.stats(i, columnEnd);
+            const double middle = range_.first + (column + 0.5) * width;
+            points_.push_back({middle, stats.min});
+            points_.push_back({middle, stats.max});
+            i = columnEnd;
+            runEnd = trace.runEnd(i - 1);
+            if (i < runEnd)
+                gapBefore(i);
+        } else if (columnEnd = std::min(columnEnd, runEnd); columnEnd - i <= 2) {
             for (; i < columnEnd; ++i)
                 raw(i);
         } else {

@@ -1,11 +1,15 @@
 #include "line_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 
 namespace kestrova::plot {
 namespace {
+
+// Past the exponents of doubles: a larger one only costs digits that cannot count.
+constexpr int LargestExponent = 400;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -53,13 +57,19 @@ std::optional<ParsedNumber> parseNumber(std::string_view text) {
         return std::nullopt;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         buffer[out++] = text[i++];
+        const bool negative = i < text.size() && text[i] == '-';
         if (i < text.size() && (text[i] == '+' || text[i] == '-'))
             buffer[out++] = text[i++];
         const std::size_t exponentStart = i;
-        for (; i < text.size() && isDigit(text[i]); ++i)
+        int exponent = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i) {
             buffer[out++] = text[i];
+            exponent = std::min(exponent * 10 + (text[i] - '0'), LargestExponent);
+        }
         if (i == exponentStart)
             return std::nullopt;
+        // 1.5e-3 has four decimals written out, 1e5 none.
+        number.decimals = std::max(0, number.decimals + (negative ? exponent : -exponent));
     }
     if (i != text.size())
         return std::nullopt;

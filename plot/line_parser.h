@@ -12,7 +12,7 @@ namespace kestrova::plot {
 struct ParsedNumber {
     double value = 0;
     char separator = 0; // ',' or '.', 0 when the number has no fraction part
-    int decimals = 0;
+    int decimals = 0;   // the digits after the separator, written out without the exponent
 };
 
 // Nothing else, no texts for NaN or infinity, and no number too large for a double.

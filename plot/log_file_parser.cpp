@@ -76,9 +76,13 @@ bool LogFileParser::take(qint64 number, std::string_view line) {
         }
         return problem_ == LogHeaderProblem::None;
     }
-    if (!line.empty() && (isDigit(line.front()) || line.front() == '-'))
-        return takeScan(line);
-    return takeGap(line);
+    if (line.empty() || (!isDigit(line.front()) && line.front() != '-'))
+        return takeGap(line);
+    if (takeScan(line))
+        return true;
+    // A scan's time follows from its line: the scans after this one keep theirs.
+    recording_.skipScan();
+    return false;
 }
 
 bool LogFileParser::takeScan(std::string_view line) {
@@ -108,7 +112,11 @@ bool LogFileParser::takeGap(std::string_view line) {
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), lost);
     if (error != std::errc() || lost <= 0 || end == rest.data() + rest.size() || *end != ';')
         return false;
-    recording_.appendGap(lost);
+    if (!recording_.appendGap(lost)) {
+        problem_ = LogHeaderProblem::TooManyScans;
+        recording_.clear();
+        return false;
+    }
     return true;
 }
 

@@ -15,9 +15,10 @@ class LogFileParser {
 public:
     explicit LogFileParser(LogRecording& recording) : recording_(recording) {}
 
-    // False when the line holds neither a header line, a scan nor a gap.
+    // False when the line holds neither a header line, a scan nor a gap. A line that starts as a
+    // scan but cannot be read is a lost scan.
     bool take(qint64 number, std::string_view line);
-    // Set once a header line cannot be taken; the file's body is not read then.
+    // Set once a header line or a gap cannot be taken; nothing more is read then.
     LogHeaderProblem problem() const { return problem_; }
 
 private:

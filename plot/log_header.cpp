@@ -2,8 +2,11 @@
 
 #include "line_parser.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace kestrova::plot {
 namespace {
@@ -22,12 +25,25 @@ std::optional<std::string_view> valueAfter(std::string_view line, std::string_vi
 } // namespace
 
 LogColumn logColumnOf(const QString& title) {
-    LogColumn column{title, {}};
+    LogColumn column{title, {}, title};
     // The unit is the last bracketed part; a range's label holds square brackets only.
     if (title.endsWith(u')')) {
         const qsizetype open = title.lastIndexOf(u'(');
         if (open >= 0)
             column.unit = title.mid(open + 1, title.size() - open - 2).trimmed();
+    }
+    // The driver labels its ranges in Latin letters, "±10 V"; beside a unit in Cyrillic ones the
+    // range is written in those too.
+    const bool cyrillicUnit = std::any_of(column.unit.begin(), column.unit.end(),
+                                          [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    const qsizetype open = title.indexOf(u'[');
+    const qsizetype close = title.indexOf(u']', open + 1);
+    if (cyrillicUnit && open >= 0 && close > open) {
+        static const QRegularExpression millivolts(QStringLiteral("\\bmV\\b"));
+        static const QRegularExpression volts(QStringLiteral("\\bV\\b"));
+        QString range = title.mid(open, close - open);
+        range.replace(millivolts, QStringLiteral("мВ")).replace(volts, QStringLiteral("В"));
+        column.name = title.left(open) + range + title.mid(close);
     }
     return column;
 }
@@ -66,7 +82,8 @@ LogHeaderProblem readLogHeaderLine(int number, std::string_view line, LogHeader&
         if (value)
             value = value->substr(0, value->find(';'));
         const auto rate = value ? parseNumber(*value) : std::nullopt;
-        if (!rate || !(rate->value > 0))
+        // A rate so low that the last scan's time overflows cannot place the scans.
+        if (!rate || !(rate->value > 0) || !std::isfinite(double(LargestScanNumber) / rate->value))
             return LogHeaderProblem::Unreadable;
         header.rate = rate->value;
         return LogHeaderProblem::None;

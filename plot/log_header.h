@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@ namespace kestrova::plot {
 struct LogColumn {
     QString title; // the name as the file gives it
     QString unit;  // empty when the name has none
+    QString name;  // the name to show: the range written in the unit's letters, "[±10 В] (В)"
 };
 
 // What the five header lines of a kestrova-log file say.
@@ -27,9 +29,11 @@ struct LogHeader {
 constexpr std::string_view LogMark = "kestrova-log;";
 // The one version this reader knows.
 constexpr int LogVersion = 1;
+// The largest scan number: beyond it a double's time no longer tells one scan from the next.
+constexpr qint64 LargestScanNumber = qint64(1) << 53;
 
-// Why a header cannot be taken.
-enum class LogHeaderProblem { None, UnknownVersion, Unreadable };
+// Why a log cannot be taken: its header, or gaps of more scans than a time can number.
+enum class LogHeaderProblem { None, UnknownVersion, Unreadable, TooManyScans };
 
 // Takes the header line with this number (1 to 5) into the header.
 LogHeaderProblem readLogHeaderLine(int number, std::string_view line, LogHeader& header);

@@ -12,9 +12,13 @@ void LogRecording::clear() {
     columns_.clear();
     columns_.shrink_to_fit();
     formats_.clear();
+    groups_.clear();
+    groups_.shrink_to_fit();
     runs_.clear();
+    lastRun_ = {0, 0};
     size_ = 0;
     nextScan_ = 0;
+    gaps_ = 0;
     ++revision_;
 }
 
@@ -26,9 +30,21 @@ void LogRecording::start(LogHeader header) {
     formats_.resize(header_.columns.size());
 }
 
+void LogRecording::startRun() {
+    constexpr auto Widest = qint64(std::numeric_limits<quint32>::max());
+    const Group* group = groups_.empty() ? nullptr : &groups_.back();
+    if (!group || runs_.size() - group->firstRun == RunsPerGroup || size_ - group->firstIndex > Widest ||
+        nextScan_ - group->firstScan > Widest) {
+        groups_.push_back({size_, nextScan_, runs_.size()});
+        group = &groups_.back();
+    }
+    runs_.push_back({quint32(size_ - group->firstIndex), quint32(nextScan_ - group->firstScan)});
+    lastRun_ = {size_, nextScan_};
+}
+
 void LogRecording::appendScan(std::span<const float> values, std::span<const ValueFormat> written) {
-    if (runs_.empty() || runs_.back().firstScan + (size_ - runs_.back().firstIndex) != nextScan_)
-        runs_.push_back({size_, nextScan_});
+    if (runs_.empty() || lastRun_.scan + (size_ - lastRun_.index) != nextScan_)
+        startRun();
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         columns_[c].append(values[c]);
         formats_[c].note(written[c].separator, written[c].decimals);
@@ -37,37 +53,79 @@ void LogRecording::appendScan(std::span<const float> values, std::span<const Val
     ++nextScan_;
 }
 
-void LogRecording::appendGap(qint64 lost) {
-    // A count no real overrun reaches would only overflow the scan numbers.
-    constexpr qint64 Largest = qint64(1) << 52;
-    nextScan_ += std::clamp<qint64>(lost, 0, Largest);
+bool LogRecording::appendGap(qint64 lost) {
+    if (lost < 0 || lost > LargestScanNumber - nextScan_)
+        return false;
+    nextScan_ += lost;
+    ++gaps_;
+    return true;
 }
 
-std::size_t LogRecording::runOf(qsizetype i) const {
-    const auto after = std::upper_bound(runs_.begin(), runs_.end(), i, [](qsizetype index, const Run& run) {
-        return index < run.firstIndex;
-    });
-    return std::size_t(after - runs_.begin()) - 1;
+LogRecording::RunStart LogRecording::startOf(std::size_t group, qsizetype run) const {
+    const Group& g = groups_[group];
+    const Run& r = runs_[run];
+    return {g.firstIndex + qsizetype(r.index), g.firstScan + qint64(r.scan)};
+}
+
+std::pair<std::size_t, qsizetype> LogRecording::runOf(qsizetype i) const {
+    const auto group =
+        std::upper_bound(groups_.begin(), groups_.end(), i,
+                         [](qsizetype index, const Group& g) { return index < g.firstIndex; }) -
+        groups_.begin() - 1;
+    const Group& g = groups_[std::size_t(group)];
+    const qsizetype end =
+        std::size_t(group) + 1 < groups_.size() ? groups_[std::size_t(group) + 1].firstRun : runs_.size();
+    // The last run of the group whose start is at or before i.
+    qsizetype low = g.firstRun;
+    qsizetype high = end;
+    while (high - low > 1) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (g.firstIndex + qsizetype(runs_[middle].index) <= i)
+            low = middle;
+        else
+            high = middle;
+    }
+    return {std::size_t(group), low};
+}
+
+qsizetype LogRecording::nextRunIndex(std::size_t group, qsizetype run) const {
+    if (run + 1 >= runs_.size())
+        return size_;
+    if (group + 1 < groups_.size() && groups_[group + 1].firstRun == run + 1)
+        ++group;
+    return startOf(group, run + 1).index;
 }
 
 qint64 LogRecording::scanNumber(qsizetype i) const {
-    const Run& run = runs_[runOf(i)];
-    return run.firstScan + (i - run.firstIndex);
+    const auto [group, run] = runOf(i);
+    const RunStart start = startOf(group, run);
+    return start.scan + (i - start.index);
 }
 
 qsizetype LogRecording::runEnd(qsizetype i) const {
-    const std::size_t r = runOf(i) + 1;
-    return r < runs_.size() ? runs_[r].firstIndex : size_;
+    const auto [group, run] = runOf(i);
+    return nextRunIndex(group, run);
 }
 
 qsizetype LogRecording::firstFromScan(qint64 scan) const {
-    const auto after = std::upper_bound(runs_.begin(), runs_.end(), scan,
-                                        [](qint64 number, const Run& run) { return number < run.firstScan; });
-    if (after == runs_.begin())
+    const auto after = std::upper_bound(groups_.begin(), groups_.end(), scan,
+                                        [](qint64 number, const Group& g) { return number < g.firstScan; });
+    if (after == groups_.begin())
         return 0;
-    const Run& run = *(after - 1);
-    const qsizetype end = after == runs_.end() ? size_ : after->firstIndex;
-    return std::min(end, run.firstIndex + qsizetype(scan - run.firstScan));
+    const auto group = std::size_t(after - groups_.begin()) - 1;
+    const Group& g = groups_[group];
+    const qsizetype end = group + 1 < groups_.size() ? groups_[group + 1].firstRun : runs_.size();
+    qsizetype low = g.firstRun;
+    qsizetype high = end;
+    while (high - low > 1) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (g.firstScan + qint64(runs_[middle].scan) <= scan)
+            low = middle;
+        else
+            high = middle;
+    }
+    const RunStart start = startOf(group, low);
+    return std::min(nextRunIndex(group, low), start.index + qsizetype(scan - start.scan));
 }
 
 qsizetype LogRecording::lowerBound(double seconds) const {
@@ -104,7 +162,9 @@ qsizetype LogRecording::upperBound(double seconds) const {
 }
 
 qsizetype LogRecording::memoryBytes() const {
-    auto bytes = qsizetype(runs_.capacity()) * qsizetype(sizeof(Run));
+    auto bytes =
+        qsizetype(groups_.capacity() * sizeof(Group)) + runs_.memoryBytes() +
+        qsizetype(columns_.capacity() * sizeof(ValueColumn) + formats_.capacity() * sizeof(ValueFormat));
     for (const ValueColumn& column : columns_)
         bytes += column.memoryBytes();
     return bytes;

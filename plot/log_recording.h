@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chunked_array.h"
 #include "log_header.h"
 #include "value_column.h"
 #include "value_format.h"
@@ -10,7 +11,8 @@
 namespace kestrova::plot {
 
 // The scans of a log file: one column of values per channel, and the scan numbers as runs
-// between the gaps, so that no time is held: a scan's time is its number over the rate.
+// between the gaps, so that no time is held: a scan's time is its number over the rate. A run
+// costs 8 bytes, so a gap after every scan costs less than two values would.
 class LogRecording {
 public:
     void clear();
@@ -25,8 +27,11 @@ public:
 
     // One value per column, each written with this separator and number of decimals.
     void appendScan(std::span<const float> values, std::span<const ValueFormat> written);
-    // Scans lost before the next one.
-    void appendGap(qint64 lost);
+    // Scans lost before the next one, as a gap line tells them; false when the scans' numbers
+    // would pass what a time can tell apart, and nothing is taken.
+    bool appendGap(qint64 lost);
+    // A scan whose line cannot be read: lost, but its time stays taken.
+    void skipScan() { ++nextScan_; }
 
     qsizetype size() const { return size_; }
     qint64 scanNumber(qsizetype i) const;
@@ -36,18 +41,36 @@ public:
     qsizetype upperBound(double seconds) const;
     // Where the run of scans without a gap that holds scan i ends.
     qsizetype runEnd(qsizetype i) const;
-    qsizetype gaps() const { return qsizetype(runs_.size()) - (runs_.empty() ? 0 : 1); }
+    // The gap lines taken.
+    qint64 gaps() const { return gaps_; }
     // Goes up whenever scans already held go away.
     int revision() const { return revision_; }
 
     qsizetype memoryBytes() const;
 
 private:
-    struct Run {
+    // Runs come in groups, each run held as its distance from the group's start.
+    struct Group {
         qsizetype firstIndex;
         qint64 firstScan;
+        qsizetype firstRun;
     };
-    std::size_t runOf(qsizetype i) const;
+    struct Run {
+        quint32 index;
+        quint32 scan;
+    };
+    struct RunStart {
+        qsizetype index;
+        qint64 scan;
+    };
+    static constexpr qsizetype RunsPerGroup = 64;
+
+    // The group and the run that hold scan i.
+    std::pair<std::size_t, qsizetype> runOf(qsizetype i) const;
+    RunStart startOf(std::size_t group, qsizetype run) const;
+    // Where run r + 1 starts, or the end.
+    qsizetype nextRunIndex(std::size_t group, qsizetype run) const;
+    void startRun();
     // The first scan whose number is at least this.
     qsizetype firstFromScan(qint64 scan) const;
 
@@ -55,9 +78,12 @@ private:
     bool started_ = false;
     std::vector<ValueColumn> columns_;
     std::vector<ValueFormat> formats_;
-    std::vector<Run> runs_;
+    std::vector<Group> groups_;
+    ChunkedArray<Run, 12> runs_;
+    RunStart lastRun_{0, 0};
     qsizetype size_ = 0;
     qint64 nextScan_ = 0;
+    qint64 gaps_ = 0;
     int revision_ = 0;
 };
 

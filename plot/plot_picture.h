@@ -42,6 +42,9 @@ struct PlotPicture {
     QString message; // shown in the plot area when there are no readings
     TraceArrangement arrangement = TraceArrangement::ByUnit;
     std::vector<double> cursors; // the times of the cursors placed
+    // Where the legend and the lanes are scrolled to when not all of them fit.
+    int legendRow = 0;
+    int firstLane = 0;
 
     bool hasReadings() const;
 };

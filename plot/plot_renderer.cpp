@@ -118,27 +118,63 @@ PlotRenderer::ValueAxis PlotRenderer::valueAxis(const PlotPicture& picture, cons
         axis.high = std::min(stats.max + room, largest);
     }
     const double line = QFontMetricsF(font_).height();
-    axis.ticks = roundTicks(axis.low, axis.high, std::max(2, static_cast<int>(height / (line * 2.5))));
+    const int wanted = std::max(2, static_cast<int>(std::clamp(height / (line * 2.5), 0.0, 1000.0)));
+    // A round step may leave a single tick in a low lane: finer ones until there are two.
+    axis.ticks = roundTicks(axis.low, axis.high, wanted);
+    for (int count = wanted * 2; axis.ticks.values.size() < 2 && count <= wanted * 16; count *= 2)
+        axis.ticks = roundTicks(axis.low, axis.high, count);
     axis.labels = tickLabels(axis.ticks, locale_);
     return axis;
 }
 
-void PlotRenderer::layOutLegend(const PlotPicture& picture, Layout& layout, double top) const {
+void PlotRenderer::layOutLegend(const PlotPicture& picture, Layout& layout, double top, int mostRows) const {
     const QFontMetricsF metrics(font_);
     const double line = metrics.height();
+    const double rowHeight = line * 1.3;
     const double left = layout.area.left() + line;
-    const double right = layout.area.right() - line;
-    double x = left;
-    double y = top;
-    for (int t = 0; t < int(picture.traces.size()); ++t) {
-        const double width = line * 1.8 + metrics.horizontalAdvance(picture.traces[std::size_t(t)].name);
-        if (x > left && x + width > right) {
-            x = left;
-            y += line * 1.3;
+    const auto rowsOf = [&](double right, std::vector<std::pair<int, QRectF>>* placed) {
+        double x = left;
+        int row = 0;
+        for (int t = 0; t < int(picture.traces.size()); ++t) {
+            const double width = line * 1.8 + metrics.horizontalAdvance(picture.traces[std::size_t(t)].name);
+            if (x > left && x + width > right) {
+                x = left;
+                ++row;
+            }
+            if (placed)
+                placed->emplace_back(row, QRectF(x, 0, width, line * 1.2));
+            x += width + line * 1.2;
         }
-        layout.legend.push_back({QRectF(x, y, width, line * 1.2), t});
-        x += width + line * 1.2;
+        return row + 1;
+    };
+    double right = layout.area.right() - line;
+    int rows = rowsOf(right, nullptr);
+    if (rows > mostRows) {
+        // Room at the right for which rows are on show.
+        right -= metrics.horizontalAdvance(legendRowsText(rows, rows, rows)) + line;
+        rows = rowsOf(right, nullptr);
     }
+    std::vector<std::pair<int, QRectF>> placed;
+    rowsOf(right, &placed);
+    layout.legendRows = rows;
+    layout.legendRowsShown = std::min(rows, std::max(mostRows, 1));
+    layout.legendFirstRow = std::clamp(picture.legendRow, 0, rows - layout.legendRowsShown);
+    for (int t = 0; t < int(placed.size()); ++t) {
+        const int row = placed[std::size_t(t)].first - layout.legendFirstRow;
+        if (row < 0 || row >= layout.legendRowsShown)
+            continue;
+        layout.legend.push_back({placed[std::size_t(t)].second.translated(0, top + row * rowHeight), t});
+    }
+    layout.legendArea =
+        QRectF(left, top, layout.area.right() - line - left, layout.legendRowsShown * rowHeight - line * 0.1);
+}
+
+QString PlotRenderer::legendRowsText(int first, int last, int rows) {
+    return QStringLiteral("строки %1–%2 из %3").arg(first).arg(last).arg(rows);
+}
+
+QString PlotRenderer::lanesText(int first, int last, int lanes) {
+    return QStringLiteral("дорожки %1–%2 из %3").arg(first).arg(last).arg(lanes);
 }
 
 PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRectF& area) const {
@@ -150,15 +186,34 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
     layout.timeRange = picture.range;
     double top = area.top() + line * 2;
     if (picture.traces.size() > 1) {
-        layOutLegend(picture, layout, top - line * 0.3);
-        top = layout.legend.back().rect.bottom() + line * 0.7;
+        // A quarter of the height at most; with a lane each, the lanes name their traces too.
+        const int mostRows =
+            picture.arrangement == TraceArrangement::LanePerTrace
+                ? 2
+                : static_cast<int>(std::clamp(area.height() / 4 / (line * 1.3), 1.0, 1000.0));
+        layOutLegend(picture, layout, top - line * 0.3, mostRows);
+        top = layout.legendArea.bottom() + line * 0.7;
     }
-    const double bottom = area.bottom() - line * 2.6;
+    const double bottom = std::max(area.bottom() - line * 2.6, top + 1);
     std::vector<LaneSpec> specs = laneLayout(picture.traces, picture.arrangement);
     if (specs.empty())
         specs.push_back({});
-    const double gap = line * 0.8;
-    const double laneHeight = (bottom - top - gap * double(specs.size() - 1)) / double(specs.size());
+    // Each lane high enough for two tick labels apart; those that do not fit wait their turn.
+    const double lowestLane = line * 3;
+    const double height = bottom - top;
+    const auto count = int(specs.size());
+    double gap = count > 1 ? std::min(line * 0.8, height * 0.2 / (count - 1)) : 0;
+    int shown = count;
+    if ((height - gap * (count - 1)) / count < lowestLane) {
+        gap = line * 0.4;
+        shown = std::clamp(static_cast<int>((height + gap) / (lowestLane + gap)), 1, count);
+        if (shown == 1)
+            gap = 0;
+    }
+    layout.laneCount = count;
+    layout.firstLane = std::clamp(picture.firstLane, 0, count - shown);
+    specs = std::vector<LaneSpec>(specs.begin() + layout.firstLane, specs.begin() + layout.firstLane + shown);
+    const double laneHeight = std::max((height - gap * double(shown - 1)) / double(shown), 1.0);
     double leftWidth = 0;
     double rightWidth = -1;
     for (const LaneSpec& spec : specs) {
@@ -203,6 +258,19 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
     }
     layout.marksReadings = anyInView && fewInView;
     return layout;
+}
+
+int PlotRenderer::heightForEveryLane(const PlotPicture& picture, QSize size, int largest) const {
+    // Each step is about a lane's height: a few steps for the card's 32 inputs.
+    const int step = static_cast<int>(QFontMetricsF(font_).height() * 3.4) + 1;
+    int height = size.height();
+    while (height < largest) {
+        const Layout tried = layout(picture, QRectF(0, 0, size.width(), height));
+        if (int(tried.lanes.size()) >= tried.laneCount)
+            break;
+        height = std::min(height + step, largest);
+    }
+    return height;
 }
 
 double PlotRenderer::Layout::xOf(double seconds) const {
@@ -254,8 +322,7 @@ void PlotRenderer::paint(QPainter& painter, const PlotPicture& picture, const QR
     painter.setFont(titleFont);
     // A narrow picture cuts the title short rather than off at both ends.
     const QString title = QFontMetricsF(titleFont).elidedText(layout.title, Qt::ElideRight, area.width() - 8);
-    const double titleBottom =
-        layout.legend.empty() ? layout.plotArea.top() : layout.legend.front().rect.top();
+    const double titleBottom = layout.legendArea.isNull() ? layout.plotArea.top() : layout.legendArea.top();
     painter.drawText(QRectF(area.left(), area.top(), area.width(), titleBottom - area.top()), Qt::AlignCenter,
                      title);
     painter.setFont(font_);
@@ -291,6 +358,14 @@ void PlotRenderer::paintLegend(QPainter& painter, const PlotPicture& picture, co
         drawLabel(painter, trace.name, QPointF(entry.rect.left() + line * 1.8, y),
                   Qt::AlignLeft | Qt::AlignVCenter);
     }
+    if (layout.legendRowsShown < layout.legendRows) {
+        painter.setPen(messageColor);
+        drawLabel(painter,
+                  legendRowsText(layout.legendFirstRow + 1, layout.legendFirstRow + layout.legendRowsShown,
+                                 layout.legendRows),
+                  QPointF(layout.legendArea.right(), layout.legendArea.top() + line * 0.6),
+                  Qt::AlignRight | Qt::AlignVCenter);
+    }
 }
 
 void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, const Layout& layout) const {
@@ -307,10 +382,14 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
         painter.setPen(QPen(frameColor, 0));
         painter.drawRect(plot);
         painter.setPen(textColor);
+        // Within its lane, so that labels of lanes one above the other never meet.
+        const auto labelY = [&](const ValueAxis& axis, std::size_t i) {
+            const double y = lane.yOf(axis, axis.ticks.values[i]);
+            return plot.height() > line ? std::clamp(y, plot.top() + line / 2, plot.bottom() - line / 2) : y;
+        };
         for (qsizetype i = 0; i < lane.left.labels.size(); ++i)
             drawLabel(painter, lane.left.labels[i],
-                      QPointF(plot.left() - line * 0.4,
-                              lane.yOf(lane.left, lane.left.ticks.values[std::size_t(i)])),
+                      QPointF(plot.left() - line * 0.4, labelY(lane.left, std::size_t(i))),
                       Qt::AlignRight | Qt::AlignVCenter);
         const auto axisTitle = [&](const QString& unit) {
             return metrics.elidedText(valueAxisTitle(unit), Qt::ElideRight, plot.height());
@@ -323,8 +402,7 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
         if (lane.spec.hasRightAxis()) {
             for (qsizetype i = 0; i < lane.right.labels.size(); ++i)
                 drawLabel(painter, lane.right.labels[i],
-                          QPointF(plot.right() + line * 0.4,
-                                  lane.yOf(lane.right, lane.right.ticks.values[std::size_t(i)])),
+                          QPointF(plot.right() + line * 0.4, labelY(lane.right, std::size_t(i))),
                           Qt::AlignLeft | Qt::AlignVCenter);
             painter.save();
             painter.translate(layout.area.right() - line * 0.3, plot.center().y());
@@ -348,6 +426,14 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
     }
     drawLabel(painter, timeAxisTitle(), QPointF(plot.center().x(), plot.bottom() + line * 1.3),
               Qt::AlignHCenter | Qt::AlignTop);
+    if (int(layout.lanes.size()) < layout.laneCount) {
+        painter.setPen(messageColor);
+        drawLabel(
+            painter,
+            lanesText(layout.firstLane + 1, layout.firstLane + int(layout.lanes.size()), layout.laneCount),
+            QPointF(layout.area.left() + line * 0.3, plot.bottom() + line * 1.3),
+            Qt::AlignLeft | Qt::AlignTop);
+    }
 }
 
 void PlotRenderer::drawLabel(QPainter& painter, const QString& text, QPointF anchor,
@@ -375,6 +461,29 @@ void PlotRenderer::drawLabel(QPainter& painter, const QString& text, QPointF anc
     else if (alignment & Qt::AlignVCenter)
         y -= size.height() / 2;
     painter.drawStaticText(QPointF(x, y), *found);
+}
+
+qsizetype PlotRenderer::pointsToDraw(const PlotPicture& picture, const QRectF& area) const {
+    const Layout layout = this->layout(picture, area);
+    decimators_.resize(picture.traces.size());
+    qsizetype points = 0;
+    for (int t = 0; t < int(picture.traces.size()); ++t) {
+        const PlotTrace& trace = picture.traces[std::size_t(t)];
+        const ValueAxis* axis = nullptr;
+        const Lane* lane = layout.laneOf(t, &axis);
+        if (!lane || trace.readings->empty())
+            continue;
+        const TimeRange own{layout.timeRange.first - trace.offset, layout.timeRange.last - trace.offset};
+        points +=
+            qsizetype(decimators_[std::size_t(t)]
+                          .points(*trace.readings, own, std::max(1, static_cast<int>(lane->area.width())))
+                          .size());
+        if (layout.marksReadings) {
+            const auto [first, end] = inView(trace, picture.range);
+            points += end - first;
+        }
+    }
+    return points;
 }
 
 void PlotRenderer::paintTraces(QPainter& painter, const PlotPicture& picture, const Layout& layout,

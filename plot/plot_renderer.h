@@ -20,7 +20,9 @@ namespace kestrova::plot {
 // Draws the plot: the title, a legend when there is more than one trace, lanes with value axes
 // at round ticks in the user's locale and a light grid, a shared time axis, the readings of each
 // trace joined by a line, broken at gaps, decimated to the pixel columns and marked when they
-// are few, and the cursors.
+// are few, and the cursors. A legend of more rows than a quarter of the height shows some of
+// them, lanes too low for two tick labels each show as many as fit: the picture says which, and
+// its legendRow and firstLane scroll them.
 class PlotRenderer {
 public:
     struct ValueAxis {
@@ -51,8 +53,14 @@ public:
         QString title;
         AxisTicks timeTicks;
         QStringList timeLabels;
-        std::vector<Lane> lanes;
-        std::vector<LegendEntry> legend;
+        std::vector<Lane> lanes; // those on show
+        int laneCount = 0;       // of all visible traces, on show or not
+        int firstLane = 0;
+        std::vector<LegendEntry> legend; // the entries on show
+        QRectF legendArea;
+        int legendRows = 0;
+        int legendFirstRow = 0;
+        int legendRowsShown = 0;
         bool marksReadings = false; // few enough readings in view to mark each
 
         double xOf(double seconds) const;
@@ -66,18 +74,26 @@ public:
     PlotRenderer(const QLocale& locale, const QFont& font);
 
     Layout layout(const PlotPicture& picture, const QRectF& area) const;
+    // How many points and marks paint() draws of the traces: what a vector picture's size and
+    // the memory to make it grow with.
+    qsizetype pointsToDraw(const PlotPicture& picture, const QRectF& area) const;
+    // The height from this size's on, up to the largest, at which every lane of the picture shows.
+    int heightForEveryLane(const PlotPicture& picture, QSize size, int largest) const;
     // Only the traces' points that reach into the columns of exposed are drawn when it is
     // given: a repaint of new readings then costs their stretch alone.
     void paint(QPainter& painter, const PlotPicture& picture, const QRectF& area,
                const std::optional<QRectF>& exposed = std::nullopt) const;
 
     static QString timeAxisTitle();
+    // Which legend rows and which lanes are on show, counted from 1.
+    static QString legendRowsText(int first, int last, int rows);
+    static QString lanesText(int first, int last, int lanes);
     static QString valueAxisTitle(const QString& unit);
 
 private:
     ValueAxis valueAxis(const PlotPicture& picture, const std::vector<int>& traces, const QString& unit,
                         double height) const;
-    void layOutLegend(const PlotPicture& picture, Layout& layout, double top) const;
+    void layOutLegend(const PlotPicture& picture, Layout& layout, double top, int mostRows) const;
     void paintLegend(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
     void paintAxes(QPainter& painter, const PlotPicture& picture, const Layout& layout) const;
     void paintTraces(QPainter& painter, const PlotPicture& picture, const Layout& layout,

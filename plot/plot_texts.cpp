@@ -24,6 +24,8 @@ QString fileProblemText(FileProblem problem) {
         return QStringLiteral("файл записан неизвестной версией kestrova-log");
     case FileProblem::BadLogHeader:
         return QStringLiteral("заголовок файла kestrova-log не читается");
+    case FileProblem::TooManyScans:
+        return QStringLiteral("в файле kestrova-log пропущено больше сканов, чем можно сосчитать");
     }
     return {};
 }

@@ -37,13 +37,13 @@ TimeRange PlotView::range(const ReadingSeries& series) const {
     return range(series.empty() ? Extent() : Extent(TimeRange{series.firstTime(), series.lastTime()}));
 }
 
-void PlotView::zoom(double factor, double anchor, const Extent& extent) {
+void PlotView::zoom(double factor, double anchor, const Extent& extent, double narrowestSpan) {
     const TimeRange current = range(extent);
     // Zooming out stops at ten times the readings' span: beyond that the line is a dot.
     const double largest = std::numeric_limits<double>::max();
     const double widest = std::min(std::max(allReadings(extent).span() * 10, 10.0), largest);
     // Never narrower than the times' resolution, never wider than the doubles reach.
-    const double narrowest = std::max(MinimumSpan, std::abs(anchor) * 1e-12);
+    const double narrowest = std::max(narrowestSpan, std::abs(anchor) * 1e-12);
     const double span = std::clamp(current.span() * factor, narrowest, std::max(widest, narrowest));
     const double share = current.shareOf(anchor);
     window_.first = std::max(anchor - share * span, -largest);

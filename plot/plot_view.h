@@ -3,6 +3,7 @@
 #include "reading_series.h"
 #include "time_range.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kestrova::plot {
@@ -15,16 +16,20 @@ class PlotView {
 public:
     using Extent = std::optional<TimeRange>;
 
-    // The narrowest window: the file's times have millisecond steps.
+    // The narrowest window for a result file, whose times have millisecond steps; a log's scans
+    // may be closer, and its narrowest window holds a few of them.
     static constexpr double MinimumSpan = 1e-3;
+    static constexpr int FewestReadings = 4;
+    // The narrowest window for traces whose times are this far apart at the least.
+    static double narrowestFor(double step) { return std::min(MinimumSpan, step * FewestReadings); }
 
     TimeRange range(const Extent& extent) const;
     TimeRange range(const ReadingSeries& series) const;
     bool fitsAll() const { return fitsAll_; }
 
     void fitAll() { fitsAll_ = true; }
-    // factor < 1 zooms in; the time under the anchor stays where it is.
-    void zoom(double factor, double anchor, const Extent& extent);
+    // factor < 1 zooms in, down to the narrowest span; the time under the anchor stays where it is.
+    void zoom(double factor, double anchor, const Extent& extent, double narrowest = MinimumSpan);
     void pan(double seconds, const Extent& extent);
     // The window's span moved to end at the newest reading, so that it follows new ones again.
     void showNewest(const Extent& extent);

@@ -41,6 +41,8 @@ PlotPicture PlotWidget::picture() const {
     shown.message = emptyPlotMessage(files_.file(0));
     shown.arrangement = arrangement_;
     shown.cursors = cursors_;
+    shown.legendRow = legendRow_;
+    shown.firstLane = firstLane_;
     return shown;
 }
 
@@ -159,8 +161,8 @@ PlotWidget::Measurements PlotWidget::measurements() const {
     if (pointer_ && shown.hasReadings())
         texts.readout = readoutText(shown, *pointer_, locale_);
     if (cursors_.size() == 1)
-        texts.cursors = QStringLiteral("Курсор A = %1 с; щелчок ставит курсор B")
-                            .arg(locale_.toString(cursors_[0], 'f', 3));
+        texts.cursors =
+            QStringLiteral("Курсор A = %1 с; щелчок ставит курсор B").arg(timeText(cursors_[0], locale_, 3));
     else if (cursors_.size() >= 2)
         texts.cursors = cursorText(shown, cursors_[0], cursors_[1], locale_);
     return texts;
@@ -168,9 +170,27 @@ PlotWidget::Measurements PlotWidget::measurements() const {
 
 void PlotWidget::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
-    if (notches != 0)
-        zoomAt(std::pow(ZoomPerNotch, notches), event->position().x());
+    const QPointF at = event->position();
+    const int rows = notches > 0 ? -1 : 1;
+    // Over the legend the wheel goes through its rows, over the value axes through the lanes.
+    if (notches != 0 && layout_.legendArea.contains(at) && layout_.legendRowsShown < layout_.legendRows)
+        scrollLegend(rows);
+    else if (notches != 0 && int(layout_.lanes.size()) < layout_.laneCount &&
+             (at.x() < layout_.plotArea.left() || at.x() > layout_.plotArea.right()))
+        scrollLanes(rows);
+    else if (notches != 0)
+        zoomAt(std::pow(ZoomPerNotch, notches), at.x());
     event->accept();
+}
+
+void PlotWidget::scrollLegend(int rows) {
+    legendRow_ = std::clamp(layout_.legendFirstRow + rows, 0, layout_.legendRows - layout_.legendRowsShown);
+    update();
+}
+
+void PlotWidget::scrollLanes(int lanes) {
+    firstLane_ = std::clamp(layout_.firstLane + lanes, 0, layout_.laneCount - int(layout_.lanes.size()));
+    update();
 }
 
 int PlotWidget::cursorNear(double x) const {
@@ -266,6 +286,10 @@ void PlotWidget::keyPressEvent(QKeyEvent* event) {
         return panByPixels(step);
     case Qt::Key_Escape:
         return setCursorsShown(false);
+    case Qt::Key_PageUp:
+        return scrollLanes(-std::max(1, int(layout_.lanes.size())));
+    case Qt::Key_PageDown:
+        return scrollLanes(std::max(1, int(layout_.lanes.size())));
     case Qt::Key_End: {
         const PlotView::Extent extent = files_.extent();
         if (!extent)
@@ -294,7 +318,11 @@ void PlotWidget::zoomAt(double factor, double x) {
     if (!extent || layout_.plotArea.width() <= 0)
         return;
     const double clamped = std::clamp(x, layout_.plotArea.left(), layout_.plotArea.right());
-    view_.zoom(factor, layout_.timeAt(clamped), extent);
+    double step = PlotView::MinimumSpan;
+    for (const PlotTrace& trace : files_.traces())
+        if (trace.visible)
+            step = std::min(step, trace.readings->timeStep());
+    view_.zoom(factor, layout_.timeAt(clamped), extent, PlotView::narrowestFor(step));
     update();
     emit viewChanged();
 }

@@ -13,7 +13,9 @@ namespace kestrova::plot {
 // The plot of the files on show. The wheel zooms the time axis around the pointer, dragging
 // pans it, a double click shows everything again; + and - zoom, the arrows pan, End goes to the
 // newest reading and follows the new ones again. A click on a legend entry hides or shows its
-// trace, as do the keys 1 to 9 (0 shows all). A click places a cursor, two at most, then moves
+// trace, as do the keys 1 to 9 (0 shows all); the wheel over a legend of more rows than fit, or
+// over the value axes of more lanes than fit, scrolls them, as Page Up and Down do the lanes. A
+// click places a cursor, two at most, then moves
 // the nearer one; a cursor is dragged by its line, and moved by Shift or Ctrl with the arrows
 // (A and B).
 class PlotWidget : public QWidget {
@@ -64,6 +66,8 @@ protected:
 
 private:
     void zoomAt(double factor, double x);
+    void scrollLegend(int rows);
+    void scrollLanes(int lanes);
     void panByPixels(double pixels);
     void moveCursor(std::size_t cursor, double pixels);
     int cursorNear(double x) const;
@@ -77,6 +81,8 @@ private:
     TraceArrangement arrangement_ = TraceArrangement::ByUnit;
     std::vector<double> cursors_;
     std::optional<double> pointer_; // the time under the pointer
+    int legendRow_ = 0;
+    int firstLane_ = 0;
     // What the last full picture held, trace by trace.
     std::vector<qsizetype> paintedSizes_;
     std::vector<int> paintedRevisions_;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -25,11 +26,19 @@ PlotWindow::PlotWindow(ResultFollower& follower, FileDialogs& dialogs, const QLo
     column->setSpacing(2);
     column->addWidget(plot_, 1);
     for (QLabel* label : {readout_, measurements_}) {
-        // With many traces a line outgrows any screen: it wraps rather than widen the window.
+        // With many traces a line outgrows any screen: it wraps rather than widen the window,
+        // and beyond a few lines it scrolls rather than squeeze the plot.
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setContentsMargins(6, 0, 6, 0);
-        column->addWidget(label);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto* scroll = new QScrollArea;
+        scroll->setWidget(label);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        column->addWidget(scroll);
     }
     readout_->setObjectName(QStringLiteral("readout"));
     measurements_->setObjectName(QStringLiteral("measurements"));
@@ -140,7 +149,13 @@ void PlotWindow::showMeasurements() {
     const PlotWidget::Measurements measured = plot_->measurements();
     readout_->setText(measured.readout);
     measurements_->setText(measured.cursors);
-    measurements_->setVisible(!measured.cursors.isEmpty());
+    // Beside the plot, the cursor panel takes at most six lines, the readout three; the rest scrolls.
+    const int line = readout_->fontMetrics().lineSpacing();
+    for (const auto& [label, lines] : {std::pair{readout_, 3}, std::pair{measurements_, 6}}) {
+        QWidget* scroll = label->parentWidget()->parentWidget();
+        scroll->setMaximumHeight(std::min(label->heightForWidth(scroll->width()), lines * line) + 6);
+    }
+    measurements_->parentWidget()->parentWidget()->setVisible(!measured.cursors.isEmpty());
 }
 
 void PlotWindow::addFile(const QByteArray& path) {

@@ -229,6 +229,9 @@ void ResultFileReader::takeLogLine(qint64 number, std::string_view text) {
     case LogHeaderProblem::Unreadable:
         problem_ = FileProblem::BadLogHeader;
         break;
+    case LogHeaderProblem::TooManyScans:
+        problem_ = FileProblem::TooManyScans;
+        break;
     }
 }
 

@@ -24,7 +24,8 @@ enum class FileProblem {
     ReadError,
     OutOfMemory,
     UnknownLogVersion,
-    BadLogHeader
+    BadLogHeader,
+    TooManyScans
 };
 
 // Reads a result file into a series, or a kestrova-log file into its recording when given one, from where it

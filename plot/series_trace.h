@@ -18,6 +18,8 @@ public:
     ValueStats stats(qsizetype begin, qsizetype end) const override { return series_.stats(begin, end); }
     qsizetype runEnd(qsizetype) const override { return series_.size(); }
     int revision() const override { return series_.revision(); }
+    // A result file writes its times in milliseconds.
+    double timeStep() const override { return 1e-3; }
     const void* source() const override { return &series_; }
 
 private:

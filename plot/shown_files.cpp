@@ -65,6 +65,29 @@ double ShownFiles::offsetOf(int file) const {
     return double(earliest.msecsTo(this->file(file).log().header().start)) / 1000;
 }
 
+std::vector<QString> ShownFiles::fileLabels() const {
+    std::vector<QString> labels(static_cast<std::size_t>(count()));
+    for (int f = 0; f < count(); ++f)
+        labels[std::size_t(f)] = nameOf(file(f));
+    // Files of one name in different folders go by their paths, one file given twice by a number.
+    const auto repeated = [&labels](std::size_t f) {
+        return std::count(labels.begin(), labels.end(), labels[f]) > 1;
+    };
+    std::vector<bool> clash(labels.size());
+    for (std::size_t f = 0; f < labels.size(); ++f)
+        clash[f] = repeated(f);
+    for (std::size_t f = 0; f < labels.size(); ++f)
+        if (clash[f] && file(int(f)).reader())
+            labels[f] = displayPath(file(int(f)).reader()->path());
+    for (std::size_t f = 0; f < labels.size(); ++f)
+        clash[f] = repeated(f);
+    for (std::size_t f = labels.size(); f-- > 0;)
+        if (clash[f])
+            labels[f] += QStringLiteral(" (%1)").arg(
+                std::count(labels.begin(), labels.begin() + qsizetype(f) + 1, labels[f]));
+    return labels;
+}
+
 std::vector<ShownFiles::TraceKey> ShownFiles::traceKeys() const {
     std::vector<TraceKey> keys;
     for (int f = 0; f < count(); ++f) {
@@ -79,21 +102,23 @@ std::vector<PlotTrace> ShownFiles::traces() const {
     std::vector<double> offsets(static_cast<std::size_t>(count()));
     for (int f = 0; f < count(); ++f)
         offsets[std::size_t(f)] = offsetOf(f);
+    const std::vector<QString> labels = fileLabels();
     std::vector<PlotTrace> traces;
     for (const TraceKey& key : traceKeys()) {
         const ResultFollower& shown = file(key.first);
-        const QString prefix = count() > 1 ? nameOf(shown) + QStringLiteral(": ") : QString();
+        const QString& label = labels[std::size_t(key.first)];
+        const QString prefix = count() > 1 ? label + QStringLiteral(": ") : QString();
         PlotTrace trace;
         if (isLog(shown)) {
             const LogColumn& column = shown.log().header().columns[std::size_t(key.second)];
             trace.readings = std::make_shared<LogChannelTrace>(shown.log(), key.second);
-            trace.name = prefix + column.title;
+            trace.name = prefix + column.name;
             trace.unit = column.unit;
             trace.valueFormat = shown.log().format(key.second);
             trace.singles = true;
         } else {
             trace.readings = std::make_shared<SeriesTrace>(shown.series());
-            trace.name = count() > 1 ? nameOf(shown) : QStringLiteral("Напряжение");
+            trace.name = count() > 1 ? label : QStringLiteral("Напряжение");
             trace.unit = QStringLiteral("В");
             trace.valueFormat = shown.reader() ? shown.reader()->valueFormat() : ValueFormat();
         }
@@ -125,8 +150,8 @@ QString ShownFiles::heading(const QLocale& locale) const {
         return text;
     }
     QStringList names;
-    for (int f = 0; f < count(); ++f)
-        names << nameOf(file(f));
+    for (const QString& label : fileLabels())
+        names << label;
     return names.join(QStringLiteral(", "));
 }
 

@@ -55,6 +55,8 @@ signals:
 
 private:
     double offsetOf(int file) const;
+    // Each file's name for the legend and the title, told apart where names are the same.
+    std::vector<QString> fileLabels() const;
 
     ResultFollower& first_;
     std::vector<std::unique_ptr<ResultFollower>> added_;

@@ -26,6 +26,8 @@ public:
     // Goes up whenever readings already held change or move; between two equal revisions of the
     // same source, readings were only added at the end.
     virtual int revision() const = 0;
+    // The least time between two readings that the file can hold.
+    virtual double timeStep() const = 0;
     // What the readings are kept in, to tell one trace's points from another's.
     virtual const void* source() const = 0;
 

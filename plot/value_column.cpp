@@ -5,31 +5,27 @@
 namespace kestrova::plot {
 
 void ValueColumn::append(float value) {
-    if ((size_ & ChunkMask) == 0 && std::size_t(size_ >> ChunkBits) == chunks_.size())
-        chunks_.push_back(std::make_unique<float[]>(std::size_t(ChunkSize)));
-    chunks_.back()[std::size_t(size_ & ChunkMask)] = value;
-    ++size_;
-    if (size_ % FirstBlock == 0)
+    values_.push_back(value);
+    if (size() % FirstBlock == 0)
         closeBlocks();
 }
 
 void ValueColumn::clear() {
-    chunks_.clear();
-    chunks_.shrink_to_fit();
+    values_.clear();
     levels_.clear();
     levels_.shrink_to_fit();
-    size_ = 0;
 }
 
 // The value just added completed a block of the first level, and maybe one of each level above.
 void ValueColumn::closeBlocks() {
+    const qsizetype count = size();
     qsizetype span = FirstBlock;
-    for (std::size_t k = 0; size_ % span == 0; ++k, span *= BlockFactor) {
+    for (std::size_t k = 0; count % span == 0; ++k, span *= BlockFactor) {
         if (k == levels_.size())
             levels_.emplace_back();
-        Block block{at(size_ - 1), at(size_ - 1), 0};
+        Block block{at(count - 1), at(count - 1), 0};
         if (k == 0) {
-            for (qsizetype i = size_ - FirstBlock; i < size_; ++i) {
+            for (qsizetype i = count - FirstBlock; i < count; ++i) {
                 const float v = at(i);
                 block.min = std::min(block.min, v);
                 block.max = std::max(block.max, v);
@@ -53,7 +49,7 @@ void ValueColumn::closeBlocks() {
 // that fit, covering [begin, end) once.
 template <typename Visit> void ValueColumn::walk(qsizetype begin, qsizetype end, Visit&& visit) const {
     qsizetype i = std::max<qsizetype>(begin, 0);
-    end = std::min(end, size_);
+    end = std::min(end, size());
     while (i < end) {
         int level = -1;
         qsizetype span = 1;
@@ -92,11 +88,10 @@ ValueStats ValueColumn::stats(qsizetype begin, qsizetype end) const {
 }
 
 qsizetype ValueColumn::memoryBytes() const {
-    std::size_t bytes =
-        chunks_.size() * std::size_t(ChunkSize) * sizeof(float) + chunks_.capacity() * sizeof(chunks_[0]);
+    qsizetype bytes = values_.memoryBytes() + qsizetype(levels_.capacity() * sizeof(std::vector<Block>));
     for (const auto& level : levels_)
-        bytes += level.capacity() * sizeof(Block);
-    return qsizetype(bytes);
+        bytes += qsizetype(level.capacity() * sizeof(Block));
+    return bytes;
 }
 
 } // namespace kestrova::plot

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "chunked_array.h"
 #include "value_stats.h"
 
 #include <QtGlobal>
-#include <memory>
 #include <vector>
 
 namespace kestrova::plot {
 
 // The values of one channel of a log, kept as the singles they are, with the minimum, maximum
 // and sum of every block of 64, 512, 4096... values, so that any run's extremes cost a few
-// dozen steps. The values live in chunks of fixed size: growing never copies them, and never
-// holds more than one chunk beyond what was read.
+// dozen steps.
 class ValueColumn {
 public:
     ValueColumn() = default;
@@ -23,8 +22,8 @@ public:
     void append(float value);
     void clear();
 
-    qsizetype size() const { return size_; }
-    float at(qsizetype i) const { return chunks_[std::size_t(i >> ChunkBits)][std::size_t(i & ChunkMask)]; }
+    qsizetype size() const { return values_.size(); }
+    float at(qsizetype i) const { return values_[i]; }
 
     // The values [begin, end) summed up.
     ValueStats stats(qsizetype begin, qsizetype end) const;
@@ -32,9 +31,6 @@ public:
     qsizetype memoryBytes() const;
 
 private:
-    static constexpr int ChunkBits = 16;
-    static constexpr qsizetype ChunkSize = qsizetype(1) << ChunkBits;
-    static constexpr qsizetype ChunkMask = ChunkSize - 1;
     static constexpr qsizetype BlockFactor = 8;
     static constexpr qsizetype FirstBlock = 64;
 
@@ -47,8 +43,7 @@ private:
     template <typename Visit> void walk(qsizetype begin, qsizetype end, Visit&& visit) const;
     void closeBlocks();
 
-    std::vector<std::unique_ptr<float[]>> chunks_;
-    qsizetype size_ = 0;
+    ChunkedArray<float, 16> values_;
     // levels_[k][j] covers values [j * 64 * 8^k, (j + 1) * 64 * 8^k); only whole blocks are kept.
     std::vector<std::vector<Block>> levels_;
 };

@@ -7,7 +7,8 @@
 # ORDER_LINES (default ten million) lines drawn in falling and in random time order next to the
 # same in time order; a log of 8 channels and LOG_SCANS scans (default ten million) opened next to
 # an awk pass, its memory, redraws, and following it at a million values a second for
-# FOLLOW_SECONDS (default 20); last, a million-line result file drawn to PNG.
+# FOLLOW_SECONDS (default 20); the memory of logs of a wide header and of a gap after every
+# scan; last, a million-line result file drawn to PNG.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/release}
@@ -15,7 +16,7 @@ seconds=${SECONDS_PER_RATE:-60}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
 cmake --build "$dir" --target kestrova-plot kestrova_plot_bench_window kestrova_plot_bench_follow \
-    kestrova_plot_bench_order kestrova_plot_bench_log
+    kestrova_plot_bench_order kestrova_plot_bench_log kestrova_plot_bench_log_memory
 bin="$dir/bin"
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -36,5 +37,10 @@ echo "== ${order_lines} lines drawn (--png) in falling and random time order, ne
 "$bin/kestrova_plot_bench_order" "$order_lines"
 echo "== A log of 8 channels and ${LOG_SCANS:-10000000} scans in the window, offscreen: open, memory, redraws, following 1,000,000 values a second"
 QT_QPA_PLATFORM=offscreen "$bin/kestrova_plot_bench_log" "${LOG_SCANS:-10000000}" "${FOLLOW_SECONDS:-20}"
+echo "== The memory of a log's costly shapes: a wide header of few scans, a gap after every scan, next to none"
+for shape in "30000 1" "2000 10" "1 4000000 gaps" "1 4000000"; do
+    # shellcheck disable=SC2086  # the shape is the bench's arguments
+    "$bin/kestrova_plot_bench_log_memory" $shape
+done
 echo "== A million-line result file drawn (--png): the existing figure"
 "$bin/kestrova_plot_bench_order" 1000000

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -141,8 +142,13 @@ private:
 // leaves: the descriptor or -1 with errno.
 std::pair<int, QByteArray> newTemporaryBeside(const QByteArray& path, UnfinishedRecord& record) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name =
-            path + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        const QByteArray suffix =
+            '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        // A name the file system takes may leave no room for the suffix: the temporary's own
+        // name is cut to fit, since only the rename gives the file its name.
+        const qsizetype nameStart = path.lastIndexOf('/') + 1;
+        const qsizetype room = NAME_MAX - suffix.size();
+        const QByteArray name = path.left(nameStart + std::min(path.size() - nameStart, room)) + suffix;
         if (name.size() >= PATH_MAX) {
             errno = ENAMETOOLONG;
             return {-1, {}};
@@ -274,7 +280,24 @@ QString errorText(int error) {
     case EMLINK:
         return QStringLiteral("у файла есть другие имена (жёсткие ссылки)");
     case EACCES:
+    case EPERM:
         return QStringLiteral("нет права на запись");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("нет такой папки");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диске нет места");
+    case EFBIG:
+        return QStringLiteral("файл больше, чем позволено");
+    case EROFS:
+        return QStringLiteral("диск только для чтения");
+    case ENOMEM:
+        return QStringLiteral("не хватает памяти");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода");
     default:
         return qt_error_string(error);
     }

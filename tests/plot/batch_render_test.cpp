@@ -206,7 +206,24 @@ struct FailedExportCase {
     const char* size;
     bool fullDisk;
     rlim_t memoryBytes;
+    int logColumns = 0; // a log of this many columns in place of the result file
 };
+
+// 200 traces of 2000 scans, each scan marked: a vector picture of some 25 MB, which takes far more
+// memory than that to make.
+QByteArray markedWideLog(int columns) {
+    QStringList names;
+    for (int c = 0; c < columns; ++c)
+        names << QStringLiteral("Канал %1 [±10 V] (В)").arg(c % 32);
+    LogFileWriter log(names, 1000);
+    std::vector<double> values(static_cast<std::size_t>(columns));
+    for (int i = 0; i < 2000; ++i) {
+        for (int c = 0; c < columns; ++c)
+            values[std::size_t(c)] = double((i * 37 + c) % 101) + 0.5;
+        log.scan(values, 1);
+    }
+    return log.bytes();
+}
 
 class FailedExport : public BatchRendering, public ::testing::WithParamInterface<FailedExportCase> {};
 
@@ -225,7 +242,8 @@ TEST_P(FailedExport, LeavesTheOldPictureAndSaysSoInOneLine) {
     QByteArray readings;
     for (int i = 0; i < 2000; ++i)
         readings += QByteArray::number(i) + ";" + QByteArray::number((i * 37) % 101) + ",5\r\n";
-    const QByteArray input = writeFile("Result.csv", readings);
+    const QByteArray input = c.logColumns > 0 ? writeFile("Log.csv", markedWideLog(c.logColumns))
+                                              : writeFile("Result.csv", readings);
     const QByteArray picture = QFile::encodeName(disk.path()) + "/" + c.picture;
     const QByteArray old = "the old picture";
     {
@@ -255,6 +273,10 @@ const FailedExportCase failedExportCases[] = {
     {"PdfOnAFullDisk", "keep.pdf", "1000x600", true, 0},
     // 1.6 GB of pixels in a program held to 512 MB.
     {"PngOutOfMemory", "keep.png", "20000x20000", false, rlim_t(512) << 20},
+    // A vector picture takes far more memory to make than it holds: asked for before painting,
+    // or run out of while painting or ending the painter, it is one line either way.
+    {"SvgOutOfMemory", "keep.svg", "20000x2000", false, rlim_t(160) << 20, 200},
+    {"PdfOutOfMemory", "keep.pdf", "20000x2000", false, rlim_t(160) << 20, 200},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedExport, ::testing::ValuesIn(failedExportCases),
@@ -275,8 +297,9 @@ TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
                                  "--size", "800x500", "--by-start", path("a.csv"), path("b.csv")});
     ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
     EXPECT_TRUE(done.errorLines.isEmpty()) << done.errorLines.join(u'\n').toStdString();
-    const QStringList names{"a.csv: Канал 0 [±10 V] (В)", "a.csv: Канал 2 [±10 V] (°C)",
-                            "b.csv: Канал 1 [0-5 V] (В)"};
+    // The ranges in the unit's letters: Cyrillic beside volts, Latin beside degrees.
+    const QStringList names{"a.csv: Канал 0 [±10 В] (В)", "a.csv: Канал 2 [±10 V] (°C)",
+                            "b.csv: Канал 1 [0-5 В] (В)"};
     const QImage png(path("out.png"));
     ASSERT_EQ(png.size(), QSize(800, 500));
     for (int t = 0; t < 3; ++t)
@@ -354,10 +377,24 @@ TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
         const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
         for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
             all += match.captured(1);
-        return all.count(QStringLiteral("b.csv: Канал 1 [0-5 V] (В)"));
+        return all.count(QStringLiteral("b.csv: Канал 1 [0-5 В] (В)"));
     };
     EXPECT_EQ(timesNamed({}), 1);
     EXPECT_EQ(timesNamed({"--lanes"}), 2);
+}
+
+// The card's 32 inputs a lane each: without a size asked for, the picture grows until every lane
+// shows; a size asked for is kept.
+TEST_F(BatchRendering, PictureOfLanesGrowsToShowEveryLaneUnlessASizeIsGiven) {
+    const QByteArray log = writeFile("Log.csv", markedWideLog(32));
+    const QString picture = QFile::decodeName(pathOf("lanes.png"));
+    ASSERT_EQ(run({"--png", picture, "--lanes", QFile::decodeName(log)}).exitCode, 0);
+    EXPECT_GT(QImage(picture).height(), 600);
+    EXPECT_EQ(QImage(picture).width(), 1000);
+    ASSERT_EQ(run({"--png", picture, "--lanes", "--size", "1000x600", QFile::decodeName(log)}).exitCode, 0);
+    EXPECT_EQ(QImage(picture).size(), QSize(1000, 600));
+    ASSERT_EQ(run({"--png", picture, QFile::decodeName(log)}).exitCode, 0);
+    EXPECT_EQ(QImage(picture).size(), QSize(1000, 600)) << "without lanes the default size";
 }
 
 TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
@@ -366,7 +403,9 @@ TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {
     ASSERT_TRUE(program.waitForFinished(20000));
     const QString help = QString::fromLocal8Bit(program.readAllStandardOutput());
     EXPECT_EQ(program.exitCode(), 0);
-    for (const char* expected : {"--pdf", "--lanes", "--by-start", "ФАЙЛ...", "F1", "Ctrl+Shift+O"})
+    // Each picture is optional: any one of them will do.
+    for (const char* expected : {"[--png РИСУНОК.png]", "[--svg РИСУНОК.svg]", "[--pdf РИСУНОК.pdf]",
+                                 "--lanes", "--by-start", "ФАЙЛ...", "F1", "Ctrl+Shift+O"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(expected)))
             << expected << " missing from " << help.toStdString();
 }
@@ -419,12 +458,27 @@ TEST_P(PictureNames, AreKeptByteForByte) {
     EXPECT_EQ(::rmdir(folder.constData()), 0);
 }
 
+// The longest name a folder takes: the temporary beside it must not pass the limit.
+const std::string longestName = std::string(251, 'a') + ".png";
+
 INSTANTIATE_TEST_SUITE_P(Names, PictureNames,
                          ::testing::Values("\xE8\xF0.png",     // Windows-1251
                                            "\x80x.png",        // a lone continuation byte
                                            "\xD0\xA0\xFF.png", // UTF-8, then a stray byte
-                                           "\xED\xA0\x80.png"  // an encoded surrogate
-                                           ));
+                                           "\xED\xA0\x80.png", // an encoded surrogate
+                                           longestName.c_str()));
+
+// A name past the limit is refused in one line, in the program's language.
+TEST_F(BatchRendering, SaysInRussianThatANameIsTooLong) {
+    const QByteArray input = writeFile("Result.csv", "1;1,5\r\n2;2,5\r\n");
+    const QByteArray picture = QFile::encodeName(dir_.path()) + "/" + QByteArray(252, 'a') + ".png";
+    const ProgramRun done = runWithBytes({"--png", picture, input});
+    EXPECT_EQ(done.exitCode, 1);
+    ASSERT_EQ(done.errorLines.size(), 1) << done.errorLines.join(u'\n').toStdString();
+    EXPECT_TRUE(done.errorLines[0].endsWith(QStringLiteral("слишком длинное имя")))
+        << done.errorLines[0].toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"Result.csv"});
+}
 
 } // namespace
 } // namespace kestrova::plot

@@ -1,4 +1,5 @@
 #include "decimation.h"
+#include "log_channel_trace.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -116,6 +117,52 @@ TEST_F(Decimation, KeptPointsGrowAsIfWorkedOutAnew) {
     const auto& got = kept.points(series_, range, 333);
     EXPECT_NE(std::find_if(got.begin(), got.end(), [](const Reading& p) { return p.value == 100; }),
               got.end());
+}
+
+// A gap after every scan: the points stay a few per column whatever the number of runs, keep
+// each column's extremes, and never join a column's runs to the next column's.
+TEST(GapHeavyDecimation, KeepsAFewPointsPerColumnAndEveryExtreme) {
+    LogHeader header;
+    header.rate = 1000;
+    header.columns = {logColumnOf(QStringLiteral("Канал 0 (В)"))};
+    LogRecording log;
+    log.start(header);
+    const ValueFormat written{',', 1};
+    for (int i = 0; i < 100000; ++i) {
+        const float value = float(std::sin(i * 0.001) + (i % 7) * 0.1);
+        log.appendScan({&value, 1}, {&written, 1});
+        log.appendGap(1);
+    }
+    const LogChannelTrace trace(log, 0);
+    const TimeRange range{0, trace.timeAt(trace.size() - 1)};
+    const int columns = 500;
+    const auto points = decimate(trace, range, columns);
+    EXPECT_LE(points.size(), std::size_t(columns) * 4) << "a point and a break for every run";
+    std::map<int, Extremes> expected;
+    for (qsizetype i = 0; i < trace.size(); ++i) {
+        Extremes& e = expected[columnOf(trace.timeAt(i), range, columns)];
+        e.min = std::min(e.min, trace.valueAt(i));
+        e.max = std::max(e.max, trace.valueAt(i));
+    }
+    std::map<int, Extremes> drawn;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        if (Decimator::isBreak(points[p]))
+            continue;
+        Extremes& e = drawn[columnOf(points[p].seconds, range, columns)];
+        e.min = std::min(e.min, points[p].value);
+        e.max = std::max(e.max, points[p].value);
+        // Two points in a row are joined by the line: never across a column's gaps.
+        if (p > 0 && !Decimator::isBreak(points[p - 1])) {
+            EXPECT_EQ(columnOf(points[p - 1].seconds, range, columns),
+                      columnOf(points[p].seconds, range, columns))
+                << "joined across gaps at point " << p;
+        }
+    }
+    EXPECT_EQ(drawn.size(), expected.size());
+    for (const auto& [column, e] : expected) {
+        EXPECT_EQ(drawn[column].min, e.min) << "column " << column;
+        EXPECT_EQ(drawn[column].max, e.max) << "column " << column;
+    }
 }
 
 } // namespace

@@ -27,7 +27,11 @@ const LineCase lineCases[] = {
     {"BlanksAroundFields", " 3 ;\t4,5 ", Reading{3, 4.5}, ',', 1},
     {"PlusSign", "+1;+2", Reading{1, 2}},
     {"LeadingSeparator", ",5;.25", Reading{0.5, 0.25}, '.', 2},
-    {"Exponent", "1e3;2,5E-3", Reading{1000, 0.0025}, ',', 1},
+    // The decimals are those of the number written out: an exponent moves them.
+    {"Exponent", "1e3;2,5E-3", Reading{1000, 0.0025}, ',', 4},
+    {"NegativeExponentWithoutFraction", "1;1E-5", Reading{1, 1e-5}, 0, 5},
+    {"PositiveExponent", "1;1e5", Reading{1, 1e5}, 0, 0},
+    {"ExponentWithinTheFraction", "1;1,25e1", Reading{1, 12.5}, ',', 1},
     {"HugeButFinite", "1;1e308", Reading{1, 1e308}},
     {"ManyDigits", "1;123456789012345678901234567890", Reading{1, 1.2345678901234568e29}},
     // Not readings.

@@ -109,6 +109,18 @@ const LogCase logCases[] = {
     {"GapBeforeTheFirstScan", LogFileWriter({"Канал 0 [±10 V] (В)"}, 10).gap(7).scan({1}).bytes(), 1, {}},
     // Longer than a result file's longest line.
     {"LinesOfManyChannels", manyChannels(), 2, {}},
+    // A line that starts as a scan but cannot be read is a lost scan, not the end of the log.
+    {"UnreadableScanLineIsSkipped", twoScans().bytes() + "0,02;1,0;zz\r\n0,03;1;2\r\n", 3, {8}},
+    {"GapsPastTheLargestScanNumberAreRefused",
+     LogFileWriter({"Канал 0 [±10 V] (В)"}, 10)
+         .scan({1})
+         .gap(qint64(1) << 52)
+         .gap(qint64(1) << 52)
+         .scan({2})
+         .bytes(),
+     0,
+     {},
+     FileProblem::TooManyScans},
     {"UnknownVersionIsRefused",
      twoScans().headerLine(1, "kestrova-log;2").bytes(),
      0,
@@ -118,6 +130,11 @@ const LogCase logCases[] = {
     {"RateOfZero", twoScans().headerLine(4, "Частота (скан/с);0").bytes(), 0, {}, FileProblem::BadLogHeader},
     {"RateOfZeroWithItsPacing",
      twoScans().headerLine(4, "Частота (скан/с);0;часы платы").bytes(),
+     0,
+     {},
+     FileProblem::BadLogHeader},
+    {"RateWhoseTimesOverflow",
+     twoScans().headerLine(4, "Частота (скан/с);1e-300").bytes(),
      0,
      {},
      FileProblem::BadLogHeader},
@@ -147,6 +164,89 @@ TEST_P(LogFiles, ReadsTheScansAndSkipsTheRest) {
 INSTANTIATE_TEST_SUITE_P(Files, LogFiles, ::testing::ValuesIn(logCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A scan's time follows from its line: the scans after an unreadable one keep their times, and
+// the line is not drawn across the lost scan.
+TEST_F(LogReading, UnreadableScanLineIsALostScanNotAShift) {
+    read(twoScans().bytes() + "0,02;1,0;zz\r\n0,03;1;2\r\n");
+    ASSERT_EQ(log_.size(), 3);
+    EXPECT_EQ(log_.scanNumber(2), 3);
+    EXPECT_DOUBLE_EQ(log_.timeAt(2), 0.03);
+    EXPECT_EQ(log_.runEnd(0), 2);
+    EXPECT_EQ(log_.gaps(), 0) << "the lost scan is counted with the skipped lines, not as a gap line";
+}
+
+// Every gap line is one gap: at the start, at the end, and two in a row.
+TEST_F(LogReading, EveryGapLineCountsAsAGap) {
+    LogFileWriter log({"Канал 0 [±10 V] (В)"}, 10);
+    read(log.gap(3).scan({1}).gap(1).gap(2).scan({2}).gap(5).bytes());
+    ASSERT_EQ(log_.size(), 2);
+    EXPECT_EQ(log_.gaps(), 4);
+    EXPECT_EQ(log_.scanNumber(0), 3);
+    EXPECT_EQ(log_.scanNumber(1), 7);
+}
+
+struct MemoryCase {
+    const char* name;
+    int columns;
+    qsizetype scans;
+    bool gapAfterEach;
+    double mostBytesPerValue;
+};
+
+// What a recording holds grows with its values: neither a wide header of few scans nor a gap
+// after every scan may cost more than a few values' room each.
+const MemoryCase memoryCases[] = {
+    {"WideHeaderOfOneScan", 30000, 1, false, 200},
+    {"WideHeaderOfTenScans", 2000, 10, false, 24},
+    {"GapAfterEveryScan", 1, 200000, true, 16},
+    {"NoGaps", 8, 200000, false, 6},
+};
+
+class LogMemory : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(LogMemory, GrowsWithTheValuesHeld) {
+    const MemoryCase& c = GetParam();
+    LogHeader header;
+    header.rate = 1000;
+    header.columns.assign(std::size_t(c.columns), logColumnOf("Канал 0 (В)"));
+    LogRecording log;
+    log.start(header);
+    const std::vector<float> values(std::size_t(c.columns), 0.5f);
+    const std::vector<ValueFormat> written(std::size_t(c.columns), ValueFormat{',', 1});
+    for (qsizetype i = 0; i < c.scans; ++i) {
+        log.appendScan(values, written);
+        if (c.gapAfterEach) {
+            ASSERT_TRUE(log.appendGap(1));
+        }
+    }
+    const double perValue = double(log.memoryBytes()) / double(c.columns * c.scans);
+    EXPECT_LE(perValue, c.mostBytesPerValue);
+    if (c.gapAfterEach) {
+        EXPECT_EQ(log.scanNumber(c.scans - 1), 2 * (c.scans - 1));
+        EXPECT_EQ(log.runEnd(c.scans / 2), c.scans / 2 + 1);
+        EXPECT_EQ(log.lowerBound(log.timeAt(c.scans / 2)), c.scans / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, LogMemory, ::testing::ValuesIn(memoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The name shown writes the driver's range in the letters of the column's unit.
+TEST(LogColumnNames, WriteTheRangeInTheUnitsLetters) {
+    const std::pair<QString, QString> cases[] = {
+        {"Канал 0 [±10 V] (В)", "Канал 0 [±10 В] (В)"},
+        {"Канал 1 [±500 mV] (В)", "Канал 1 [±500 мВ] (В)"},
+        {"Канал 2 [0-5 V] (мА)", "Канал 2 [0-5 В] (мА)"},
+        // A unit in Latin letters keeps the range as the driver gives it.
+        {"Канал 3 [±10 V] (°C)", "Канал 3 [±10 V] (°C)"},
+        // Only the range is touched, and only its units.
+        {"Канал 4 [Vref ±10 V] (В)", "Канал 4 [Vref ±10 В] (В)"},
+        {"Канал 5 (В)", "Канал 5 (В)"},
+    };
+    for (const auto& [title, name] : cases)
+        EXPECT_EQ(logColumnOf(title).name, name) << title.toStdString();
+}
+
 TEST_F(LogReading, ValuesOfEitherSeparatorAreTheSinglesWritten) {
     read(twoScans('.').bytes());
     ASSERT_EQ(log_.size(), 2);
@@ -160,7 +260,7 @@ TEST_F(LogReading, ValuesOfEitherSeparatorAreTheSinglesWritten) {
 TEST(LogRecordingTimes, BoundsMatchTheTimesOfEveryScan) {
     LogHeader header;
     header.rate = 333.333;
-    header.columns = {{"Канал 0 (В)", "В"}};
+    header.columns = {logColumnOf("Канал 0 (В)")};
     LogRecording log;
     log.start(header);
     std::mt19937 random(11);

@@ -2,25 +2,30 @@
 #include "plot_renderer.h"
 #include "readout.h"
 #include "readout_texts.h"
+#include "series_trace.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <set>
 
 namespace kestrova::plot {
 namespace {
 
 using testing::isTracePixel;
+using testing::tracePixels;
 
 const QSize pictureSize(640, 420);
 
@@ -33,7 +38,7 @@ struct TestLog {
         LogHeader header;
         header.rate = rate;
         for (qsizetype c = 0; c < units.size(); ++c)
-            header.columns.push_back({QStringLiteral("Канал %1 (%2)").arg(c).arg(units[c]), units[c]});
+            header.columns.push_back(logColumnOf(QStringLiteral("Канал %1 (%2)").arg(c).arg(units[c])));
         recording.start(header);
         std::vector<float> values(std::size_t(units.size()));
         const std::vector<ValueFormat> formats(std::size_t(units.size()), written);
@@ -107,6 +112,7 @@ struct LayoutCase {
     std::vector<std::vector<int>> laneTraces; // the traces of each lane, top to bottom, either axis
     std::vector<bool> rightAxis;
     QStringList axisTitles;
+    std::vector<int> hidden = {};
 };
 
 const LayoutCase layoutCases[] = {
@@ -129,6 +135,14 @@ const LayoutCase layoutCases[] = {
      {{0}, {1}, {2}},
      {false, false, false},
      {"Напряжение, В", "Значение, °C"}},
+    // A hidden trace has no lane: the others keep theirs in order, each drawn in its own.
+    {"LanePerTraceWithHiddenTraces",
+     {"В", "В", "°C", "В"},
+     TraceArrangement::LanePerTrace,
+     {{0}, {2}},
+     {false, false},
+     {"Напряжение, В", "Значение, °C"},
+     {1, 3}},
 };
 
 class TraceLayouts : public TraceRendering, public ::testing::WithParamInterface<LayoutCase> {};
@@ -143,7 +157,9 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
         return scale * (3 * column + std::sin(double(scan) * 0.002 + column));
     };
     const TestLog log(c.units, 1000, 5000, value);
-    const PlotPicture shown = picture(log, c.arrangement, {0, 5});
+    PlotPicture shown = picture(log, c.arrangement, {0, 5});
+    for (const int t : c.hidden)
+        shown.traces[std::size_t(t)].visible = false;
     const PlotRenderer::Layout drawn = layout(shown);
     ASSERT_EQ(drawn.lanes.size(), c.laneTraces.size());
     for (std::size_t k = 0; k < drawn.lanes.size(); ++k) {
@@ -161,6 +177,12 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
         SCOPED_TRACE(::testing::Message() << "trace " << t);
         const PlotRenderer::ValueAxis* axis = nullptr;
         const PlotRenderer::Lane* lane = drawn.laneOf(t, &axis);
+        const QColor color = shown.traces[std::size_t(t)].color;
+        if (!shown.traces[std::size_t(t)].visible) {
+            EXPECT_EQ(lane, nullptr);
+            EXPECT_EQ(tracePixels(image, drawn.plotArea.toAlignedRect(), color), 0) << "a hidden trace drawn";
+            continue;
+        }
         ASSERT_NE(lane, nullptr);
         ValueStats all; // of every trace on the axis
         for (int other = 0; other < int(c.units.size()); ++other) {
@@ -174,7 +196,6 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
         EXPECT_LT(axis->high - axis->low, (all.max - all.min) * 1.3) << "the axis leaves the traces small";
         int columns = 0;
         int near = 0;
-        const QColor color = shown.traces[std::size_t(t)].color;
         for (int x = int(lane->area.left()) + 2; x < int(lane->area.right()) - 2; ++x) {
             const double seconds = drawn.timeAt(x + 0.5);
             const double expected = lane->yOf(*axis, value(t, qsizetype(seconds * 1000)));
@@ -201,6 +222,106 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TraceLayouts, ::testing::ValuesIn(layoutCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct ManyTracesCase {
+    const char* name;
+    int traces;
+    TraceArrangement arrangement;
+    QSize size;
+};
+
+// The card's 32 inputs, and far more traces, in each layout and in a small picture too.
+const ManyTracesCase manyTracesCases[] = {
+    {"ThirtyTwoOverlaid", 32, TraceArrangement::ByUnit, {1000, 600}},
+    {"ThirtyTwoLanes", 32, TraceArrangement::LanePerTrace, {1000, 600}},
+    {"ThirtyTwoLanesSmall", 32, TraceArrangement::LanePerTrace, {400, 300}},
+    {"TwoHundredOverlaid", 200, TraceArrangement::ByUnit, {1000, 600}},
+    {"TwoHundredLanes", 200, TraceArrangement::LanePerTrace, {1000, 600}},
+};
+
+class ManyTraces : public TraceRendering, public ::testing::WithParamInterface<ManyTracesCase> {};
+
+// The legend stays above the plot within a quarter of the picture, every entry is reached by
+// scrolling it and hit where it is drawn; each lane is high enough for two labelled ticks, and
+// every lane is reached by scrolling the lanes.
+TEST_P(ManyTraces, StayReadableAndWithinReach) {
+    const ManyTracesCase& c = GetParam();
+    const TestLog log(QStringList(c.traces, QStringLiteral("В")), 1000, 500,
+                      [](int t, qsizetype i) { return t + std::sin(double(i) * 0.01 * (t + 1)); });
+    PlotPicture shown = picture(log, c.arrangement, {0, 0.5});
+    const QRectF area(QPointF(), QSizeF(c.size));
+    const double line = QFontMetricsF(QApplication::font()).height();
+    std::set<int> entries;
+    std::set<int> laned;
+    for (shown.legendRow = 0; shown.legendRow < 100; ++shown.legendRow) {
+        const PlotRenderer::Layout drawn = renderer_.layout(shown, area);
+        SCOPED_TRACE(::testing::Message() << "legend row " << shown.legendRow);
+        ASSERT_FALSE(drawn.legend.empty());
+        EXPECT_LE(drawn.legendArea.bottom(), drawn.plotArea.top()) << "the legend covers the plot";
+        EXPECT_LE(drawn.legendArea.height(), c.size.height() / 4.0 + line);
+        for (const PlotRenderer::LegendEntry& entry : drawn.legend) {
+            EXPECT_TRUE(drawn.legendArea.contains(entry.rect.center()));
+            EXPECT_EQ(drawn.legendEntryAt(entry.rect.center()), entry.trace);
+            entries.insert(entry.trace);
+        }
+        if (drawn.legendFirstRow + drawn.legendRowsShown >= drawn.legendRows)
+            break;
+    }
+    EXPECT_EQ(int(entries.size()), c.traces) << "legend entries out of reach";
+    for (shown.firstLane = 0; shown.firstLane < 1000; ++shown.firstLane) {
+        const PlotRenderer::Layout drawn = renderer_.layout(shown, area);
+        SCOPED_TRACE(::testing::Message() << "first lane " << shown.firstLane);
+        ASSERT_FALSE(drawn.lanes.empty());
+        for (std::size_t k = 0; k < drawn.lanes.size(); ++k) {
+            const PlotRenderer::Lane& lane = drawn.lanes[k];
+            EXPECT_GE(lane.area.height(), line * 2.5) << "lane " << k << " too low for two labels";
+            EXPECT_GE(lane.left.labels.size(), 2) << "lane " << k;
+            EXPECT_TRUE(drawn.plotArea.contains(lane.area)) << "lane " << k;
+            if (k > 0) {
+                EXPECT_GT(lane.area.top(), drawn.lanes[k - 1].area.bottom()) << "lanes overlap";
+            }
+            laned.insert(lane.spec.traces.begin(), lane.spec.traces.end());
+        }
+        if (drawn.firstLane + int(drawn.lanes.size()) >= drawn.laneCount)
+            break;
+    }
+    EXPECT_EQ(int(laned.size()), c.traces) << "traces out of reach";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, ManyTraces, ::testing::ValuesIn(manyTracesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// CIE L*a*b* of an sRGB colour, to tell how far apart two colours look.
+std::array<double, 3> labOf(const QColor& color) {
+    const auto linear = [](double u) {
+        return u > 0.04045 ? std::pow((u + 0.055) / 1.055, 2.4) : u / 12.92;
+    };
+    const double r = linear(color.redF());
+    const double g = linear(color.greenF());
+    const double b = linear(color.blueF());
+    const auto f = [](double t) {
+        return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116;
+    };
+    const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+    const double y = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
+    const double z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+    return {116 * y - 16, 500 * (x - y), 200 * (y - z)};
+}
+
+// Each of the card's 32 inputs has a colour of its own that stays apart from every other and
+// shows on white.
+TEST(TracePalette, GivesEveryInputOfTheCardAColourApart) {
+    for (int i = 0; i < TraceColors; ++i) {
+        const auto one = labOf(traceColor(i));
+        EXPECT_LT(one[0], 80) << "colour " << i << " is too light for white";
+        for (int j = 0; j < i; ++j) {
+            const auto other = labOf(traceColor(j));
+            const double distance = std::hypot(one[0] - other[0], one[1] - other[1], one[2] - other[2]);
+            EXPECT_GT(distance, 15) << "colours " << j << " and " << i << " look alike";
+        }
+    }
+    EXPECT_EQ(traceColor(TraceColors), traceColor(0));
+}
 
 // Hidden traces give their place up: two units with one hidden is one axis again.
 TEST_F(TraceRendering, HiddenTracesLeaveTheLayoutAndThePicture) {
@@ -331,8 +452,46 @@ TEST(Readout, WritesEachValueAsItsFileDoes) {
     EXPECT_EQ(readoutText(shown, 0.0011, QLocale(QLocale::Russian, QLocale::Russia)),
               QStringLiteral("t = 0,001 с · Канал 0 (В): 1,1240 В · b.csv: Канал 0 (°C): 20.5 °C"));
     shown.traces[0].visible = false;
+    // The time is the reading's own, not the pointer's.
     EXPECT_EQ(readoutText(shown, 1, QLocale::c()),
-              QStringLiteral("t = 1.000 с · b.csv: Канал 0 (°C): 19.5 °C"));
+              QStringLiteral("t = 0.002 с · b.csv: Канал 0 (°C): 19.5 °C"));
+    // Readings of different times each come after their own.
+    shown.traces[0].visible = true;
+    shown.traces[1].offset = 0.0005;
+    EXPECT_EQ(
+        readoutText(shown, 0.0011, QLocale::c()),
+        QStringLiteral("t = 0.001 с · Канал 0 (В): 1,1240 В · t = 0.0015 с · b.csv: Канал 0 (°C): 20.5 °C"));
+}
+
+// Times at the ends of the doubles: every text stays short, written in the exponent form, and no
+// conversion leaves its range (the Sanitize build checks that).
+TEST(Readout, TimesAtTheEndsOfTheDoublesStayShort) {
+    ReadingSeries series;
+    const std::vector<Reading> readings{{-1e308, 1}, {1e308, 2}};
+    series.append(readings);
+    PlotPicture shown;
+    shown.traces.push_back({std::make_shared<SeriesTrace>(series), QStringLiteral("r"), QStringLiteral("В"),
+                            traceColor(0), 0, ValueFormat{',', 1, 1}, true, 0});
+    shown.range = {-1e308, 1e308};
+    const QString readout = readoutText(shown, 5e307, QLocale::c());
+    EXPECT_EQ(readout, QStringLiteral("t = 1e+308 с · r: 2,0 В"));
+    const QString cursors = cursorText(shown, -1e308, 1e308, QLocale::c());
+    EXPECT_LT(cursors.size(), 200) << cursors.toStdString();
+    EXPECT_TRUE(cursors.contains(QStringLiteral("e+308"))) << cursors.toStdString();
+}
+
+// Values written with an exponent keep their digits, and varying decimals each keep their own.
+TEST(Readout, WritesValuesOfAnExponentAndOfVaryingDecimals) {
+    ReadingSeries series;
+    const std::vector<Reading> readings{{0, 1e-5}, {1, 0.5}};
+    series.append(readings);
+    PlotTrace trace;
+    trace.readings = std::make_shared<SeriesTrace>(series);
+    trace.valueFormat.note(0, 5);
+    EXPECT_EQ(readingText(trace, 1e-5), QStringLiteral("0.00001"));
+    trace.valueFormat.note(',', 1);
+    EXPECT_EQ(readingText(trace, 0.5), QStringLiteral("0,5"));
+    EXPECT_EQ(readingText(trace, 1e-5), QStringLiteral("0,00001"));
 }
 
 // Against a plain walk over every scan: for cursors anywhere, in either order, in a gap or

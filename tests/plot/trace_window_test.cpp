@@ -1,6 +1,7 @@
 #include "answering_dialogs.h"
 #include "key_help.h"
 #include "log_file_writer.h"
+#include "plot_texts.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
 #include "trace_palette.h"
@@ -8,11 +9,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova::plot {
@@ -117,14 +121,14 @@ TEST_F(TraceWindow, PointerReadsTheNearestScanOfEachTraceAsTheFileWritesIt) {
                              .bytes());
     show("run.csv");
     EXPECT_TRUE(label("readout").isEmpty());
-    // 4 ms lies in the gap, nearer the second scan at 1 ms than the third at 10 ms.
+    // 4 ms lies in the gap, nearer the second scan at 1 ms than the third at 10 ms: the time is
+    // that scan's, not the pointer's.
     pointAt(QPointF(layout().xOf(0.004), layout().plotArea.center().y()));
     EXPECT_EQ(label("readout"),
-              QStringLiteral("t = %1 с · Канал 0 [±10 V] (В): 0,1250 В · Канал 1 [±10 V] (В): "
-                             "3,0001 В · Канал 2 [±10 V] (В): -6,2500 В")
-                  .arg(QLocale::c().toString(layout().timeAt(layout().xOf(0.004)), 'f', 3)));
+              QStringLiteral("t = 0.001 с · Канал 0 [±10 В] (В): 0,1250 В · Канал 1 [±10 В] (В): "
+                             "3,0001 В · Канал 2 [±10 В] (В): -6,2500 В"));
     pointAt(QPointF(layout().xOf(0.0095), layout().plotArea.center().y()));
-    EXPECT_TRUE(label("readout").endsWith(QStringLiteral("Канал 2 [±10 V] (В): 3,0000 В")))
+    EXPECT_TRUE(label("readout").endsWith(QStringLiteral("Канал 2 [±10 В] (В): 3,0000 В")))
         << label("readout").toStdString();
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(plot(), &leave);
@@ -212,8 +216,8 @@ TEST_F(TraceWindow, AddedFilesKeepTheirNamesAndColoursAndAlignByTheirStarts) {
     QStringList names;
     for (const PlotTrace& trace : both.traces)
         names << trace.name;
-    EXPECT_EQ(names, QStringList({"a.csv: Канал 0 [±10 V] (В)", "a.csv: Канал 1 [±10 V] (В)",
-                                  "a.csv: Канал 2 [±10 V] (В)", "b.csv: Канал 4 [±5 V] (мА)"}));
+    EXPECT_EQ(names, QStringList({"a.csv: Канал 0 [±10 В] (В)", "a.csv: Канал 1 [±10 В] (В)",
+                                  "a.csv: Канал 2 [±10 В] (В)", "b.csv: Канал 4 [±5 В] (мА)"}));
     for (std::size_t t = 0; t < both.traces.size(); ++t)
         EXPECT_EQ(both.traces[t].color, traceColor(int(t)));
     EXPECT_EQ(both.traces[3].offset, 0) << "each file at its own time 0";
@@ -227,7 +231,86 @@ TEST_F(TraceWindow, AddedFilesKeepTheirNamesAndColoursAndAlignByTheirStarts) {
     dialogs_.openAnswer = QFile::decodeName(pathOf("b.csv"));
     action("open")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->picture().traces.size() == 1; }));
-    EXPECT_EQ(plot()->picture().traces[0].name, QStringLiteral("Канал 4 [±5 V] (мА)"));
+    EXPECT_EQ(plot()->picture().traces[0].name, QStringLiteral("Канал 4 [±5 В] (мА)"));
+}
+
+// A log of many channels, each a level of its own with a slow wave.
+QByteArray manyChannelLog(int channels, int scans) {
+    QStringList names;
+    for (int c = 0; c < channels; ++c)
+        names << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
+    LogFileWriter log(names, 1000);
+    std::vector<double> values(static_cast<std::size_t>(channels));
+    for (int i = 0; i < scans; ++i) {
+        for (int c = 0; c < channels; ++c)
+            values[std::size_t(c)] = c + std::sin(i * 0.01);
+        log.scan(values);
+    }
+    return log.bytes();
+}
+
+// With a trace on every line of the cursor panel, the panel scrolls rather than squeeze the plot.
+TEST_F(TraceWindow, CursorPanelOfManyTracesLeavesThePlotItsRoom) {
+    writeFile("run.csv", manyChannelLog(24, 200));
+    show("run.csv");
+    QApplication::processEvents();
+    const int before = plot()->height();
+    QTest::keyClick(plot(), Qt::Key_C);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label("measurements").count(u'\n') >= 24; }));
+    QApplication::processEvents();
+    const int line = plot()->fontMetrics().lineSpacing();
+    EXPECT_GE(plot()->height(), before - 8 * line) << "the cursor panel took the plot's room";
+}
+
+// Legend entries beyond those on show come into view with the wheel over the legend, and a
+// click on one hides its trace.
+TEST_F(TraceWindow, WheelOverTheLegendBringsEveryEntryWithinReach) {
+    writeFile("run.csv", manyChannelLog(200, 100));
+    show("run.csv");
+    ASSERT_LT(layout().legendRowsShown, layout().legendRows);
+    const auto hasEntry = [&](int trace) {
+        return std::any_of(layout().legend.begin(), layout().legend.end(),
+                           [trace](const PlotRenderer::LegendEntry& e) { return e.trace == trace; });
+    };
+    EXPECT_FALSE(hasEntry(199));
+    for (int k = 0; k < 100 && !hasEntry(199); ++k) {
+        const QPointF at = layout().legendArea.center();
+        QWheelEvent wheel(at, plot()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot(), &wheel);
+        shown();
+    }
+    ASSERT_TRUE(hasEntry(199));
+    EXPECT_TRUE(window_->view().fitsAll()) << "the wheel over the legend zoomed";
+    const auto last = std::find_if(layout().legend.begin(), layout().legend.end(),
+                                   [](const PlotRenderer::LegendEntry& e) { return e.trace == 199; });
+    QTest::mouseClick(plot(), Qt::LeftButton, Qt::NoModifier, last->rect.center().toPoint());
+    EXPECT_FALSE(plot()->picture().traces[199].visible);
+}
+
+// Files of one name in different folders, and one file given twice, are told apart in the
+// legend and the title.
+TEST_F(TraceWindow, LegendTellsFilesOfOneNameApart) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("x") && QDir(dir_.path()).mkpath("y"));
+    const QByteArray log = LogFileWriter({"Канал 0 [±10 V] (В)"}, 100).scan({1}).bytes();
+    writeFile("x/a.csv", log);
+    writeFile("y/a.csv", log);
+    writeFile("b.csv", log);
+    ResultFollower first;
+    ShownFiles files(first);
+    first.followFile(pathOf("x/a.csv"));
+    for (const char* added : {"y/a.csv", "b.csv", "x/a.csv"})
+        files.add(pathOf(added));
+    files.readWhole();
+    QStringList names;
+    for (const PlotTrace& trace : files.traces())
+        names << trace.name;
+    const QString x = displayPath(pathOf("x/a.csv"));
+    const QString y = displayPath(pathOf("y/a.csv"));
+    const QString channel = QStringLiteral(": Канал 0 [±10 В] (В)");
+    EXPECT_EQ(names,
+              QStringList({x + " (1)" + channel, y + channel, "b.csv" + channel, x + " (2)" + channel}));
+    EXPECT_EQ(files.heading(QLocale::c()), QStringList({x + " (1)", y, "b.csv", x + " (2)"}).join(", "));
 }
 
 // Every reading in view, with its time, as the log wrote it: the rows are the log's own lines.
@@ -249,7 +332,9 @@ TEST_F(TraceWindow, SavesTheReadingsInViewAsCsv) {
     QList<QByteArray> rows = saved.readAll().split('\n');
     ASSERT_EQ(rows.takeLast(), "");
     ASSERT_FALSE(rows.isEmpty());
-    EXPECT_EQ(rows.takeFirst(), QByteArray("Время (с);") + threeChannels.join(u';').toUtf8() + "\r");
+    // The columns as the legend names them.
+    EXPECT_EQ(QString::fromUtf8(rows.takeFirst()),
+              QStringLiteral("Время (с);Канал 0 [±10 В] (В);Канал 1 [±10 В] (В);Канал 2 [±10 В] (В)\r"));
     QList<QByteArray> expected;
     for (const QByteArray& line : log.split('\n')) {
         const double time = line.left(line.indexOf(';')).replace(',', '.').toDouble();
@@ -258,6 +343,58 @@ TEST_F(TraceWindow, SavesTheReadingsInViewAsCsv) {
     }
     EXPECT_GT(expected.size(), 100);
     EXPECT_EQ(rows, expected);
+}
+
+// At 100,000 scans a second a millisecond holds a hundred scans: zooming in goes on until a
+// few scans fill the view, so that each one can be reached.
+TEST_F(TraceWindow, ZoomsInToAFewScansOfAFastLog) {
+    LogFileWriter log(threeChannels, 100000);
+    for (int i = 0; i < 1000; ++i)
+        log.scan({0.001 * i, 1, 2});
+    writeFile("run.csv", log.bytes());
+    show("run.csv");
+    for (int k = 0; k < 60; ++k)
+        QTest::keyClick(plot(), Qt::Key_Plus);
+    const double span = window_->view().range(window_->files().extent()).span();
+    EXPECT_NEAR(span, PlotView::FewestReadings / 100000.0, 1e-9);
+}
+
+// Several files placed by their starts: each file's rows with its times moved by its offset and
+// written in the shortest form with that file's own separator, nothing cut to fewer digits.
+TEST_F(TraceWindow, SavesTheReadingsOfSeveralFilesPlacedByStartAsWritten) {
+    writeFile("a.csv", LogFileWriter({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (В)"}, 100000, '.')
+                           .scan({1.5, 0})
+                           .scan({-0.25, 1})
+                           .bytes());
+    // 1.5 s later, at a rate whose times add to the offset exactly.
+    writeFile("b.csv", LogFileWriter({"Канал 1 [±10 V] (В)"}, 1024, ',', "2026-12-24T20:15:04.625Z")
+                           .scan({2.5})
+                           .scan({3.75})
+                           .bytes());
+    writeFile("c.csv", "0,9999998999999999;1,5\r\n");
+    show("a.csv");
+    for (const char* added : {"b.csv", "c.csv"}) {
+        dialogs_.openAnswer = QFile::decodeName(pathOf(added));
+        action("addFile")->trigger();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const PlotPicture shown = plot()->picture();
+        return shown.traces.size() == 4 && shown.traces[3].readings->size() == 1;
+    }));
+    QTest::keyClick(plot(), Qt::Key_T);
+    dialogs_.saveAnswer = QFile::decodeName(pathOf("view.csv"));
+    action("saveAs")->trigger();
+    ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(' ').toStdString();
+    QFile saved(QFile::decodeName(pathOf("view.csv")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()),
+              QStringLiteral("Время (с);a.csv: Канал 0 [±10 В] (В);a.csv: Канал 2 [±10 В] (В);"
+                             "b.csv: Канал 1 [±10 В] (В);c.csv\r\n"
+                             "0;1.5000;0.0000;;\r\n"
+                             "0.00001;-0.2500;1.0000;;\r\n"
+                             "1,5;;;2,5000;\r\n"
+                             "1,5009765625;;;3,7500;\r\n"
+                             "0,9999998999999999;;;;1,5\r\n"));
 }
 
 // kestrova-log writes each single with just the digits that tell it apart, so the decimals
@@ -271,7 +408,7 @@ TEST_F(TraceWindow, GivesSinglesWrittenInTheirShortestFormAsWritten) {
     show("run.csv");
     pointAt(QPointF(layout().xOf(0.001), layout().plotArea.center().y()));
     EXPECT_TRUE(label("readout").endsWith(
-        QStringLiteral("Канал 0 [±10 V] (В): 0.49804688 В · Канал 1 [±10 V] (В): 0.5029297 В")))
+        QStringLiteral("Канал 0 [±10 В] (В): 0.49804688 В · Канал 1 [±10 В] (В): 0.5029297 В")))
         << label("readout").toStdString();
     dialogs_.saveAnswer = QFile::decodeName(pathOf("view.csv"));
     action("saveAs")->trigger();
@@ -293,7 +430,7 @@ TEST_F(TraceWindow, SavesAPdfOfWhatIsShown) {
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     for (const QString& expected : {QStringLiteral("run.csv — сканов: 2000, каналов: 3"),
-                                    QStringLiteral("Время, с"), QStringLiteral("Канал 1 [±10 V] (В)")})
+                                    QStringLiteral("Время, с"), QStringLiteral("Канал 1 [±10 В] (В)")})
         EXPECT_TRUE(words.contains(expected))
             << expected.toStdString() << " missing from " << words.toStdString();
     QProcess picture;
