@@ -77,6 +77,10 @@ TEST_P(ChannelSets, DeliverEachChannelAskedInItsOwnColumnInTheOrderAsked) {
     EXPECT_EQ(file.times, (std::vector<double>{0, 0.01, 0.02, 0.03, 0.04}));
     EXPECT_TRUE(file.others.isEmpty()) << file.others.join(u'|').toStdString();
     expectConstants(file, row.columns);
+    // The summary names the pacing whatever it is; the start only what is out of the ordinary.
+    EXPECT_THAT(
+        finished.err.toStdString(),
+        HasSubstr(&row.pacing == &ComputerClock ? "скан/с по часам компьютера" : "скан/с по часам платы"));
     if (*row.stated)
         EXPECT_THAT(finished.err.toStdString(), HasSubstr(row.stated));
     else

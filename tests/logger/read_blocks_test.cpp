@@ -22,6 +22,7 @@ TEST_F(ReadBlocks, ComeInBlocksOfAbout20MsOfScans) {
               {"-c", "0-3", "-f", "10000", "-n", "5000", "-o", "f.csv"});
     const Finished finished = collect(log, 30);
     ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    EXPECT_TRUE(finished.err.contains("10000 скан/с по часам платы")) << "the summary names the pacing";
     EXPECT_EQ(lines(QStringLiteral("f.csv")).size(), 5 + 5000);
     QFile calls(trace);
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
