@@ -2,10 +2,10 @@
 
 #include "error_codes.h"
 #include "scan_timing.h"
+#include "timed_command.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <optional>
 #include <poll.h>
 #include <unistd.h>
@@ -36,40 +36,6 @@ abi::Result settle(comedi_t* device, comedi_cmd& command) {
     return InvalidScanRate;
 }
 
-// The generic command is the first guess; a board whose own timer starts the scans gets the
-// period there exactly, with the conversions at once where it can, else spread over the scan.
-void timeScans(comedi_t* device, unsigned int subdevice, comedi_cmd& command, unsigned int periodNs,
-               unsigned int channels) {
-    comedi_cmd sources{};
-    const bool known = comedi_get_cmd_src_mask(device, subdevice, &sources) == 0;
-    if (known && (sources.scan_begin_src & TRIG_TIMER) != 0) {
-        command.scan_begin_src = TRIG_TIMER;
-        command.scan_begin_arg = periodNs;
-        if ((sources.convert_src & TRIG_NOW) != 0) {
-            command.convert_src = TRIG_NOW;
-            command.convert_arg = 0;
-        } else {
-            command.convert_src = TRIG_TIMER;
-            command.convert_arg = periodNs / channels;
-        }
-    } else if (command.scan_begin_src == TRIG_TIMER) {
-        command.scan_begin_arg = periodNs;
-    } else if (command.convert_src == TRIG_TIMER) {
-        command.convert_arg = periodNs / channels;
-    }
-}
-
-void setStop(comedi_cmd& command, std::int64_t scans) {
-    // A count beyond the 32-bit argument runs without an end; the reads stop it at the count.
-    if (scans > 0 && scans <= std::numeric_limits<unsigned int>::max()) {
-        command.stop_src = TRIG_COUNT;
-        command.stop_arg = static_cast<unsigned int>(scans);
-    } else {
-        command.stop_src = TRIG_NONE;
-        command.stop_arg = 0;
-    }
-}
-
 abi::Result systemFailure(int error) {
     return ComediError + error;
 }
@@ -87,19 +53,9 @@ CommandStream::~CommandStream() {
 }
 
 abi::Result CommandStream::start(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
-                                 unsigned int periodNs, std::int64_t scanCount, ScanUnpacker unpacker,
-                                 std::unique_ptr<CommandStream>& started, double& scanRateSet) {
-    const auto channels = static_cast<unsigned int>(chanlist.size());
-    comedi_cmd command{};
-    if (comedi_get_cmd_generic_timed(device, subdevice, &command, channels, periodNs) < 0)
-        return comedi_errno() == 0 ? NoTimedStreaming : lastComediFailure();
-    // The generic command has its timers already moved to what the board can do; asked again
-    // for the period itself, the test says whether that was rounding or a limit.
-    timeScans(device, subdevice, command, periodNs, channels);
+                                 comedi_cmd command, std::int64_t scanCount, ScanUnpacker unpacker,
+                                 std::unique_ptr<Acquisition>& started, double& scanRateSet) {
     command.chanlist = chanlist.data();
-    command.chanlist_len = channels;
-    command.scan_end_arg = channels;
-    setStop(command, scanCount);
     if (const abi::Result refused = settle(device, command))
         return refused;
     if (!commandScanPeriodNs(command))
@@ -112,23 +68,27 @@ abi::Result CommandStream::start(comedi_t* device, unsigned int subdevice, std::
 
     std::unique_ptr<CommandStream> stream(
         new CommandStream(device, subdevice, std::move(chanlist), command, scanCount, std::move(unpacker)));
-    if (const abi::Result failed = stream->issue())
+    if (const abi::Result failed = stream->issue(scanCount))
         return failed;
+    stream->runStart_ = std::chrono::steady_clock::now();
     scanRateSet = stream->scanRate_;
     started = std::move(stream);
     return Success;
 }
 
-abi::Result CommandStream::issue() {
+abi::StreamInfo CommandStream::info() const {
+    const double samplesPerSecond = scanRate_ * command_.chanlist_len;
+    const double hold = (command_.flags & CMDF_WAKE_EOS) != 0 ? 0.0 : HalfFifoSamples / samplesPerSecond;
+    return {abi::DeviceClockPacing, static_cast<std::int32_t>(command_.chanlist_len), hold};
+}
+
+abi::Result CommandStream::issue(std::int64_t stopAfter) {
     comedi_cmd command = command_;
     command.chanlist = chanlist_.data();
-    if (scanCount_ > 0)
-        setStop(command, remaining());
+    setStop(command, stopAfter);
     // The kernel may write to the command, so each start hands it a copy.
     if (comedi_command(device_, &command) < 0)
         return lastComediFailure();
-    if (nextScan_ == 0)
-        runStart_ = std::chrono::steady_clock::now();
     running_ = true;
     unpacker_.clear();
     return Success;
@@ -137,6 +97,10 @@ abi::Result CommandStream::issue() {
 abi::Result CommandStream::restart(abi::StreamReadResult& result) {
     running_ = false;
     comedi_cancel(device_, subdevice_);
+    // Where the new command falls on the time line is only known once it runs, so it runs
+    // until stopped and the reads end a counted run at its count.
+    if (const abi::Result failed = issue(0))
+        return failed;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
     std::int64_t resumes = scanAfterRestart(nextScan_, elapsed, scanRate_);
@@ -144,21 +108,19 @@ abi::Result CommandStream::restart(abi::StreamReadResult& result) {
         resumes = std::min(resumes, scanCount_);
     result.scansLost += resumes - nextScan_;
     nextScan_ = resumes;
-    if (scanCount_ > 0 && remaining() == 0) {
+    if (scanCount_ > 0 && remaining() == 0)
         finished_ = true;
-        return Success;
-    }
-    return issue();
+    return Success;
 }
 
 abi::Result CommandStream::read(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                                 abi::StreamReadResult& result) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    if (scanCount_ > 0)
-        maxScans = static_cast<std::int32_t>(std::min<std::int64_t>(maxScans, remaining()));
     const int file = comedi_fileno(device_);
     while (!finished_) {
+        if (scanCount_ > 0)
+            maxScans = static_cast<std::int32_t>(std::min<std::int64_t>(maxScans, remaining()));
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd ready{file, POLLIN, 0};

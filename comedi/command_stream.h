@@ -1,12 +1,10 @@
 #pragma once
 
-// A hardware-timed acquisition on a comedi analog input: one comedi command, timer-driven
-// scans of the channel list, a count or no end, read from the device file with poll and read.
-// An overrun (read fails with EPIPE once the buffered scans are out) starts the command again
-// and is reported as the scans lost in between, reckoned by the computer's clock from the
-// run's start.
+// A comedi command that the card's timer paces. The bytes read from the device file become
+// scans of the entries asked for; an overrun starts the command again and reports the scans
+// lost on the run's time line.
 
-#include "adsapi_stream.h"
+#include "acquisition.h"
 #include "scan_unpacker.h"
 
 #include <chrono>
@@ -16,28 +14,28 @@
 
 namespace adsapi_comedi {
 
-namespace abi = kestrova::adsapi;
-
-class CommandStream {
+class CommandStream final : public Acquisition {
 public:
-    // Tests the command for `chanlist` at `periodNs` until comedi leaves it as it is, takes the
-    // largest buffer the device allows and starts it. `scanRateSet` is the rate the command runs at.
+    // Tests `command` (whose chanlist is `chanlist`) until comedi leaves it as it is. Success
+    // starts it on the largest buffer the device allows; a refusal is the code of its reason
+    // (UnsupportedChannelList for a list the board cannot scan).
     static abi::Result start(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
-                             unsigned int periodNs, std::int64_t scanCount, ScanUnpacker unpacker,
-                             std::unique_ptr<CommandStream>& started, double& scanRateSet);
-    ~CommandStream();
+                             comedi_cmd command, std::int64_t scanCount, ScanUnpacker unpacker,
+                             std::unique_ptr<Acquisition>& started, double& scanRateSet);
+    ~CommandStream() override;
     CommandStream(const CommandStream&) = delete;
     CommandStream& operator=(const CommandStream&) = delete;
 
     abi::Result read(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
-                     abi::StreamReadResult& result);
-    bool finished() const { return finished_; }
+                     abi::StreamReadResult& result) override;
+    bool finished() const override { return finished_; }
+    abi::StreamInfo info() const override;
 
 private:
     CommandStream(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
                   comedi_cmd command, std::int64_t scanCount, ScanUnpacker unpacker);
 
-    abi::Result issue();
+    abi::Result issue(std::int64_t stopAfter);
     abi::Result restart(abi::StreamReadResult& result);
     std::int64_t remaining() const { return scanCount_ - nextScan_; }
 

@@ -163,6 +163,15 @@ abi::Result DriverSession::streamStop(abi::Handle handle) {
     return Success;
 }
 
+abi::Result DriverSession::streamGetInfo(abi::Handle handle, abi::StreamInfo* info) {
+    const OpenDevice* device = findOpen(handle);
+    if (!device)
+        return InvalidHandle;
+    if (!info)
+        return NullAddress;
+    return device->streamInfo(*info);
+}
+
 OpenDevice* DriverSession::findOpen(abi::Handle handle) {
     const auto found = open_.find(handle);
     return found == open_.end() ? nullptr : found->second.get();

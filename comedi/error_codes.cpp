@@ -1,5 +1,7 @@
 #include "error_codes.h"
 
+#include "software_scans.h"
+
 #include <clocale>
 #include <comedilib.h>
 
@@ -67,6 +69,13 @@ std::string messageOf(std::int32_t code) {
         return "The board cannot scan this channel list";
     case NoTimedStreaming:
         return "The analog input cannot run timed acquisitions";
+    case NoCommands:
+        return "No timed recording on this card: no interrupt (see dmesg, /proc/interrupts)";
+    case OddDifferentialChannel:
+        return "An odd channel cannot be a differential input: give the even one of its pair";
+    case SoftwarePacedTooFast:
+        return "Paced by computer: max " + std::to_string(static_cast<int>(MostSoftwareScansPerSecond)) +
+               " scans/s; mend pci1710_ai_check_chanlist (README)";
     default:
         if (code > ComediError)
             return comediText(code - ComediError);

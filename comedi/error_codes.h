@@ -29,6 +29,9 @@ enum ErrorCode : std::int32_t {
     InvalidStreamArgument = 124,
     UnsupportedChannelList = 125,
     NoTimedStreaming = 126,
+    NoCommands = 127,
+    OddDifferentialChannel = 128,
+    SoftwarePacedTooFast = 129,
     ComediError = 10000,
 };
 

@@ -1,5 +1,6 @@
 #include "open_device.h"
 
+#include "acquisition_start.h"
 #include "analog_reference.h"
 #include "device_scan.h"
 #include "error_codes.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace adsapi_comedi {
 
@@ -150,11 +152,11 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
     int flags = 0;
     if (const abi::Result result = referenceAndFlags(reference, flags))
         return result;
+    // A card whose interrupt the kernel could not get has no command support at all.
     if ((flags & SDF_CMD_READ) == 0)
-        return NoTimedStreaming;
+        return NoCommands;
 
-    std::vector<unsigned int> chanlist;
-    std::vector<SampleConverter> converters;
+    std::vector<StreamEntry> entries;
     for (std::int32_t i = 0; i < request.channelCount; ++i) {
         const abi::StreamChannel& entry = request.channels[i];
         const auto chan = static_cast<unsigned int>(entry.channel);
@@ -164,18 +166,32 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
         std::optional<SampleConverter> converter;
         if (const abi::Result result = converterFor(chan, range, flags, converter))
             return result;
-        converters.push_back(*converter);
-        chanlist.push_back(CR_PACK(chan, range, reference));
+        entries.push_back({chan, range, *converter});
     }
-    const std::optional<unsigned int> period = scanPeriodNs(request.scanRate);
-    if (!period)
+    if (!scanPeriodNs(request.scanRate))
         return InvalidScanRate;
     if (stream_ && !stream_->finished())
         return AcquisitionRunning;
     stream_.reset();
-    const std::size_t sampleBytes = (flags & SDF_LSAMPL) != 0 ? sizeof(lsampl_t) : sizeof(sampl_t);
-    return CommandStream::start(device_, subdevice_, std::move(chanlist), *period, request.scanCount,
-                                ScanUnpacker(std::move(converters), sampleBytes), stream_, scanRateSet);
+    const int channels = comedi_get_n_channels(device_, subdevice_);
+    if (channels < 0)
+        return lastComediFailure();
+    // The adv_pci1710 family (pci1710, pci1711, pci1713, ...) pairs its differential inputs.
+    const std::string_view board = comedi_get_board_name(device_);
+    const StreamTarget target{device_,
+                              subdevice_,
+                              static_cast<unsigned int>(channels),
+                              reference,
+                              (flags & SDF_LSAMPL) != 0 ? sizeof(lsampl_t) : sizeof(sampl_t),
+                              board.starts_with("pci171")};
+    return startAcquisition(target, entries, request.scanRate, request.scanCount, stream_, scanRateSet);
+}
+
+abi::Result OpenDevice::streamInfo(abi::StreamInfo& info) const {
+    if (!stream_)
+        return NoAcquisition;
+    info = stream_->info();
+    return Success;
 }
 
 abi::Result OpenDevice::readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,

@@ -4,9 +4,9 @@
 // setup of the last configuration; range, maxdata and calibration are looked up only when
 // the channel or gain code changes.
 
+#include "acquisition.h"
 #include "adsapi_stream.h"
 #include "adsapi_symbols.h"
-#include "command_stream.h"
 #include "sample_converter.h"
 
 #include <comedilib.h>
@@ -40,6 +40,7 @@ public:
     abi::Result startStream(const abi::StreamRequest& request, double& scanRateSet);
     abi::Result readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                            abi::StreamReadResult& result);
+    abi::Result streamInfo(abi::StreamInfo& info) const;
     void stopStream() { stream_.reset(); }
 
 private:
@@ -65,7 +66,7 @@ private:
     comedi_t* device_;
     unsigned int subdevice_;
     std::optional<Setup> setup_;
-    std::unique_ptr<CommandStream> stream_;
+    std::unique_ptr<Acquisition> stream_;
 };
 
 } // namespace adsapi_comedi

@@ -4,9 +4,14 @@
 
 namespace adsapi_comedi {
 
-ScanUnpacker::ScanUnpacker(std::vector<SampleConverter> converters, std::size_t sampleBytes)
-    : converters_(std::move(converters)), sampleBytes_(sampleBytes),
-      scanBytes_(sampleBytes * converters_.size()) {}
+ScanUnpacker::ScanUnpacker(std::vector<SampleConverter> converters, std::size_t sampleBytes,
+                           std::size_t conversions, std::vector<std::size_t> picks)
+    : converters_(std::move(converters)), picks_(std::move(picks)), sampleBytes_(sampleBytes),
+      scanBytes_(sampleBytes * (conversions > 0 ? conversions : converters_.size())) {
+    if (picks_.empty())
+        for (std::size_t i = 0; i < converters_.size(); ++i)
+            picks_.push_back(i);
+}
 
 std::size_t ScanUnpacker::roomBytes(std::int32_t maxScans) const {
     const std::size_t wanted = scanBytes_ * static_cast<std::size_t>(maxScans);
@@ -24,9 +29,10 @@ std::int32_t ScanUnpacker::take(std::size_t bytesRead, float* values) {
     const std::size_t total = held_ + bytesRead;
     const std::size_t scans = total / scanBytes_;
     const std::size_t width = converters_.size();
-    const unsigned char* sample = bytes_.data();
     for (std::size_t s = 0; s < scans; ++s) {
-        for (std::size_t c = 0; c < width; ++c, sample += sampleBytes_) {
+        const unsigned char* scan = bytes_.data() + s * scanBytes_;
+        for (std::size_t c = 0; c < width; ++c) {
+            const unsigned char* sample = scan + picks_[c] * sampleBytes_;
             lsampl_t code = 0;
             if (sampleBytes_ == sizeof(sampl_t)) {
                 sampl_t narrow = 0;

@@ -13,8 +13,12 @@ namespace adsapi_comedi {
 
 class ScanUnpacker {
 public:
-    // One converter per entry of the channel list; samples of 2 bytes (sampl_t) or 4 (lsampl_t).
-    ScanUnpacker(std::vector<SampleConverter> converters, std::size_t sampleBytes);
+    // One converter per entry delivered; samples of 2 bytes (sampl_t) or 4 (lsampl_t). A scan
+    // of the device holds `conversions` samples (0: one per entry), and entry i is its sample
+    // picks[i] (none given: sample i), so a card that converts more channels than were asked
+    // for delivers only those asked, in the order asked.
+    ScanUnpacker(std::vector<SampleConverter> converters, std::size_t sampleBytes,
+                 std::size_t conversions = 0, std::vector<std::size_t> picks = {});
 
     // Room for the bytes of at most `maxScans` scans after the part held back.
     unsigned char* room(std::int32_t maxScans);
@@ -27,6 +31,7 @@ public:
 
 private:
     std::vector<SampleConverter> converters_;
+    std::vector<std::size_t> picks_;
     std::size_t sampleBytes_;
     std::size_t scanBytes_;
     std::vector<unsigned char> bytes_;

@@ -2,12 +2,19 @@
 
 namespace kestrova::logger {
 
+QString pacingName(adsapi::StreamPacing pacing) {
+    const std::string_view name = pacing == adsapi::ComputerClockPacing ? log_format::ComputerClockPacing
+                                                                        : log_format::BoardClockPacing;
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
 log_format::LogDescription logDescription(const AcquisitionPlan& plan, const QDateTime& firstScan,
-                                          double scanRate) {
+                                          double scanRate, adsapi::StreamPacing pacing) {
     log_format::LogDescription log;
     log.start = firstScan.toUTC();
     log.board = plan.boardName;
     log.rate = scanRate;
+    log.pacing = pacingName(pacing);
     for (std::size_t c = 0; c < plan.columns.size(); ++c) {
         const ValueColumn& column = plan.columns[c];
         log.columns.push_back({plan.columnNames[qsizetype(c)], column.scaled ? column.gain : 1,

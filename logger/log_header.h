@@ -8,8 +8,11 @@
 namespace kestrova::logger {
 
 // What the log says before its first scan: the time of the first scan written, the board, the
-// rate the device runs at, and the columns with their scales.
+// rate the device runs at and what paces it, and the columns with their scales.
 log_format::LogDescription logDescription(const AcquisitionPlan& plan, const QDateTime& firstScan,
-                                          double scanRate);
+                                          double scanRate, adsapi::StreamPacing pacing);
+
+// The pacing as the header and the messages name it: "часы платы" or "часы компьютера".
+QString pacingName(adsapi::StreamPacing pacing);
 
 } // namespace kestrova::logger

@@ -25,6 +25,8 @@ constexpr std::int32_t ReadTimeoutMs = 20;
 constexpr double ReadSeconds = 0.05;
 constexpr std::int32_t MaxReadScans = 1 << 16;
 constexpr double MaxDelaySeconds = 1e9;
+// A driver's word on how long it holds scans back is believed up to this.
+constexpr double MaxHoldSeconds = 1;
 
 class Run {
 public:
@@ -42,8 +44,13 @@ public:
         started_ = Clock::now();
         startTime_ = control_.utcNow();
         running_ = true;
+        const adsapi::StreamInfo info = source_.info();
+        outcome_.pacing = info.pacing == adsapi::ComputerClockPacing ? adsapi::ComputerClockPacing
+                                                                     : adsapi::DeviceClockPacing;
+        hold_ = std::chrono::duration<double>(std::clamp(info.longestHoldSeconds, 0.0, MaxHoldSeconds));
         if (outcome_.rateSet != settings_.rate)
             control_.rateDiffers(settings_.rate, outcome_.rateSet);
+        control_.paced(outcome_.rateSet, info, plan_.channels.size());
         if (settings_.scans)
             limit_ = *settings_.scans;
         else if (settings_.duration)
@@ -57,19 +64,14 @@ public:
         while (!done_) {
             if (control_.stopRequested() || log_.ended() == LogFile::End::Interrupted) {
                 outcome_.stoppedBySignal = true;
+                takeHeldScans(readScans);
                 break;
             }
             if (log_.ended() == LogFile::End::ReaderGone) {
                 outcome_.readerGone = true;
                 break;
             }
-            const adsapi::StreamReadResult read = source_.read(values_.data(), readScans, ReadTimeoutMs);
-            if (read.scansLost > 0)
-                gap(read.scansLost);
-            for (std::int32_t i = 0; i < read.scansRead && !done_; ++i)
-                scan(values_.data() + static_cast<std::size_t>(i) * width_);
-            if (read.finished)
-                done_ = true;
+            take(source_.read(values_.data(), readScans, ReadTimeoutMs));
             const Clock::time_point now = Clock::now();
             if (now - lastWrite_ >= WriteInterval || log_.pendingBytes() >= WriteBytes) {
                 log_.write();
@@ -96,6 +98,30 @@ public:
     }
 
 private:
+    void take(const adsapi::StreamReadResult& read) {
+        if (read.scansLost > 0)
+            gap(read.scansLost);
+        for (std::int32_t i = 0; i < read.scansRead && !done_; ++i)
+            scan(values_.data() + static_cast<std::size_t>(i) * width_);
+        if (read.finished)
+            done_ = true;
+    }
+
+    // A device that holds scans back until its FIFO is half full hands them on at its next
+    // wake-up: a stop waits for that one before it cancels, and loses only what came after.
+    void takeHeldScans(std::int32_t readScans) {
+        if (hold_.count() <= 0)
+            return;
+        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(hold_) +
+                                      std::chrono::milliseconds(ReadTimeoutMs);
+        while (!done_ && Clock::now() < end) {
+            const adsapi::StreamReadResult read = source_.read(values_.data(), readScans, ReadTimeoutMs);
+            take(read);
+            if (read.scansRead > 0)
+                break;
+        }
+    }
+
     bool waitBeforeStart() {
         // Thirty years stand for any longer wait, which the clock's count could not hold.
         const double delay = std::min(settings_.delay, MaxDelaySeconds);
@@ -117,7 +143,7 @@ private:
         firstWritten_ = first;
         const QDateTime firstScan =
             startTime_.addMSecs(std::llround(1000.0 * static_cast<double>(first) / outcome_.rateSet));
-        log_.begin(logDescription(plan_, firstScan, outcome_.rateSet));
+        log_.begin(logDescription(plan_, firstScan, outcome_.rateSet, outcome_.pacing));
     }
 
     bool writing() const { return firstWritten_.has_value(); }
@@ -213,6 +239,7 @@ private:
     std::int64_t nextScan_ = 0;
     Clock::time_point started_; // the acquisition's start; till then the run's
     Clock::time_point lastWrite_{};
+    std::chrono::duration<double> hold_{0};
     QDateTime startTime_;
     bool running_ = false;
     bool done_ = false;

@@ -30,6 +30,7 @@ struct RunProgress {
 
 struct RunOutcome {
     double rateSet = 0;
+    adsapi::StreamPacing pacing = adsapi::DeviceClockPacing;
     RunProgress progress; // its scansLost are those the file lacks
     int gaps = 0;
     // Lost while the start condition was awaited: the file misses none of its scans for them.
@@ -48,6 +49,9 @@ public:
     virtual void progress(const RunProgress& progress) = 0;
     // Said once, right after the start: the device runs at another rate than was asked.
     virtual void rateDiffers(double asked, double set) = 0;
+    // Said once, right after the start: the rate set, what paces it and the channels converted
+    // for each scan of `channels` asked (which may be more, or paced by the computer's clock).
+    virtual void paced(double rateSet, const adsapi::StreamInfo& info, std::size_t channels) = 0;
     virtual QDateTime utcNow() = 0;
 };
 

@@ -56,11 +56,13 @@ QString progressText(const RunProgress& progress, char decimalSeparator) {
 
 QString summaryText(const RunOutcome& outcome, const QString& fileName, char decimalSeparator) {
     const RunProgress& progress = outcome.progress;
-    QString text = QStringLiteral("записано сканов: %1 в %2 (%3) за %4 с, %5 скан/с")
+    QString text = QStringLiteral("записано сканов: %1 в %2 (%3) за %4 с, %5 скан/с по %6")
                        .arg(progress.scansWritten)
                        .arg(fileName, sizeText(progress.fileSize, decimalSeparator),
                             decimal(progress.elapsed, 1, decimalSeparator),
-                            QString::fromUtf8(log_format::fileNumber(outcome.rateSet, decimalSeparator)));
+                            QString::fromUtf8(log_format::fileNumber(outcome.rateSet, decimalSeparator)),
+                            outcome.pacing == adsapi::ComputerClockPacing ? QStringLiteral("часам компьютера")
+                                                                          : QStringLiteral("часам платы"));
     if (progress.scansLost > 0)
         text += QStringLiteral("; ПОТЕРЯНО сканов при переполнении: %1 (пропусков: %2)")
                     .arg(progress.scansLost)

@@ -55,6 +55,23 @@ void TerminalControl::rateDiffers(double asked, double set) {
         stderr);
 }
 
+void TerminalControl::paced(double rateSet, const adsapi::StreamInfo& info, std::size_t channels) {
+    const auto pacing = static_cast<adsapi::StreamPacing>(info.pacing);
+    const std::size_t converted =
+        info.conversionsPerScan > 0 ? static_cast<std::size_t>(info.conversionsPerScan) : channels;
+    // The plain case, the card's clock converting what was asked, the summary's rate says.
+    if (pacing != adsapi::ComputerClockPacing && converted == channels)
+        return;
+    QString text = QStringLiteral("kestrova-log: %1 скан/с по %2; за скан преобразуется каналов: %3")
+                       .arg(QString::fromUtf8(log_format::fileNumber(rateSet, decimalSeparator_)))
+                       .arg(pacing == adsapi::ComputerClockPacing ? QStringLiteral("часам компьютера")
+                                                                  : QStringLiteral("часам платы"))
+                       .arg(converted);
+    if (converted != channels)
+        text += QStringLiteral(" (записывается %1)").arg(channels);
+    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
+}
+
 void TerminalControl::clearProgress() {
     if (progressShown_)
         std::fputs("\r\x1b[K", stderr);

@@ -19,6 +19,7 @@ public:
     bool stopRequested() override;
     void progress(const RunProgress& progress) override;
     void rateDiffers(double asked, double set) override;
+    void paced(double rateSet, const adsapi::StreamInfo& info, std::size_t channels) override;
     QDateTime utcNow() override { return QDateTime::currentDateTimeUtc(); }
 
     // Takes the progress line away before the summary.

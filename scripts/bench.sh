@@ -15,7 +15,8 @@ seconds=${SECONDS_PER_RATE:-60}
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
 cmake --build "$dir" --target kestrova_bench_timing kestrova_bench_reading_cost kestrova_bench_long_run \
     kestrova_bench_start kestrova_bench_bare_window kestrova_bench_text_window kestrova_bench_startup_runner \
-    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_log_bench_throughput kestrova_log_bench_formats kestrova-log
+    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_bench_comedi_pacing kestrova_log_bench_throughput
+    kestrova_log_bench_formats kestrova-log
 bin="$dir/bin"
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -73,6 +74,8 @@ done
 
 echo "== kestrova-log on the stand-in, 8 channels x 125000 scans/s, next to a bare read-and-write(2) loop"
 "$bin/kestrova_log_bench_throughput" "$seconds"
+echo "== kestrova-log on the stand-in, 1 channel x 100000 scans/s, next to the bare loop and sigrok-cli's demo driver"
+"$bin/kestrova_log_bench_throughput" "$seconds" 1 100000
 
 echo "== kestrova-log's two forms at once, CSV and WAV, 8 channels x 125000 scans/s, next to a bare loop writing the floats"
 "$bin/kestrova_log_bench_formats" "$seconds"

@@ -24,6 +24,8 @@ packages=(
     # PCI-1713 (tests/comedi/pci1713_model) against; scripts/vm-test.sh installs them itself
     # when the package lists have moved on to a newer kernel since.
     linux-headers-amd64
+    # sigrok-cli's demo driver: the peer that the logger's benchmark measures beside it.
+    sigrok-cli
     # libclang-rt-14-dev holds libFuzzer (-fsanitize=fuzzer) and its FuzzedDataProvider.h.
     clang-14 libclang-rt-14-dev clang-tidy-14 clang-format
 )

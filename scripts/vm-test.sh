@@ -30,8 +30,9 @@ if ! qemu-system-x86_64 -version >/dev/null 2>&1; then
     exit 0
 fi
 case $mode in
-test) needed=(comedi_device_test comedi_program_test comedi_log_test comedi_model_test) ;;
-bench) needed=(kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova-log) ;;
+test) needed=(comedi_device_test comedi_program_test comedi_log_test comedi_model_test comedi_card_test) ;;
+bench) needed=(kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_bench_comedi_pacing
+    kestrova_log_bench_throughput kestrova-log) ;;
 esac
 for program in "${needed[@]}"; do
     [[ -x $dir/bin/$program ]] || fail "$dir/bin/$program is missing: build with comedilib (libcomedi-dev) installed"

@@ -50,6 +50,7 @@ public:
     explicit Acquisition(AcquisitionSetup setup);
 
     double scanRate() const { return PacerClockHz / static_cast<double>(setup_.divisor); }
+    std::int32_t channelCount() const { return static_cast<std::int32_t>(setup_.channels.size()); }
     bool finished() const;
 
     // Hands out the scans that have arrived by `elapsed` seconds, at most maxScans of them,

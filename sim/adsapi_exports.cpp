@@ -1,4 +1,4 @@
-// The eleven driver operations and the four streaming ones of adsapi_operations.h as the
+// The eleven driver operations and the five streaming ones of adsapi_operations.h as the
 // program finds them in libadsapi32.so, each written out for its trace line. Each call first
 // picks up a changed ADSAPI_SIM_CONFIG or ADSAPI_SIM_TRACE, so one process can run many
 // configurations, then lets the session answer and writes the trace line.
@@ -299,6 +299,12 @@ KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStop(Handle handle) {
     Call call("KST_StreamStop");
     call.arg("handle", handle);
     return answer(call, [&](DriverSession& s) { return s.streamStop(handle); });
+}
+
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetInfo(Handle handle, StreamInfo* info) {
+    Call call("KST_StreamGetInfo");
+    call.arg("handle", handle);
+    return answer(call, [&](DriverSession& s) { return s.streamGetInfo(handle, info); });
 }
 
 KESTROVA_ADSAPI_OPERATIONS(KESTROVA_ADSAPI_CHECK_EXPORT)

@@ -347,6 +347,21 @@ std::optional<std::chrono::steady_clock::time_point> DriverSession::nextArrival(
                                         std::chrono::duration<double>(open->acquisition->nextArrival()));
 }
 
+abi::Result DriverSession::streamGetInfo(abi::Handle handle, abi::StreamInfo* info) {
+    if (const auto code = injected("KST_StreamGetInfo"))
+        return *code;
+    const OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    if (!info)
+        return NullAddress;
+    if (!open->acquisition)
+        return NoAcquisition;
+    // The stand-in's pacer converts exactly the list and hands each scan on as it arrives.
+    *info = {abi::DeviceClockPacing, open->acquisition->channelCount(), 0.0};
+    return Success;
+}
+
 abi::Result DriverSession::streamStop(abi::Handle handle) {
     if (const auto code = injected("KST_StreamStop"))
         return *code;

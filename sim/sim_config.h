@@ -54,7 +54,7 @@ inline constexpr const char* InjectableOperations[] = {
     "DRV_DeviceGetList",     "DRV_DeviceGetNumOfList", "DRV_DeviceGetSubList", "DRV_DeviceOpen",
     "DRV_DeviceGetFeatures", "DRV_AIGetConfig",        "DRV_AIConfig",         "DRV_AIVoltageIn",
     "DRV_DeviceClose",       "KST_StreamGetVersion",   "KST_StreamStart",      "KST_StreamRead",
-    "KST_StreamStop"};
+    "KST_StreamStop",        "KST_StreamGetInfo"};
 
 struct InjectedFailure {
     std::string operation; // e.g. "DRV_DeviceOpen"

@@ -1,8 +1,11 @@
-// kestrova-log on the stand-in at 8 channels × 125,000 scans/s, next to a bare loop that reads
-// the same stream and writes the same text with write(2), both at once, each in a process of
-// its own. Prints the scans lost, the processor time per sample of each and their ratio, and
-// kestrova-log's resident memory along the way; checks that the two files are the same text.
-//   kestrova_log_bench_throughput [seconds, default 60]
+// kestrova-log next to a bare loop that reads the same stream in the same blocks of about 20 ms
+// and writes the same text with write(2), one after the other, each in a process of its own;
+// and sigrok-cli on its demo driver at the same sample rate, where it is installed. Prints the
+// scans lost, the processor time per sample of each and the ratio, and kestrova-log's resident
+// memory along the way; checks that the two files are the same text.
+//   kestrova_log_bench_throughput [seconds 60] [channels 8] [scans/s 125000] [board 0]
+// On the stand-in (the driver library beside this program) by default; beside the comedi
+// library on the model of the PCI-1713 in the test VM (scripts/vm-test.sh --bench).
 
 #include "adsapi_stream.h"
 #include "driver/adsapi.h"
@@ -13,6 +16,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -25,8 +29,12 @@
 
 namespace {
 
-constexpr int Channels = 8;
-constexpr double Rate = 125000;
+int Channels = 8;
+double Rate = 125000;
+int Board = 0;
+// The gain code of ±10 V on the stand-in as configured here and on the PCI-1713.
+constexpr std::int16_t PlusMinusTen = 4;
+constexpr auto BlockInterval = std::chrono::milliseconds(20);
 
 // The stand-in's clock stepped, not real: both runs see the same values.
 constexpr const char* Configuration = "time-step 0.001\n"
@@ -56,11 +64,11 @@ int bareLoop(const char* path, std::int64_t scans, const QByteArray& header) {
     kestrova::AdsApi api(loader);
     kestrova::StreamApi stream(api);
     kestrova::adsapi::Handle handle = 0;
-    if (api.deviceOpen(0, &handle) != 0)
+    if (api.deviceOpen(Board, &handle) != 0)
         return 1;
     std::vector<kestrova::adsapi::StreamChannel> channels;
     for (int c = 0; c < Channels; ++c)
-        channels.push_back({static_cast<std::int16_t>(c), 4});
+        channels.push_back({static_cast<std::int16_t>(c), PlusMinusTen});
     const kestrova::adsapi::StreamRequest request{channels.data(), Channels, 0, Rate, scans};
     double rateSet = 0;
     if (stream.start(handle, request, rateSet) != 0)
@@ -68,14 +76,20 @@ int bareLoop(const char* path, std::int64_t scans, const QByteArray& header) {
     const int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0 || ::write(file, header.constData(), header.size()) != header.size())
         return 1;
-    const std::int32_t readScans = 6250;
+    const auto readScans = static_cast<std::int32_t>(std::max(1.0, Rate * 0.05));
     std::vector<float> values(static_cast<std::size_t>(readScans) * Channels);
     std::vector<char> text(static_cast<std::size_t>(readScans) * (330 + Channels * 57 + 2));
     std::int64_t scan = 0;
+    auto lastRead = std::chrono::steady_clock::now();
+    bool blockShort = false;
     for (;;) {
+        if (blockShort)
+            std::this_thread::sleep_until(lastRead + BlockInterval);
+        lastRead = std::chrono::steady_clock::now();
         kestrova::adsapi::StreamReadResult result{};
         if (stream.read(handle, values.data(), readScans, 20, result) != 0 || result.scansLost != 0)
             return 1;
+        blockShort = result.scansRead < readScans && result.finished == 0;
         char* at = text.data();
         for (std::int32_t i = 0; i < result.scansRead; ++i, ++scan) {
             at = fixed(at, static_cast<double>(scan) / rateSet);
@@ -130,10 +144,48 @@ QByteArray fileContents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The logger beside this program (as the VM lays them out), else the build's.
+QByteArray loggerProgram() {
+    const QString beside = kestrova::programDirectory() + QStringLiteral("/kestrova-log");
+    return QFile::exists(beside) ? QFile::encodeName(beside) : QByteArray(KESTROVA_LOG_PROGRAM);
+}
+
+// sigrok-cli's demo driver at the same sample rate into a text file, where it is installed and
+// has as many analog channels (five); its processor seconds, or a negative number.
+double sigrokSeconds(const QString& folder, std::int64_t scans) {
+    if (Channels > 5 || ::access("/usr/bin/sigrok-cli", X_OK) != 0)
+        return -1;
+    const QByteArray rate = QByteArray::number(static_cast<long long>(Rate));
+    QByteArray channels = "A0";
+    for (int c = 1; c < Channels; ++c)
+        channels += ",A" + QByteArray::number(c);
+    const QByteArray samples = QByteArray::number(static_cast<long long>(scans));
+    const QByteArray output = QFile::encodeName(folder + QStringLiteral("/sigrok.txt"));
+    const pid_t sigrok = ::fork();
+    if (sigrok == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execl("/usr/bin/sigrok-cli", "sigrok-cli", "--driver", "demo", "--config",
+                ("samplerate=" + rate).constData(), "--channels", channels.constData(), "--samples",
+                samples.constData(), "-O", "analog", "-o", output.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const double processor = waitFor(sigrok).processorSeconds;
+    // It writes one line per sample of each channel.
+    const QByteArray text = fileContents(QFile::decodeName(output));
+    return text.count('\n') >= scans * Channels ? processor : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int duration = argc > 1 ? std::atoi(argv[1]) : 60;
+    if (argc > 2)
+        Channels = std::max(1, std::atoi(argv[2]));
+    if (argc > 3)
+        Rate = std::atof(argv[3]);
+    if (argc > 4)
+        Board = std::atoi(argv[4]);
     const auto scans = static_cast<std::int64_t>(duration * Rate);
     QTemporaryDir folder;
     const QString config = folder.filePath(QStringLiteral("bench.cfg"));
@@ -147,15 +199,21 @@ int main(int argc, char** argv) {
     const QByteArray logPath = QFile::encodeName(folder.filePath(QStringLiteral("log.csv")));
     const QByteArray barePath = QFile::encodeName(folder.filePath(QStringLiteral("bare.csv")));
     const QByteArray durationText = QByteArray::number(duration) + "s";
+    const QByteArray channelList = Channels == 1 ? QByteArray("0") : "0-" + QByteArray::number(Channels - 1);
+    const QByteArray rateText = QByteArray::number(Rate, 'g', 12);
+    const QByteArray boardText = QByteArray::number(Board);
+    const QByteArray program = loggerProgram();
 
     const pid_t logger = ::fork();
     if (logger == 0) {
-        ::execl(KESTROVA_LOG_PROGRAM, "kestrova-log", "-c", "0-7", "-f", "125000", "-t",
+        ::execl(program.constData(), "kestrova-log", "-d", boardText.constData(), "-c",
+                channelList.constData(), "-r", "±10V", "-f", rateText.constData(), "-t",
                 durationText.constData(), "-q", "--decimal-point", "-o", logPath.constData(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // The bare loop waits for the logger's header, to write the same one; then both run at once.
+    // The bare loop writes the logger's header; it runs once the logger is done, as a board
+    // runs one acquisition at a time.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     QByteArray header;
     for (int i = 0; i < 100 && header.count('\n') < 5; ++i) {
@@ -169,10 +227,6 @@ int main(int argc, char** argv) {
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const pid_t bare = ::fork();
-    if (bare == 0)
-        ::_exit(bareLoop(barePath.constData(), scans, header));
-
     std::vector<long> resident;
     for (int second = 0; second < duration + 30; ++second) {
         siginfo_t ended{};
@@ -184,16 +238,26 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     const Ended logged = waitFor(logger);
+    const pid_t bare = ::fork();
+    if (bare == 0)
+        ::_exit(bareLoop(barePath.constData(), scans, header));
     const Ended referenced = waitFor(bare);
+    const double sigrok = sigrokSeconds(folder.path(), scans);
 
     const double samples = static_cast<double>(scans) * Channels;
-    std::printf("8 channels x 125000 scans/s for %d s, the stand-in, both runs at once\n", duration);
+    std::printf("%d channels x %s scans/s for %d s on board %d, one run after the other\n", Channels,
+                rateText.constData(), duration, Board);
     std::printf("kestrova-log: exit %d (0: no scan lost), %.3f s processor, %.1f ns per sample\n",
                 logged.status, logged.processorSeconds, logged.processorSeconds / samples * 1e9);
     std::printf("bare loop:    exit %d, %.3f s processor, %.1f ns per sample\n", referenced.status,
                 referenced.processorSeconds, referenced.processorSeconds / samples * 1e9);
     std::printf("ratio kestrova-log / bare loop: %.2f (goal <= 1.3)\n",
                 logged.processorSeconds / referenced.processorSeconds);
+    if (sigrok >= 0)
+        std::printf("sigrok-cli, demo driver, -O analog: %.3f s processor, %.1f ns per sample\n", sigrok,
+                    sigrok / samples * 1e9);
+    else
+        std::printf("sigrok-cli: not run (not installed, or more than its five analog channels)\n");
     std::printf("kestrova-log resident memory every 5 s (KiB):");
     for (const long kilobytes : resident)
         std::printf(" %ld", kilobytes);

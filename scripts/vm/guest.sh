@@ -36,6 +36,12 @@ if [[ $mode == bench ]]; then
         echo "kestrova-log -c $1 -f $2 -t 5s:"
         (cd /run/tmp && /run/tmp/log/kestrova-log -c "$1" -f "$2" -t 5s -q -o "/run/tmp/log-$2.csv") || exit 1
     done
+    # The computer's pacing on the driver as shipped, and kestrova-log at 100,000 samples per
+    # second on the model beside a bare loop reading the same stream (and sigrok-cli's demo).
+    "$bin/kestrova_bench_comedi_pacing" || exit 1
+    cp "$bin/kestrova_log_bench_throughput" /run/tmp/log/ || exit 1
+    (cd /run/tmp && /run/tmp/log/kestrova_log_bench_throughput 20 1 100000 1) || exit 1
+    (cd /run/tmp && /run/tmp/log/kestrova_log_bench_throughput 20 8 12500 2) || exit 1
     exit 0
 fi
 # Where adv_pci1710 would oops, the model logs this instead: any program that makes it fails.
@@ -57,5 +63,5 @@ run() {
 # These count on comedi_test's being the only board, with /dev/comedi1 to 3 spare.
 run comedi_device_test comedi_program_test comedi_log_test
 attach_model || exit 1
-run comedi_model_test
+run comedi_model_test comedi_card_test
 exit $status

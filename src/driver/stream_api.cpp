@@ -23,6 +23,7 @@ StreamApi::StreamApi(AdsApi& api) {
     start_ = required<adsapi::StreamStartFn>(api, adsapi::StreamStartName);
     read_ = required<adsapi::StreamReadFn>(api, adsapi::StreamReadName);
     stop_ = required<adsapi::StreamStopFn>(api, adsapi::StreamStopName);
+    info_ = reinterpret_cast<adsapi::StreamGetInfoFn*>(api.resolve(adsapi::StreamGetInfoName));
 
     std::int32_t version = 0;
     const adsapi::Result result = getVersion(&version);
@@ -47,6 +48,14 @@ adsapi::Result StreamApi::read(adsapi::Handle handle, float* values, std::int32_
 
 adsapi::Result StreamApi::stop(adsapi::Handle handle) {
     return stop_(handle);
+}
+
+adsapi::Result StreamApi::info(adsapi::Handle handle, adsapi::StreamInfo& info) {
+    if (!info_) {
+        info = {adsapi::DeviceClockPacing, 0, 0.0};
+        return 0;
+    }
+    return info_(handle, &info);
 }
 
 } // namespace kestrova

@@ -22,11 +22,15 @@ public:
     adsapi::Result read(adsapi::Handle handle, float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                         adsapi::StreamReadResult& result);
     adsapi::Result stop(adsapi::Handle handle);
+    // How the started acquisition runs. A library without the optional operation paces by the
+    // device's clock and converts the channels asked: conversionsPerScan 0, nothing held.
+    adsapi::Result info(adsapi::Handle handle, adsapi::StreamInfo& info);
 
 private:
     adsapi::StreamStartFn* start_ = nullptr;
     adsapi::StreamReadFn* read_ = nullptr;
     adsapi::StreamStopFn* stop_ = nullptr;
+    adsapi::StreamGetInfoFn* info_ = nullptr;
 };
 
 } // namespace kestrova

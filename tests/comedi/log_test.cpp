@@ -2,6 +2,7 @@
 // library side by side in a folder of their own, the device's waveforms recorded by command
 // and checked from the file alone.
 
+#include "log_fixture.h"
 #include "test_board.h"
 
 #include <QDir>
@@ -23,82 +24,8 @@ using ::testing::HasSubstr;
 // comedi_test as the virtual machine attaches it: 1 V amplitude, 0.1 s period.
 constexpr double Amplitude = 1.0;
 constexpr double PeriodSeconds = 0.1;
-constexpr int HeaderLines = 5;
 
-struct Finished {
-    int status = -1; // -1: killed, or still running when given up on
-    QString err;
-};
-
-struct LogFile {
-    QStringList header;
-    std::vector<double> times;
-    std::vector<std::vector<double>> columns; // one per channel
-    QStringList others;                       // lines after the header that are no scan
-};
-
-class LogOnComedi : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_LOG_PROGRAM), program()));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(COMEDI_DRIVER_DIR "/libadsapi32.so"),
-                                folder.filePath(QStringLiteral("libadsapi32.so"))));
-        QFile::setPermissions(program(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-
-    QString program() const { return folder.filePath(QStringLiteral("kestrova-log")); }
-    QString output() const { return work.filePath(QStringLiteral("run.csv")); }
-
-    void start(QProcess& log, const QStringList& arguments) const {
-        log.setWorkingDirectory(work.path());
-        log.start(program(), arguments);
-        ASSERT_TRUE(log.waitForStarted(10000));
-    }
-
-    static Finished collect(QProcess& log, int seconds = 30) {
-        Finished finished;
-        if (!log.waitForFinished(seconds * 1000)) {
-            log.kill();
-            log.waitForFinished();
-        } else if (log.exitStatus() == QProcess::NormalExit) {
-            finished.status = log.exitCode();
-        }
-        finished.err = QString::fromUtf8(log.readAllStandardError());
-        return finished;
-    }
-
-    Finished run(const QStringList& arguments) const {
-        QProcess log;
-        start(log, arguments);
-        return collect(log);
-    }
-
-    LogFile read() const {
-        LogFile file;
-        QFile data(output());
-        EXPECT_TRUE(data.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(data.readAll());
-        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << "a cut last line";
-        QStringList lines = text.split(QStringLiteral("\r\n"));
-        lines.removeLast();
-        file.header = lines.mid(0, HeaderLines);
-        for (const QString& line : lines.mid(HeaderLines)) {
-            const QStringList fields = line.split(u';');
-            if (line.isEmpty() || !(line[0].isDigit() || line[0] == u'-')) {
-                file.others.append(line);
-                continue;
-            }
-            file.times.push_back(fields[0].toDouble());
-            file.columns.resize(static_cast<std::size_t>(fields.size() - 1));
-            for (qsizetype c = 1; c < fields.size(); ++c)
-                file.columns[static_cast<std::size_t>(c - 1)].push_back(fields[c].toDouble());
-        }
-        return file;
-    }
-
-    QTemporaryDir folder;
-    QTemporaryDir work;
-};
+using LogOnComedi = LoggerBesideTheLibrary;
 
 TEST_F(LogOnComedi, RecordsTheSawtoothAndTheSquareWaveWithTheirPeriodAmplitudesAndExactCount) {
     const Finished finished =
@@ -106,7 +33,7 @@ TEST_F(LogOnComedi, RecordsTheSawtoothAndTheSquareWaveWithTheirPeriodAmplitudesA
     ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
     const LogFile file = read();
     EXPECT_EQ(file.header.value(2), QStringLiteral("Плата;comedi_test /dev/comedi0"));
-    EXPECT_EQ(file.header.value(3), QStringLiteral("Частота (скан/с);10000"));
+    EXPECT_EQ(file.header.value(3), QStringLiteral("Частота (скан/с);10000;часы платы"));
     EXPECT_TRUE(file.others.isEmpty()) << file.others.join(u'|').toStdString();
     ASSERT_EQ(file.times.size(), 3000u);
     ASSERT_EQ(file.columns.size(), 2u);
@@ -135,7 +62,8 @@ TEST_F(LogOnComedi, WritesTheRateTheBoardSetsAndSaysSo) {
     ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
     const LogFile file = read();
     ASSERT_TRUE(file.header.value(3).startsWith(QStringLiteral("Частота (скан/с);")));
-    EXPECT_NEAR(file.header.value(3).section(u';', 1).toDouble(), 1e9 / 81000, 1e-3);
+    EXPECT_NEAR(file.header.value(3).section(u';', 1, 1).toDouble(), 1e9 / 81000, 1e-3);
+    EXPECT_TRUE(file.header.value(3).endsWith(QStringLiteral(";часы платы")));
     EXPECT_EQ(file.times.size(), 500u);
     EXPECT_NEAR(file.times[499], 499 * 81e-6, 1e-9);
     EXPECT_THAT(finished.err.toStdString(), HasSubstr("12345")) << "the rate set is told";

@@ -71,5 +71,20 @@ TEST(ScanUnpacker, RoomHoldsNoMoreThanTheScansAskedForAndClearDropsAPartScan) {
     EXPECT_EQ(values[0], -10.0f) << "a restarted command begins with a whole scan";
 }
 
+TEST(ScanUnpacker, DeliversOnlyTheChannelsAskedInTheOrderAsked) {
+    // The card converts a run of five (channels 0 to 4) for "-c 4,0": channel 4 first, then 0.
+    const std::vector<sampl_t> run = {
+        0, 100, 200, 300, static_cast<sampl_t>(MaxData), static_cast<sampl_t>(MaxData), 1, 2, 3, 0};
+    ScanUnpacker unpacker({SampleConverter(ZeroToFive, MaxData, std::nullopt),
+                           SampleConverter(PlusMinusTen, MaxData, std::nullopt)},
+                          sizeof(sampl_t), 5, {4, 0});
+    EXPECT_EQ(unpacker.roomBytes(2), 20u) << "room for the conversions made, not the entries";
+    const std::vector<unsigned char> bytes = bytesOf(run);
+    std::memcpy(unpacker.room(2), bytes.data(), bytes.size());
+    std::vector<float> values(4, -99);
+    ASSERT_EQ(unpacker.take(bytes.size(), values.data()), 2);
+    EXPECT_EQ(values, (std::vector<float>{5, -10, 0, 10}));
+}
+
 } // namespace
 } // namespace adsapi_comedi

@@ -26,6 +26,7 @@ public:
 
     double start(const std::vector<adsapi::StreamChannel>& channels, double scanRate,
                  std::int64_t scanCount) override;
+    adsapi::StreamInfo info() override { return runInfo; }
     adsapi::StreamReadResult read(float* values, std::int32_t maxScans, std::int32_t timeoutMs) override;
     void stop() override { ++stops; }
 
@@ -36,6 +37,7 @@ public:
     int reads = 0;
     int failAtRead = 0; // 1: the first read fails
     bool failAtStart = false;
+    adsapi::StreamInfo runInfo{adsapi::DeviceClockPacing, 0, 0.0};
 
 private:
     std::deque<ScriptedRead> script_;
@@ -48,12 +50,14 @@ public:
     bool stopRequested() override { return stopAfter > 0 && ++questions >= stopAfter; }
     void progress(const RunProgress& progress) override { last = progress; }
     void rateDiffers(double asked, double set) override { rateNote = {asked, set}; }
+    void paced(double, const adsapi::StreamInfo& info, std::size_t) override { pacing = info.pacing; }
     QDateTime utcNow() override { return now; }
 
     int stopAfter = 0;
     int questions = 0;
     RunProgress last;
     std::pair<double, double> rateNote{0, 0};
+    std::int32_t pacing = -1;
     QDateTime now{QDate(2026, 12, 24), QTime(20, 15, 3, 125), Qt::UTC};
 };
 

@@ -63,7 +63,7 @@ TEST_F(LogRunTest, CountedRunLetsTheDeviceCountAndWritesExactlyThoseScans) {
     EXPECT_EQ(source.scanCountAsked, 3);
     EXPECT_EQ(source.stops, 1);
     EXPECT_EQ(lines().first(5), (QStringList{"kestrova-log;1", "Начало (UTC);2026-12-24T20:15:03.125Z",
-                                             "Плата;PCI-1713 I/O=E800H", "Частота (скан/с);4",
+                                             "Плата;PCI-1713 I/O=E800H", "Частота (скан/с);4;часы платы",
                                              "Время (с);Канал 0 [±10 V] (В)"}));
     EXPECT_EQ(body(), (QStringList{"0;0.5", "0.25;1.5", "0.5;2.5"}));
     EXPECT_EQ(outcome.progress.scansWritten, 3);
@@ -81,7 +81,7 @@ TEST_F(LogRunTest, RateTheDeviceSetCountsTimesAndDuration) {
     run(planOfOneChannel(), settings, source);
     EXPECT_EQ(control.rateNote, std::make_pair(10.0, 8.0));
     EXPECT_EQ(source.scanCountAsked, 0);
-    EXPECT_EQ(lines()[3], "Частота (скан/с);8");
+    EXPECT_EQ(lines()[3], "Частота (скан/с);8;часы платы");
     EXPECT_EQ(body(), (QStringList{"0;1", "0,125;2", "0,25;3", "0,375;4"}));
 }
 
@@ -283,6 +283,21 @@ TEST_F(LogRunTest, SignalEndsTheRunInOrder) {
     EXPECT_EQ(source.stops, 1);
     EXPECT_EQ(body(), (QStringList{"0;1", "1;2", "2;3"}));
     EXPECT_EQ(outcome.progress.fileSize, QFile(QFile::decodeName(path())).size());
+}
+
+// A device that holds scans in its FIFO hands them on at its next wake-up: the stop takes that
+// read before it stops, and the header names the computer's clock where it paces the run.
+TEST_F(LogRunTest, SignalInFifoModeTakesTheNextWakeUpBeforeStopping) {
+    FakeScanSource source(oneChannel({{1}, {2}, {3}, {4}, {5}, {6}}));
+    source.runInfo = {adsapi::ComputerClockPacing, 1, 0.04};
+    control.stopAfter = 4;
+    RunSettings settings;
+    settings.rate = 1;
+    run(planOfOneChannel(), settings, source);
+    EXPECT_EQ(source.stops, 1);
+    EXPECT_EQ(body(), (QStringList{"0;1", "1;2", "2;3", "3;4"})) << "one more read than without a FIFO";
+    EXPECT_EQ(control.pacing, adsapi::ComputerClockPacing);
+    EXPECT_EQ(lines()[3], "Частота (скан/с);1;часы компьютера");
 }
 
 // A start condition that never held still leaves a file that says what it recorded.

@@ -40,7 +40,7 @@ TEST_F(LogProgramTest, CountedRunWritesTheHeaderAndExactScansIntoLogCsv) {
     EXPECT_TRUE(start.isValid() && start.timeSpec() == Qt::UTC) << file[1].toStdString();
     EXPECT_LE(qAbs(start.secsTo(QDateTime::currentDateTimeUtc())), 60);
     EXPECT_EQ(file.mid(2),
-              (QStringList{"Плата;PCI-1713 I/O=E800H", "Частота (скан/с);64",
+              (QStringList{"Плата;PCI-1713 I/O=E800H", "Частота (скан/с);64;часы платы",
                            "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)",
                            "0;0;2.5;-1.25", "0.015625;0.015625;2.5;-1.25", "0.03125;0.03125;2.5;-1.25",
                            "0.046875;0.046875;2.5;-1.25"}));
@@ -94,7 +94,7 @@ TEST_F(LogProgramTest, RateTheDeviceSetsIsUsedAndStated) {
         QStringLiteral("kestrova-log: плата не даёт 3 скан/с; частота 3.00000030000003 скан/с")))
         << finished.err.constData();
     const QStringList file = lines(QStringLiteral("r.csv"));
-    EXPECT_EQ(file[3], "Частота (скан/с);3.00000030000003");
+    EXPECT_EQ(file[3], "Частота (скан/с);3.00000030000003;часы платы");
     EXPECT_EQ(file.last(), "0.3333333;0.3333333");
     // A second of it is the 3 scans a user counts, not the 4 that fit at the device's rate.
     const Finished second = run({"-f", "3", "-t", "1", "-o", "t.csv"});

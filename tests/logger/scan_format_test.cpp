@@ -94,12 +94,12 @@ TEST(LogHeader, FiveLinesNoneStartingWithADigitOrMinus) {
     plan.columns = {{0}, {1, true, 50, -3}};
     plan.columnNames = {QStringLiteral("Канал 0 [±10 V] (В)"), QStringLiteral("Канал 2 [0-5 V] (°C)")};
     const QDateTime start(QDate(2026, 12, 24), QTime(20, 15, 3, 125), Qt::UTC);
-    const log_format::LogDescription log = logDescription(plan, start, 1234.5);
+    const log_format::LogDescription log = logDescription(plan, start, 1234.5, adsapi::ComputerClockPacing);
     EXPECT_EQ(log_format::headerText(log, ',').toStdString(),
               "kestrova-log;1\r\n"
               "Начало (UTC);2026-12-24T20:15:03.125Z\r\n"
               "Плата;PCI-1713 I/O=E800H\r\n"
-              "Частота (скан/с);1234,5\r\n"
+              "Частота (скан/с);1234,5;часы компьютера\r\n"
               "Время (с);Канал 0 [±10 V] (В);Канал 2 [0-5 V] (°C)\r\n");
     EXPECT_TRUE(log_format::wavChunkText(log).endsWith("Масштаб;1;1;0\r\nМасштаб;2;50;-3\r\n"));
 }

@@ -57,7 +57,9 @@
        StreamReadResult* result),                                                                   \
       (handle, values, maxScans, timeoutMs, result))                                                \
     X(KST_StreamStop, StreamStopFn, streamStop,                                                     \
-      (Handle handle), (handle))
+      (Handle handle), (handle))                                                                    \
+    X(KST_StreamGetInfo, StreamGetInfoFn, streamGetInfo,                                            \
+      (Handle handle, StreamInfo* info), (handle, info))
 
 // clang-format on
 

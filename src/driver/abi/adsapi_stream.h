@@ -1,11 +1,14 @@
 #pragma once
 
 // Hardware-timed acquisition of a channel list: Kestrova's own extension of the driver
-// library, exported beside the eleven operations. The device's clock paces the scans; the
+// library, exported beside the eleven operations. The device's clock paces the scans (or, where
+// the device takes no timed command for the list, the library on the computer's clock); the
 // caller only collects them. One acquisition at a time per open device handle.
 //
-// A library is usable for streaming when it exports all four operations and
-// KST_StreamGetVersion reports StreamInterfaceVersion. Results are the library's own error
+// A library is usable for streaming when it exports the four operations KST_StreamGetVersion,
+// KST_StreamStart, KST_StreamRead and KST_StreamStop, and KST_StreamGetVersion reports
+// StreamInterfaceVersion. A fifth, KST_StreamGetInfo, is optional: a library without it paces
+// by the device's clock and converts the channels asked. Results are the library's own error
 // codes, turned into text by DRV_GetErrorMessage like those of the other operations.
 
 #include "adsapi_symbols.h"
@@ -42,14 +45,30 @@ struct StreamReadResult {
     std::int64_t scansLost;
 };
 
+// What paces the scans of a running acquisition.
+enum StreamPacing : std::int32_t {
+    DeviceClockPacing = 0,   // the device's own timer: no scan is late
+    ComputerClockPacing = 1, // the library starts each scan on the computer's clock
+};
+
+struct StreamInfo {
+    std::int32_t pacing;             // a StreamPacing
+    std::int32_t conversionsPerScan; // the channels the device converts for one scan, asked or not
+    // The longest a converted scan can wait in the device before a read can take it (a FIFO
+    // that wakes the reader only when half full); 0 when each scan is handed on at once.
+    double longestHoldSeconds;
+};
+
 static_assert(sizeof(StreamChannel) == 4);
 static_assert(sizeof(StreamReadResult) == 16);
+static_assert(sizeof(StreamInfo) == 16);
 
 // The exported names, in the order of the function types below.
 constexpr const char* StreamGetVersionName = "KST_StreamGetVersion";
 constexpr const char* StreamStartName = "KST_StreamStart";
 constexpr const char* StreamReadName = "KST_StreamRead";
 constexpr const char* StreamStopName = "KST_StreamStop";
+constexpr const char* StreamGetInfoName = "KST_StreamGetInfo";
 
 // Writes StreamInterfaceVersion as this library knows it.
 using StreamGetVersionFn = Result ADSAPI_CALL(std::int32_t* version);
@@ -64,5 +83,7 @@ using StreamReadFn = Result ADSAPI_CALL(Handle handle, float* values, std::int32
                                         std::int32_t timeoutMs, StreamReadResult* result);
 // Ends the acquisition; stopping a device that runs none is not an error.
 using StreamStopFn = Result ADSAPI_CALL(Handle handle);
+// How the acquisition started on the handle runs; an error without one.
+using StreamGetInfoFn = Result ADSAPI_CALL(Handle handle, StreamInfo* info);
 
 } // namespace kestrova::adsapi

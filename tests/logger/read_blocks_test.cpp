@@ -1,0 +1,35 @@
+#include "program_fixture.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+
+namespace kestrova::logger::testing {
+namespace {
+
+using ReadBlocks = LogProgram;
+
+// The stand-in's trace counts the reads: at 10,000 scans/s for half a second they come in
+// blocks of about 20 ms, some 25 of them, not one per scan or per few that arrived.
+TEST_F(ReadBlocks, ComeInBlocksOfAbout20MsOfScans) {
+    configure(rampBoard());
+    const QString trace = workFile(QStringLiteral("trace.txt"));
+    QProcess log;
+    prepare(log);
+    QProcessEnvironment environment = log.processEnvironment();
+    environment.insert(QStringLiteral("ADSAPI_SIM_TRACE"), trace);
+    log.setProcessEnvironment(environment);
+    log.start(QStringLiteral(KESTROVA_LOG_PROGRAM),
+              {"-c", "0-3", "-f", "10000", "-n", "5000", "-o", "f.csv"});
+    const Finished finished = collect(log, 30);
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+    EXPECT_TRUE(finished.err.contains("10000 скан/с по часам платы")) << "the summary names the pacing";
+    EXPECT_EQ(lines(QStringLiteral("f.csv")).size(), 5 + 5000);
+    QFile calls(trace);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    const qsizetype reads = calls.readAll().count("KST_StreamRead ");
+    EXPECT_GE(reads, 10);
+    EXPECT_LE(reads, 40);
+}
+
+} // namespace
+} // namespace kestrova::logger::testing
