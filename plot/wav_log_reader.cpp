@@ -137,7 +137,10 @@ bool WavLogReader::start(SNDFILE* sound, const SF_INFO& info) {
     const std::string text = ownChunk(sound);
     const log_format::HeaderProblem problem =
         text.empty() ? log_format::HeaderProblem::Unreadable : log_format::readWavChunk(text, log);
-    if (problem == log_format::HeaderProblem::None && log.columns.size() != std::size_t(info.channels)) {
+    // One column a channel, and a rate whose times can place every scan, as for the CSV form.
+    if (problem == log_format::HeaderProblem::None &&
+        (log.columns.size() != std::size_t(info.channels) ||
+         !std::isfinite(double(LargestScanNumber) / log.rate))) {
         problem_ = LogHeaderProblem::Unreadable;
         return false;
     }
