@@ -14,10 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int Channels = 8;
 constexpr double Rate = 125000;
+constexpr auto BlockInterval = std::chrono::milliseconds(20);
 
 // The stand-in's clock stepped, not real: every run sees the same values.
 constexpr const char* Configuration = "time-step 0.001\n"
@@ -55,12 +58,20 @@ int bareLoop(const char* path, std::int64_t scans) {
     const int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0)
         return 1;
-    const std::int32_t readScans = 6250;
+    // Blocks of 50 ms as the logger reads them; a short block waits for the next one, as the
+    // logger's reads do, rather than asking again at once.
+    const auto readScans = static_cast<std::int32_t>(Rate * 0.05);
     std::vector<float> values(static_cast<std::size_t>(readScans) * Channels);
+    auto lastRead = std::chrono::steady_clock::now();
+    bool blockShort = false;
     for (;;) {
+        if (blockShort)
+            std::this_thread::sleep_until(lastRead + BlockInterval);
+        lastRead = std::chrono::steady_clock::now();
         kestrova::adsapi::StreamReadResult result{};
         if (stream.read(handle, values.data(), readScans, 20, result) != 0 || result.scansLost != 0)
             return 1;
+        blockShort = result.scansRead < readScans && result.finished == 0;
         const auto bytes = static_cast<std::size_t>(result.scansRead) * Channels * sizeof(float);
         if (bytes > 0 && ::write(file, values.data(), bytes) != static_cast<ssize_t>(bytes))
             return 1;
