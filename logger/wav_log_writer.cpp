@@ -72,7 +72,9 @@ void WavLogWriter::begin(const log_format::LogDescription& log) {
     chunk.id_size = sizeof log_format::WavChunkId - 1;
     chunk.datalen = static_cast<unsigned>(text.size());
     chunk.data = text.data();
-    sf_set_chunk(sound_, &chunk);
+    if (sf_set_chunk(sound_, &chunk) != SF_ERR_NO_ERROR)
+        throw LogError::failure(QStringLiteral("не удалось начать файл «%1»: %2")
+                                    .arg(file_.name(), QString::fromLocal8Bit(sf_strerror(sound_))));
     // A file of no scans yet is a whole file already.
     sf_command(sound_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     if (error_ != 0)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,7 +102,9 @@ bool WavLogReader::readMore(qint64 maxBytes) {
     SF_INFO info{};
     position_ = 0;
     // Opened anew at each look: the header's count of frames is what the logger has written.
-    SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, this);
+    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> opened(sf_open_virtual(&io, SFM_READ, &info, this),
+                                                             sf_close);
+    SNDFILE* sound = opened.get();
     if (!sound) {
         caughtUp_ = true;
         if (fileLength() >= LeastHeader)
@@ -109,7 +112,6 @@ bool WavLogReader::readMore(qint64 maxBytes) {
         return problem_ != LogHeaderProblem::None;
     }
     if (!recording_.started() && !start(sound, info)) {
-        sf_close(sound);
         caughtUp_ = true;
         return true;
     }
@@ -118,7 +120,7 @@ bool WavLogReader::readMore(qint64 maxBytes) {
         std::min<sf_count_t>(info.frames - framesRead_, std::max<qint64>(1, maxBytes / frameBytes));
     if (left > 0 && sf_seek(sound, framesRead_, SEEK_SET) == framesRead_) {
         frames_.resize(std::size_t(FramesPerRead) * std::size_t(info.channels));
-        while (left > 0) {
+        while (left > 0 && problem_ == LogHeaderProblem::None) {
             const sf_count_t got = sf_readf_float(sound, frames_.data(), std::min(left, FramesPerRead));
             if (got <= 0)
                 break;
@@ -127,9 +129,9 @@ bool WavLogReader::readMore(qint64 maxBytes) {
             left -= got;
         }
     }
-    caughtUp_ = framesRead_ >= info.frames;
-    sf_close(sound);
-    return recording_.size() != sizeBefore || recording_.started() != startedBefore;
+    caughtUp_ = framesRead_ >= info.frames || problem_ != LogHeaderProblem::None;
+    return recording_.size() != sizeBefore || recording_.started() != startedBefore ||
+           problem_ != LogHeaderProblem::None;
 }
 
 bool WavLogReader::start(SNDFILE* sound, const SF_INFO& info) {

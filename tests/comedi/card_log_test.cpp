@@ -14,6 +14,7 @@
 #include <comedilib.h>
 #include <csignal>
 #include <gmock/gmock.h>
+#include <sndfile.h>
 
 namespace kestrova::testing {
 namespace {
@@ -368,6 +369,15 @@ TEST_F(LogOnTheCard, TheReadmesExamplesRun) {
         EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
         const QStringList files = QDir(folder.path()).entryList(QDir::Files);
         for (const QString& name : files) {
+            if (name.endsWith(u".wav")) {
+                SF_INFO info{};
+                SNDFILE* sound =
+                    sf_open(QFile::encodeName(folder.filePath(name)).constData(), SFM_READ, &info);
+                EXPECT_TRUE(sound && info.frames > 0) << "no first scan in " << name.toStdString();
+                if (sound)
+                    sf_close(sound);
+                continue;
+            }
             QFile file(folder.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_TRUE(file.readAll().contains("\r\n0;")) << "no first scan in " << name.toStdString();
