@@ -3,8 +3,10 @@
 #include "support/small_file_system.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <sndfile.h>
 
 namespace kestrova::logger::testing {
@@ -87,6 +89,25 @@ TEST_F(WavLogProgram, SigkillLeavesAFileEveryReaderOpens) {
         ASSERT_EQ(frames.values[std::size_t(f) * 8], float(double(f) / 1000)) << f;
         ASSERT_EQ(frames.values[std::size_t(f) * 8 + 7], -1.25f) << f;
     }
+}
+
+// A signal ends a run of the WAV form in order: every scan read is in the file, the summary said.
+TEST_F(WavLogProgram, TerminationSignalEndsTheRunInOrder) {
+    QProcess program;
+    start(program, {"-c", "0-3", "-f", "1000", "-o", "t.wav"});
+    ASSERT_TRUE(grows(program, QStringLiteral("t.wav"), 8 * 1024));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    const Finished finished = collect(program, 10);
+    EXPECT_EQ(finished.status, 0) << finished.err.constData();
+    EXPECT_TRUE(QString::fromUtf8(finished.err).contains(QStringLiteral("остановлено сигналом")))
+        << finished.err.constData();
+    const QRegularExpressionMatch written =
+        QRegularExpression(QStringLiteral("записано сканов: (\\d+) ")).match(QString::fromUtf8(finished.err));
+    ASSERT_TRUE(written.hasMatch()) << finished.err.constData();
+    const Frames frames = framesOf(workFile(QStringLiteral("t.wav")));
+    EXPECT_EQ(frames.info.frames, written.captured(1).toLongLong());
+    for (sf_count_t f = 0; f < frames.info.frames; ++f)
+        ASSERT_EQ(frames.values[std::size_t(f) * 4], float(double(f) / 1000)) << f;
 }
 
 // A full disk stops the run with the CSV's one line and exit 1, and leaves a valid file of whole frames.
