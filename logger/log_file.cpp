@@ -1,13 +1,13 @@
 #include "log_file.h"
 
 #include "log_error.h"
+#include "platform/error_texts.h"
 #include "platform/file_names.h"
 #include "platform/posix_result_output.h"
 #include "platform/standard_streams.h"
 #include "platform/termination_signals.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -33,17 +33,13 @@ std::int64_t scanLinesIn(std::string_view text) {
     return scans;
 }
 
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 LogError creationFailure(int error, const QByteArray& path) {
     if (error == EEXIST)
         return LogError::failure(
             QStringLiteral("файл «%1» уже есть; он не перезаписывается, задайте другое имя")
                 .arg(shownName(path)));
     return LogError::failure(
-        QStringLiteral("не удалось создать файл «%1»: %2").arg(shownName(path), systemError(error)));
+        QStringLiteral("не удалось создать файл «%1»: %2").arg(shownName(path), errorText(error)));
 }
 
 } // namespace
@@ -169,7 +165,7 @@ void LogFile::fail(int error) {
         removeIfEmpty();
         const QString why = error == ENOSPC || error == EDQUOT ? QStringLiteral("диск заполнен")
                             : error == EFBIG ? QStringLiteral("превышен предел размера файла")
-                                             : systemError(error);
+                                             : errorText(error);
         throw LogError::failure(
             QStringLiteral("не удалось записать «%1»: %2; в нём ничего не было, он удалён").arg(name_, why));
     }
@@ -181,7 +177,7 @@ void LogFile::fail(int error) {
             QStringLiteral("превышен предел размера файла (ulimit -f): запись в «%1» остановлена, записанное "
                            "сохранено")
                 .arg(name_));
-    throw LogError::failure(QStringLiteral("не удалось записать «%1»: %2").arg(name_, systemError(error)));
+    throw LogError::failure(QStringLiteral("не удалось записать «%1»: %2").arg(name_, errorText(error)));
 }
 
 } // namespace kestrova::logger

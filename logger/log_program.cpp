@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace kestrova::logger {
@@ -93,15 +92,10 @@ int record(const LogOptions& options, AdsApi& driver) {
     return outcome.progress.scansLost > 0 ? ScansLostStatus : DoneStatus;
 }
 
-// --help, --version and --list: output that does not arrive is a failure.
+// --help, --version and --list.
 int printOutput(const QString& text) {
-    if (const int error = standard_streams::writeOutput(text.toLocal8Bit())) {
-        printLine(stderr, QStringLiteral("kestrova-log: не удалось вывести: %1")
-                              .arg(error == EBADF ? QStringLiteral("стандартный вывод закрыт")
-                                                  : QString::fromLocal8Bit(std::strerror(error))));
-        return FailedStatus;
-    }
-    return DoneStatus;
+    return standard_streams::printOutput(QStringLiteral("kestrova-log"), text) == 0 ? DoneStatus
+                                                                                    : FailedStatus;
 }
 
 // The driver's own failures, the missing library above all, in the program's words.

@@ -1,5 +1,6 @@
 #include "csv_export.h"
 
+#include "platform/error_texts.h"
 #include "platform/whole_file_replacement.h"
 #include "plot_texts.h"
 #include "readout_texts.h"
@@ -64,8 +65,7 @@ QString saveReadingsCsv(const QByteArray& path, const PlotPicture& picture) {
     const int error =
         whole_file::replace(path, [&picture](QIODevice& file) { return writeReadings(file, picture); });
     if (error != 0)
-        return QStringLiteral("не удалось записать файл «%1»: %2")
-            .arg(displayPath(path), whole_file::errorText(error));
+        return QStringLiteral("не удалось записать файл «%1»: %2").arg(displayPath(path), errorText(error));
     return {};
 }
 

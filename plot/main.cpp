@@ -9,9 +9,7 @@
 #include "result_follower.h"
 
 #include <QApplication>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 using namespace kestrova::plot;
 
@@ -22,15 +20,8 @@ void printLine(std::FILE* stream, const QString& text) {
     std::fputc('\n', stream);
 }
 
-// --help and --version: output that does not arrive is a failure, said in one line.
 int printOutput(const QString& text) {
-    const int error = kestrova::standard_streams::writeOutput(text.toLocal8Bit());
-    if (error == 0)
-        return 0;
-    printLine(stderr, QStringLiteral("kestrova-plot: не удалось вывести: %1")
-                          .arg(error == EBADF ? QStringLiteral("стандартный вывод закрыт")
-                                              : QString::fromLocal8Bit(std::strerror(error))));
-    return 1;
+    return kestrova::standard_streams::printOutput(QStringLiteral("kestrova-plot"), text);
 }
 
 bool displayAvailable() {

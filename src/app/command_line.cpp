@@ -10,9 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace kestrova {
 namespace {
@@ -59,17 +57,6 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
 
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
-}
-
-// --help and --version: output that does not arrive is a failure, said in one line.
-int printOutput(const QString& text) {
-    const int error = standard_streams::writeOutput(text.toLocal8Bit());
-    if (error == 0)
-        return 0;
-    print(stderr, QStringLiteral("kestrova: не удалось вывести: %1\n")
-                      .arg(error == EBADF ? QStringLiteral("стандартный вывод закрыт")
-                                          : QString::fromLocal8Bit(std::strerror(error))));
-    return FailedStatus;
 }
 
 QStringList subfolders(const QString& folder) {
@@ -198,9 +185,11 @@ std::optional<int> carryOutCommandLine(const QStringList& arguments) {
         print(stderr, request.refusal + QLatin1Char('\n'));
         return RefusedStatus;
     case CommandAction::ShowVersion:
-        return printOutput(QStringLiteral("Kestrova %1\n").arg(QLatin1String(ProgramVersion)));
+        return standard_streams::printOutput(
+            QStringLiteral("kestrova"), QStringLiteral("Kestrova %1\n").arg(QLatin1String(ProgramVersion)));
     case CommandAction::ShowHelp:
-        return printOutput(helpText(programFile, dataHome, registration));
+        return standard_streams::printOutput(QStringLiteral("kestrova"),
+                                             helpText(programFile, dataHome, registration));
     case CommandAction::RegisterApp:
     case CommandAction::UnregisterApp:
         return registerOrUnregister(request.action, registration);

@@ -1,6 +1,7 @@
 #include "desktop_registration.h"
 
 #include "desktop_entry.h"
+#include "platform/error_texts.h"
 #include "platform/file_names.h"
 #include "platform/whole_file_replacement.h"
 
@@ -71,10 +72,10 @@ Found look(const QString& path) {
         return found;
     case Kind::File:
         if (const int error = whole_file::readReplaceable(bytesOf(path), found.bytes); error != 0)
-            found.whyNotOurs = whole_file::errorText(error);
+            found.whyNotOurs = errorText(error);
         return found;
     case Kind::Unknown:
-        found.whyNotOurs = whole_file::errorText(errno);
+        found.whyNotOurs = errorText(errno);
         return found;
     default:
         found.whyNotOurs = QStringLiteral("не обычный файл");
@@ -135,7 +136,7 @@ QString makeFolders(const QString& base, const QString& relative, QStringList& m
         if (::mkdir(bytesOf(path).constData(), 0777) == 0)
             made.prepend(path);
         else if (errno != EEXIST || kindOf(path) != Kind::Folder)
-            return QStringLiteral("нельзя создать папку %1: %2").arg(path, whole_file::errorText(errno));
+            return QStringLiteral("нельзя создать папку %1: %2").arg(path, errorText(errno));
     }
     return {};
 }
@@ -183,7 +184,7 @@ void removeOurIcons(const QString& theme, const QStringList& places, const QSet<
             continue;
         }
         if (::unlink(bytesOf(icon).constData()) != 0) {
-            outcome.failure = QStringLiteral("нельзя удалить %1: %2").arg(icon, whole_file::errorText(errno));
+            outcome.failure = QStringLiteral("нельзя удалить %1: %2").arg(icon, errorText(errno));
             return;
         }
         outcome.changed = true;
@@ -297,7 +298,7 @@ DesktopRegistration::Outcome DesktopRegistration::add() const {
         failure = makeFolders(dataHome_, target.relative, madeFolders);
         if (failure.isEmpty()) {
             if (const int error = whole_file::replace(path, target.bytes); error != 0)
-                failure = QStringLiteral("нельзя записать %1: %2").arg(path, whole_file::errorText(error));
+                failure = QStringLiteral("нельзя записать %1: %2").arg(path, errorText(error));
         }
         if (!failure.isEmpty()) {
             // Nothing of a failed attempt stays behind: the files it added, then its folders.
@@ -342,8 +343,7 @@ DesktopRegistration::Outcome DesktopRegistration::remove() const {
         outcome.leftAlone << QStringLiteral("%1: %2").arg(entryFile(), entry.found.whyNotOurs);
     } else if (entry.found.kind == Kind::File) {
         if (::unlink(bytesOf(entryFile()).constData()) != 0) {
-            outcome.failure =
-                QStringLiteral("нельзя удалить %1: %2").arg(entryFile(), whole_file::errorText(errno));
+            outcome.failure = QStringLiteral("нельзя удалить %1: %2").arg(entryFile(), errorText(errno));
             return outcome;
         }
         outcome.changed = true;

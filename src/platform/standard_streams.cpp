@@ -1,7 +1,10 @@
 #include "standard_streams.h"
 
+#include "error_texts.h"
+
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -44,6 +47,16 @@ int writeOutput(QByteArrayView text) {
         written += n;
     }
     return 0;
+}
+
+int printOutput(const QString& program, const QString& text) {
+    const int error = writeOutput(text.toLocal8Bit());
+    if (error == 0)
+        return 0;
+    const QString reason = error == EBADF ? QStringLiteral("стандартный вывод закрыт") : errorText(error);
+    std::fputs(QStringLiteral("%1: не удалось вывести: %2\n").arg(program, reason).toLocal8Bit().constData(),
+               stderr);
+    return 1;
 }
 
 } // namespace kestrova::standard_streams

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 
 namespace kestrova::standard_streams {
 
@@ -16,5 +17,9 @@ bool wasClosed(int descriptor);
 // Writes all of `text` to standard output: 0, or the errno of the failure (EBADF when it was
 // closed at the start).
 int writeOutput(QByteArrayView text);
+
+// Writes output the user asked for (--help, --version, a listing): 0 when all of it arrived,
+// else 1 after one line on standard error, "<program>: не удалось вывести: <reason>".
+int printOutput(const QString& program, const QString& text);
 
 } // namespace kestrova::standard_streams

@@ -23,7 +23,8 @@ using Writer = std::function<bool(QIODevice& file)>;
 // old content (EMLINK), a file or folder without its owner's write permission, as the
 // platform's read-only attribute would (EACCES).
 //
-// Returns 0 when the new file is in place, else the errno of the step that failed.
+// Returns 0 when the new file is in place, else the errno of the step that failed (errorText
+// says it to the user).
 int replace(const QByteArray& path, const QByteArray& content);
 int replace(const QByteArray& path, const Writer& write);
 // The same for a path in the program's lossless file names.
@@ -33,9 +34,6 @@ int replace(const QString& path, const Writer& write);
 // Reads the file that `replace` would replace, so that its content can be changed: 0 with the
 // content (empty when there is no file yet), else the errno of the refusal as above.
 int readReplaceable(const QByteArray& path, QByteArray& content);
-
-// A short text for an error of `replace`, for the user's eyes.
-QString errorText(int error);
 
 // Removes the temporaries of replacements under way; safe in a signal handler. The program
 // ends right after it.

@@ -94,7 +94,7 @@ TEST(VersionOutput, FailsWhenItCannotArrive) {
     } rows[] = {
         {"\"$P\" --version >/dev/null", 0, ""},
         {"\"$P\" --version >&-", 1, "kestrova: не удалось вывести: стандартный вывод закрыт\n"},
-        {"\"$P\" --help >/dev/full", 1, "kestrova: не удалось вывести: No space left on device\n"},
+        {"\"$P\" --help >/dev/full", 1, "kestrova: не удалось вывести: на диске нет места\n"},
     };
     for (const auto& row : rows) {
         QProcess bash;

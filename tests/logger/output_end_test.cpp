@@ -48,8 +48,8 @@ TEST_F(LogOutputEnd, OutputThatCannotArriveFailsWithOneLine) {
         const char* says;
     } rows[] = {
         {"\"$P\" --version >&-", "kestrova-log: не удалось вывести: стандартный вывод закрыт\n"},
-        {"\"$P\" --help >/dev/full", "kestrova-log: не удалось вывести: No space left on device\n"},
-        {"\"$P\" --list >/dev/full", "kestrova-log: не удалось вывести: No space left on device\n"},
+        {"\"$P\" --help >/dev/full", "kestrova-log: не удалось вывести: на диске нет места\n"},
+        {"\"$P\" --list >/dev/full", "kestrova-log: не удалось вывести: на диске нет места\n"},
         {"\"$P\" -n 1 -o - >&-", "kestrova-log: стандартный вывод закрыт: файлу некуда идти (-o -)\n"},
     };
     for (const auto& row : rows) {

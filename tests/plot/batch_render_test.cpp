@@ -420,7 +420,7 @@ TEST_F(BatchRendering, VersionAndHelpFailWhenTheirOutputCannotArrive) {
     } rows[] = {
         {"\"$P\" --version", 0, "kestrova-plot 1.", ""},
         {"\"$P\" --version >&-", 1, "", "kestrova-plot: не удалось вывести: стандартный вывод закрыт\n"},
-        {"\"$P\" --help >/dev/full", 1, "", "kestrova-plot: не удалось вывести: No space left on device\n"},
+        {"\"$P\" --help >/dev/full", 1, "", "kestrova-plot: не удалось вывести: на диске нет места\n"},
     };
     for (const auto& row : rows) {
         QProcess bash;
