@@ -1,11 +1,11 @@
 #include "command_line.h"
 
 #include "log_error.h"
+#include "log_format/decimal_number.h"
 #include "log_format/log_column_title.h"
 #include "version.h"
 
 #include <QRegularExpression>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -35,16 +35,7 @@ namespace {
 
 // A decimal number with "." or "," as its point.
 std::optional<double> number(const QString& text) {
-    std::string digits = text.trimmed().toStdString();
-    for (char& c : digits)
-        if (c == ',')
-            c = '.';
-    double value = 0;
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || error != std::errc() || stop != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return log_format::decimalNumber(text.trimmed().toStdString());
 }
 
 // Seconds, or a number with "s", "min" or "h".

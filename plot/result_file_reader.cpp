@@ -33,6 +33,20 @@ FileProblem problemFromErrno(int error) {
     }
 }
 
+FileProblem problemFromLogHeader(LogHeaderProblem problem) {
+    switch (problem) {
+    case LogHeaderProblem::None:
+        break;
+    case LogHeaderProblem::UnknownVersion:
+        return FileProblem::UnknownLogVersion;
+    case LogHeaderProblem::Unreadable:
+        return FileProblem::BadLogHeader;
+    case LogHeaderProblem::TooManyScans:
+        return FileProblem::TooManyScans;
+    }
+    return FileProblem::None;
+}
+
 } // namespace
 
 ResultFileReader::ResultFileReader(QByteArray path, ReadingSeries& series, LogRecording* log)
@@ -145,19 +159,8 @@ bool ResultFileReader::readWav(qint64 maxBytes) {
         caughtUp_ = true;
         return true;
     }
-    switch (wav_->problem()) {
-    case LogHeaderProblem::None:
-        break;
-    case LogHeaderProblem::UnknownVersion:
-        problem_ = FileProblem::UnknownLogVersion;
-        break;
-    case LogHeaderProblem::Unreadable:
-        problem_ = FileProblem::BadLogHeader;
-        break;
-    case LogHeaderProblem::TooManyScans:
-        problem_ = FileProblem::TooManyScans;
-        break;
-    }
+    if (wav_->problem() != LogHeaderProblem::None)
+        problem_ = problemFromLogHeader(wav_->problem());
     caughtUp_ = wav_->caughtUp();
     return changed;
 }
@@ -274,20 +277,11 @@ void ResultFileReader::skipHole(qint64 size) {
 void ResultFileReader::takeLogLine(qint64 number, std::string_view text) {
     if (logParser_->take(number, text))
         return;
-    switch (logParser_->problem()) {
-    case LogHeaderProblem::None:
+    // Neither a header line, a scan nor a gap: passed over, unless the header itself is wrong.
+    if (logParser_->problem() == LogHeaderProblem::None)
         skipped_.add(number);
-        break;
-    case LogHeaderProblem::UnknownVersion:
-        problem_ = FileProblem::UnknownLogVersion;
-        break;
-    case LogHeaderProblem::Unreadable:
-        problem_ = FileProblem::BadLogHeader;
-        break;
-    case LogHeaderProblem::TooManyScans:
-        problem_ = FileProblem::TooManyScans;
-        break;
-    }
+    else
+        problem_ = problemFromLogHeader(logParser_->problem());
 }
 
 template <typename Feed> void ResultFileReader::parse(Feed&& feed, bool everything) {

@@ -12,6 +12,7 @@
 #include "driver/stream_api.h"
 #include "platform/posix_library_loader.h"
 #include "platform/program_directory.h"
+#include "stand_in_runs.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,11 +22,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using kestrova::bench::Ended;
+using kestrova::bench::waitFor;
 
 namespace {
 
@@ -35,17 +38,6 @@ int Board = 0;
 // The gain code of ±10 V on the stand-in as configured here and on the PCI-1713.
 constexpr std::int16_t PlusMinusTen = 4;
 constexpr auto BlockInterval = std::chrono::milliseconds(20);
-
-// The stand-in's clock stepped, not real: both runs see the same values.
-constexpr const char* Configuration = "time-step 0.001\n"
-                                      "device 0 \"PCI-1713 I/O=E800H\"\n"
-                                      "  channels 32 16\n"
-                                      "  gain 4 \"\\xB110 V\" -10 10\n"
-                                      "  signal 0 sine 9 13\n"
-                                      "  signal 1 sine 5 7 1\n"
-                                      "  signal 2 ramp -10 10 0.5\n"
-                                      "  signal 3 sine 0.01 1\n"
-                                      "  signal * sine 3 50 -2\n";
 
 char* fixed(char* at, double value) {
     return std::to_chars(at, at + 330, value, std::chars_format::fixed).ptr;
@@ -123,22 +115,6 @@ long residentKilobytes(pid_t pid) {
     return -1;
 }
 
-double seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
-struct Ended {
-    int status = -1;
-    double processorSeconds = 0;
-};
-
-Ended waitFor(pid_t pid) {
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
-}
-
 QByteArray fileContents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -188,14 +164,8 @@ int main(int argc, char** argv) {
         Board = std::atoi(argv[4]);
     const auto scans = static_cast<std::int64_t>(duration * Rate);
     QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("bench.cfg"));
-    {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Configuration) < 0)
-            return 1;
-    }
-    ::setenv("ADSAPI_SIM_CONFIG", QFile::encodeName(config).constData(), 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
+    if (!kestrova::bench::useSteppedStandIn(folder))
+        return 1;
     const QByteArray logPath = QFile::encodeName(folder.filePath(QStringLiteral("log.csv")));
     const QByteArray barePath = QFile::encodeName(folder.filePath(QStringLiteral("bare.csv")));
     const QByteArray durationText = QByteArray::number(duration) + "s";

@@ -1,8 +1,9 @@
 #include "log_description.h"
 
+#include "decimal_number.h"
+
 #include <QStringList>
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -24,20 +25,6 @@ std::optional<std::string_view> valueAfter(std::string_view text, std::string_vi
     return text.substr(key.size() + 1);
 }
 
-// A number with "." or "," as its point, as either form writes it.
-std::optional<double> numberOf(std::string_view text) {
-    std::string digits(text);
-    for (char& c : digits)
-        if (c == ',')
-            c = '.';
-    double value = 0;
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || error != std::errc() || stop != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // "Масштаб;COLUMN;GAIN;OFFSET".
 bool readScaleLine(std::string_view text, LogDescription& log) {
     const auto value = valueAfter(text, ScaleKey);
@@ -48,8 +35,8 @@ bool readScaleLine(std::string_view text, LogDescription& log) {
         return false;
     bool ok = false;
     const int column = fields[0].toInt(&ok);
-    const auto gain = numberOf(fields[1].toStdString());
-    const auto offset = numberOf(fields[2].toStdString());
+    const auto gain = decimalNumber(fields[1].toStdString());
+    const auto offset = decimalNumber(fields[2].toStdString());
     if (!ok || column < 1 || std::size_t(column) > log.columns.size() || !gain || !offset)
         return false;
     log.columns[std::size_t(column - 1)].gain = *gain;
@@ -119,7 +106,7 @@ HeaderProblem readHeaderLine(int number, std::string_view text, LogDescription& 
     case 4: {
         const auto value = valueAfter(text, RateKey);
         const std::size_t end = value ? value->find(FieldSeparator) : std::string_view::npos;
-        const auto rate = value ? numberOf(value->substr(0, end)) : std::nullopt;
+        const auto rate = value ? decimalNumber(value->substr(0, end)) : std::nullopt;
         if (!rate || !(*rate > 0))
             return HeaderProblem::Unreadable;
         log.rate = *rate;

@@ -62,6 +62,13 @@ Finished LogProgram::collect(QProcess& program, int seconds) {
     return finished;
 }
 
+void LogProgram::expectFailedInOneLine(const Finished& finished, const QString& start) {
+    EXPECT_EQ(finished.status, 1);
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+    EXPECT_TRUE(err.startsWith(start)) << finished.err.constData();
+}
+
 Finished LogProgram::run(const QStringList& arguments, int seconds) {
     QProcess program;
     start(program, arguments);

@@ -27,6 +27,8 @@ protected:
     // Starts a run that goes on; the test ends it.
     void start(QProcess& program, const QStringList& arguments);
     static Finished collect(QProcess& program, int seconds);
+    // The run ended with exit 1 and one line on stderr that starts as `start` says.
+    static void expectFailedInOneLine(const Finished& finished, const QString& start);
 
     QString workFile(const QString& name) const { return work.filePath(name); }
     QByteArray contents(const QString& name) const;

@@ -406,12 +406,8 @@ TEST_F(LogProgramTest, BrokenDriverLibraryIsToldFromAMissingOne) {
     program.start(copy, {"-n", "1"});
     ASSERT_TRUE(program.waitForStarted());
     const Finished finished = collect(program, 30);
-    EXPECT_EQ(finished.status, 1);
-    const QString err = QString::fromUtf8(finished.err);
-    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
-    EXPECT_TRUE(
-        err.startsWith(QStringLiteral("kestrova-log: библиотека драйвера libadsapi32.so не загружается: ")))
-        << finished.err.constData();
+    expectFailedInOneLine(
+        finished, QStringLiteral("kestrova-log: библиотека драйвера libadsapi32.so не загружается: "));
 }
 
 // A driver library that lacks an operation is refused in one line naming it; one of single
@@ -544,11 +540,7 @@ TEST_F(LogProgramTest, FullDiskStopsWithOneLineKeepingWholeLines) {
         GTEST_SKIP() << disk.reason().constData();
     const QString path = disk.path() + QStringLiteral("/full.csv");
     const Finished finished = run({"-c", "0-3", "-f", "100000", "-o", path});
-    EXPECT_EQ(finished.status, 1);
-    const QString err = QString::fromUtf8(finished.err);
-    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
-    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: диск заполнен: запись в «")))
-        << finished.err.constData();
+    expectFailedInOneLine(finished, QStringLiteral("kestrova-log: диск заполнен: запись в «"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();

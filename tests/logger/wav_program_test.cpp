@@ -117,11 +117,7 @@ TEST_F(WavLogProgram, FullDiskStopsWithOneLineKeepingAValidFile) {
         GTEST_SKIP() << disk.reason().constData();
     const QString path = disk.path() + QStringLiteral("/full.wav");
     const Finished finished = run({"-c", "0-3", "-f", "100000", "-o", path});
-    EXPECT_EQ(finished.status, 1);
-    const QString err = QString::fromUtf8(finished.err);
-    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
-    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrova-log: диск заполнен: запись в «")))
-        << finished.err.constData();
+    expectFailedInOneLine(finished, QStringLiteral("kestrova-log: диск заполнен: запись в «"));
     const Frames frames = framesOf(path);
     ASSERT_GT(frames.info.frames, 256 * 1024 / 16);
     for (sf_count_t f = 0; f < frames.info.frames; ++f)
