@@ -50,7 +50,6 @@ public:
     std::int64_t size() const { return size_; }
     // The name for messages, readable whatever bytes it has.
     const QString& name() const { return name_; }
-    bool isStandardOutput() const { return standardOutput_; }
 
     // For a writer of another form that writes the descriptor itself, says how far, and fails
     // in the same words.

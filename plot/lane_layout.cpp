@@ -4,8 +4,8 @@
 
 namespace kestrova::plot {
 
-std::vector<LaneSpec> laneLayout(const std::vector<PlotTrace>& traces, TraceArrangement arrangement) {
-    std::vector<LaneSpec> lanes;
+std::vector<LaneContent> laneLayout(const std::vector<PlotTrace>& traces, TraceArrangement arrangement) {
+    std::vector<LaneContent> lanes;
     if (arrangement == TraceArrangement::LanePerTrace) {
         for (int t = 0; t < int(traces.size()); ++t)
             if (traces[std::size_t(t)].visible)

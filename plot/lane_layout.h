@@ -8,7 +8,7 @@
 namespace kestrova::plot {
 
 // Which visible traces share a lane, and the units of its value axes.
-struct LaneSpec {
+struct LaneContent {
     std::vector<int> traces;
     QString leftUnit;
     std::vector<int> rightTraces; // drawn against the right axis
@@ -17,6 +17,6 @@ struct LaneSpec {
 };
 
 // The lanes of the visible traces, top to bottom; none when no trace is visible.
-std::vector<LaneSpec> laneLayout(const std::vector<PlotTrace>& traces, TraceArrangement arrangement);
+std::vector<LaneContent> laneLayout(const std::vector<PlotTrace>& traces, TraceArrangement arrangement);
 
 } // namespace kestrova::plot

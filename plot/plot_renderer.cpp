@@ -195,13 +195,13 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
         top = layout.legendArea.bottom() + line * 0.7;
     }
     const double bottom = std::max(area.bottom() - line * 2.6, top + 1);
-    std::vector<LaneSpec> specs = laneLayout(picture.traces, picture.arrangement);
-    if (specs.empty())
-        specs.push_back({});
+    std::vector<LaneContent> contents = laneLayout(picture.traces, picture.arrangement);
+    if (contents.empty())
+        contents.push_back({});
     // Each lane high enough for two tick labels apart; those that do not fit wait their turn.
     const double lowestLane = line * 3;
     const double height = bottom - top;
-    const auto count = int(specs.size());
+    const auto count = int(contents.size());
     double gap = count > 1 ? std::min(line * 0.8, height * 0.2 / (count - 1)) : 0;
     int shown = count;
     if ((height - gap * (count - 1)) / count < lowestLane) {
@@ -212,18 +212,19 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
     }
     layout.laneCount = count;
     layout.firstLane = std::clamp(picture.firstLane, 0, count - shown);
-    specs = std::vector<LaneSpec>(specs.begin() + layout.firstLane, specs.begin() + layout.firstLane + shown);
+    contents = std::vector<LaneContent>(contents.begin() + layout.firstLane,
+                                        contents.begin() + layout.firstLane + shown);
     const double laneHeight = std::max((height - gap * double(shown - 1)) / double(shown), 1.0);
     double leftWidth = 0;
     double rightWidth = -1;
-    for (const LaneSpec& spec : specs) {
+    for (const LaneContent& content : contents) {
         Lane lane;
-        lane.spec = spec;
-        lane.left = valueAxis(picture, spec.traces, spec.leftUnit, laneHeight);
+        lane.content = content;
+        lane.left = valueAxis(picture, content.traces, content.leftUnit, laneHeight);
         for (const QString& label : lane.left.labels)
             leftWidth = std::max(leftWidth, metrics.horizontalAdvance(label));
-        if (spec.hasRightAxis()) {
-            lane.right = valueAxis(picture, spec.rightTraces, spec.rightUnit, laneHeight);
+        if (content.hasRightAxis()) {
+            lane.right = valueAxis(picture, content.rightTraces, content.rightUnit, laneHeight);
             rightWidth = std::max(rightWidth, 0.0);
             for (const QString& label : lane.right.labels)
                 rightWidth = std::max(rightWidth, metrics.horizontalAdvance(label));
@@ -298,11 +299,11 @@ const PlotRenderer::Lane* PlotRenderer::Layout::laneOf(int trace, const ValueAxi
         const auto has = [trace](const std::vector<int>& traces) {
             return std::find(traces.begin(), traces.end(), trace) != traces.end();
         };
-        if (has(lane.spec.traces)) {
+        if (has(lane.content.traces)) {
             *axis = &lane.left;
             return &lane;
         }
-        if (has(lane.spec.rightTraces)) {
+        if (has(lane.content.rightTraces)) {
             *axis = &lane.right;
             return &lane;
         }
@@ -399,7 +400,7 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
         painter.rotate(-90);
         drawLabel(painter, axisTitle(lane.left.unit), QPointF(0, 0), Qt::AlignHCenter | Qt::AlignTop);
         painter.restore();
-        if (lane.spec.hasRightAxis()) {
+        if (lane.content.hasRightAxis()) {
             for (qsizetype i = 0; i < lane.right.labels.size(); ++i)
                 drawLabel(painter, lane.right.labels[i],
                           QPointF(plot.right() + line * 0.4, labelY(lane.right, std::size_t(i))),
@@ -410,8 +411,8 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
             drawLabel(painter, axisTitle(lane.right.unit), QPointF(0, 0), Qt::AlignHCenter | Qt::AlignTop);
             painter.restore();
         }
-        if (picture.arrangement == TraceArrangement::LanePerTrace && !lane.spec.traces.empty()) {
-            const PlotTrace& trace = picture.traces[std::size_t(lane.spec.traces.front())];
+        if (picture.arrangement == TraceArrangement::LanePerTrace && !lane.content.traces.empty()) {
+            const PlotTrace& trace = picture.traces[std::size_t(lane.content.traces.front())];
             painter.setPen(trace.color);
             drawLabel(painter, trace.name, plot.topLeft() + QPointF(line * 0.3, line * 0.1),
                       Qt::AlignLeft | Qt::AlignTop);

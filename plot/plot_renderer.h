@@ -34,9 +34,9 @@ public:
     };
     struct Lane {
         QRectF area;
-        LaneSpec spec;
+        LaneContent content;
         ValueAxis left;
-        ValueAxis right; // only with spec.hasRightAxis()
+        ValueAxis right; // only with content.hasRightAxis()
 
         double yOf(const ValueAxis& axis, double value) const;
     };

@@ -163,11 +163,11 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
     const PlotRenderer::Layout drawn = layout(shown);
     ASSERT_EQ(drawn.lanes.size(), c.laneTraces.size());
     for (std::size_t k = 0; k < drawn.lanes.size(); ++k) {
-        std::vector<int> traces = drawn.lanes[k].spec.traces;
-        traces.insert(traces.end(), drawn.lanes[k].spec.rightTraces.begin(),
-                      drawn.lanes[k].spec.rightTraces.end());
+        std::vector<int> traces = drawn.lanes[k].content.traces;
+        traces.insert(traces.end(), drawn.lanes[k].content.rightTraces.begin(),
+                      drawn.lanes[k].content.rightTraces.end());
         EXPECT_EQ(traces, c.laneTraces[k]) << "lane " << k;
-        EXPECT_EQ(drawn.lanes[k].spec.hasRightAxis(), c.rightAxis[k]) << "lane " << k;
+        EXPECT_EQ(drawn.lanes[k].content.hasRightAxis(), c.rightAxis[k]) << "lane " << k;
         if (k > 0) {
             EXPECT_GT(drawn.lanes[k].area.top(), drawn.lanes[k - 1].area.bottom()) << "lanes overlap";
         }
@@ -280,7 +280,7 @@ TEST_P(ManyTraces, StayReadableAndWithinReach) {
             if (k > 0) {
                 EXPECT_GT(lane.area.top(), drawn.lanes[k - 1].area.bottom()) << "lanes overlap";
             }
-            laned.insert(lane.spec.traces.begin(), lane.spec.traces.end());
+            laned.insert(lane.content.traces.begin(), lane.content.traces.end());
         }
         if (drawn.firstLane + int(drawn.lanes.size()) >= drawn.laneCount)
             break;
@@ -330,7 +330,7 @@ TEST_F(TraceRendering, HiddenTracesLeaveTheLayoutAndThePicture) {
     shown.traces[1].visible = false;
     const PlotRenderer::Layout drawn = layout(shown);
     ASSERT_EQ(drawn.lanes.size(), 1u);
-    EXPECT_FALSE(drawn.lanes[0].spec.hasRightAxis());
+    EXPECT_FALSE(drawn.lanes[0].content.hasRightAxis());
     EXPECT_EQ(drawn.legend.size(), 2u) << "a hidden trace keeps its legend entry, to be shown again";
     const QImage image = render(shown);
     for (int y = int(drawn.plotArea.top()); y < int(drawn.plotArea.bottom()); ++y)

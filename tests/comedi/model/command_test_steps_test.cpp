@@ -115,7 +115,8 @@ TEST(CommandWithoutList, APeriodToRoundStopsBeforeTheList) {
     EXPECT_EQ(log.since().find("pci1713_model: BUG:"), std::string::npos);
 }
 
-// What kestrova-log did at its defaults: comedilib's helper tests its command without a list.
+// comedi_get_cmd_generic_timed tests the command it builds before there is a list: a program
+// that builds its command with it reaches the step.
 TEST(CommandWithoutList, ComedilibsGenericTimedHelperReachesIt) {
     OpenDevice device(Shipped);
     ASSERT_NE(device.get(), nullptr);
