@@ -89,11 +89,7 @@ int openInWindow(QApplication& app, const QByteArray& path, qint64 scans) {
     window.show();
     app.processEvents();
     const long shownKb = residentKilobytes();
-    watch.clock.start();
-    follower.followFile(path);
-    while (watch.paints.empty() || watch.paints.back().second < scans)
-        app.processEvents(QEventLoop::WaitForMoreEvents);
-    const double opened = watch.paints.back().first;
+    const double opened = watch.openUntilShown(follower, path, scans);
     const double added = double(residentKilobytes() - shownKb) * 1024;
     std::printf("%.1f %.3f\n", opened, added / (double(scans) * Channels));
     return 0;

@@ -133,11 +133,7 @@ int main(int argc, char** argv) {
     window.show();
     app.processEvents();
     const long shownKb = residentKilobytes();
-    watch.clock.start();
-    follower.followFile(path);
-    while (watch.paints.empty() || watch.paints.back().second < scans)
-        app.processEvents(QEventLoop::WaitForMoreEvents);
-    const double opened = watch.paints.back().first;
+    const double opened = watch.openUntilShown(follower, path, scans);
     const long loadedKb = residentKilobytes();
     std::printf(
         "open to the first paint of every scan: %.0f ms = %.2fx the awk pass (%zu paints on the way)\n",

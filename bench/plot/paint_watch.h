@@ -20,6 +20,16 @@ public:
     QElapsedTimer clock;
     std::vector<std::pair<double, qsizetype>> paints; // when, scans shown
 
+    // Starts the clock, has the follower open the log at `path` and runs the events until a
+    // paint shows `scans` scans: the milliseconds to that paint.
+    double openUntilShown(ResultFollower& follower, const QByteArray& path, qsizetype scans) {
+        clock.start();
+        follower.followFile(path);
+        while (paints.empty() || paints.back().second < scans)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return paints.back().first;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != plot_ || event->type() != QEvent::Paint)
