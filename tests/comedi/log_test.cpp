@@ -79,13 +79,7 @@ TEST_F(LogOnComedi, ADetachDuringTheRunLeavesTheRunWholeAndAfterItTheErrorIsOneC
         QThread::msleep(50);
     ASSERT_GE(QFileInfo(output()).size(), 20000) << "the run wrote nothing";
 
-    QProcess detach;
-    detach.start(QStringLiteral("comedi_config"), {QStringLiteral("-r"), TestBoard::file(0)});
-    ASSERT_TRUE(detach.waitForFinished());
-    const bool detached = detach.exitCode() == 0;
-    if (detached)
-        TestBoard::attach(0);
-    EXPECT_FALSE(detached) << "comedi detached a device that runs a command";
+    EXPECT_FALSE(TestBoard::tryDetach(0).detached) << "comedi detached a device that runs a command";
     QThread::msleep(200);
     ::kill(static_cast<pid_t>(log.processId()), SIGTERM);
     const Finished finished = collect(log);

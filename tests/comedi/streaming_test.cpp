@@ -1,7 +1,6 @@
 #include "comedi_driver.h"
 #include "driver/stream_api.h"
 
-#include <QProcess>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -203,15 +202,9 @@ TEST_F(ComediStreaming, ADetachDuringTheRunIsRefusedByComediAndTheRunGoesOnWhole
     const Recording first = record(handle, 1, std::chrono::milliseconds(5000), 500);
     ASSERT_EQ(first.error, 0);
     // comedi_config's complaint is captured, not printed: it is the expected outcome.
-    QProcess detach;
-    detach.start(QStringLiteral("comedi_config"), {QStringLiteral("-r"), TestBoard::file(0)});
-    ASSERT_TRUE(detach.waitForFinished());
-    const bool detached = detach.exitCode() == 0;
-    if (detached)
-        TestBoard::attach(0);
-    EXPECT_FALSE(detached) << "comedi detached a device that runs a command";
-    EXPECT_THAT(detach.readAllStandardError().toStdString() + detach.readAllStandardOutput().toStdString(),
-                ::testing::HasSubstr("Device or resource busy"));
+    const TestBoard::DetachAttempt detach = TestBoard::tryDetach(0);
+    EXPECT_FALSE(detach.detached) << "comedi detached a device that runs a command";
+    EXPECT_THAT(detach.said, ::testing::HasSubstr("Device or resource busy"));
     const Recording rest = record(handle, 1);
     ASSERT_EQ(rest.error, 0) << messageOf(rest.error);
     EXPECT_EQ(first.scans + rest.scans, 3000);

@@ -50,4 +50,16 @@ void TestBoard::detach(int number) {
     configure({QStringLiteral("-r"), file(number)});
 }
 
+TestBoard::DetachAttempt TestBoard::tryDetach(int number) {
+    QProcess detach;
+    detach.start(QStringLiteral("comedi_config"), {QStringLiteral("-r"), file(number)});
+    if (!detach.waitForFinished())
+        qFatal("comedi_config -r %s did not end", qPrintable(file(number)));
+    DetachAttempt attempt{detach.exitCode() == 0, detach.readAllStandardError().toStdString() +
+                                                      detach.readAllStandardOutput().toStdString()};
+    if (attempt.detached)
+        attach(number);
+    return attempt;
+}
+
 } // namespace kestrova::testing

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <comedilib.h>
+#include <string>
 
 namespace kestrova::testing {
 
@@ -24,6 +25,13 @@ public:
     // comedi_config: attaches comedi_test to, or detaches the driver from, /dev/comediN.
     static void attach(int number);
     static void detach(int number);
+    // comedi_config's attempt to detach /dev/comediN while it may be in use: whether it went
+    // through (undone at once, comedi_test attached again) and what comedi_config said.
+    struct DetachAttempt {
+        bool detached = false;
+        std::string said;
+    };
+    static DetachAttempt tryDetach(int number);
     static QString file(int number) { return QStringLiteral("/dev/comedi%1").arg(number); }
 };
 
