@@ -1,4 +1,5 @@
 #include "support/printing.h"
+#include "support/shell_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,15 +98,11 @@ TEST(VersionOutput, FailsWhenItCannotArrive) {
         {"\"$P\" --help >/dev/full", 1, "kestrova: не удалось вывести: на диске нет места\n"},
     };
     for (const auto& row : rows) {
-        QProcess bash;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("P"), QStringLiteral(KESTROVA_PROGRAM));
-        bash.setProcessEnvironment(environment);
-        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(row.command)});
-        ASSERT_TRUE(bash.waitForFinished(20000));
-        EXPECT_EQ(bash.exitCode(), row.status) << row.command;
+        const testing::ShellLineRun run =
+            testing::runShellLine(row.command, QStringLiteral(KESTROVA_PROGRAM));
+        EXPECT_EQ(run.status, row.status) << row.command;
         // Qt's own notice of a missing runtime folder may come first.
-        const QString err = QString::fromUtf8(bash.readAllStandardError());
+        const QString err = QString::fromUtf8(run.err);
         EXPECT_EQ(err.count(QStringLiteral("kestrova")), row.err[0] == '\0' ? 0 : 1) << err.toStdString();
         EXPECT_TRUE(err.endsWith(QString::fromUtf8(row.err))) << err.toStdString();
     }

@@ -1,5 +1,6 @@
 #include "log_file_writer.h"
 #include "result_file_fixture.h"
+#include "support/shell_line.h"
 #include "support/small_file_system.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
@@ -423,15 +424,11 @@ TEST_F(BatchRendering, VersionAndHelpFailWhenTheirOutputCannotArrive) {
         {"\"$P\" --help >/dev/full", 1, "", "kestrova-plot: не удалось вывести: на диске нет места\n"},
     };
     for (const auto& row : rows) {
-        QProcess bash;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("P"), QStringLiteral(KESTROVA_PLOT_PROGRAM));
-        bash.setProcessEnvironment(environment);
-        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(row.command)});
-        ASSERT_TRUE(bash.waitForFinished(20000));
-        EXPECT_EQ(bash.exitCode(), row.status) << row.command;
-        EXPECT_TRUE(bash.readAllStandardOutput().startsWith(row.out)) << row.command;
-        EXPECT_EQ(QString::fromUtf8(bash.readAllStandardError()), QString::fromUtf8(row.err)) << row.command;
+        const kestrova::testing::ShellLineRun run =
+            kestrova::testing::runShellLine(row.command, QStringLiteral(KESTROVA_PLOT_PROGRAM));
+        EXPECT_EQ(run.status, row.status) << row.command;
+        EXPECT_TRUE(run.out.startsWith(row.out)) << row.command;
+        EXPECT_EQ(QString::fromUtf8(run.err), QString::fromUtf8(row.err)) << row.command;
     }
 }
 
