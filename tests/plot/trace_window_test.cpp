@@ -264,8 +264,8 @@ TEST_F(TraceWindow, CursorPanelOfManyTracesLeavesThePlotItsRoom) {
     EXPECT_GE(plot()->height(), before - 8 * line) << "the cursor panel took the plot's room";
 }
 
-// The cursor panel shows every line up to six whole, whatever the label guessed its height to be
-// before its text came, and scrolls only beyond six.
+// The cursor panel shows every line up to six whole, and no part of a seventh, whatever the label guessed its
+// height to be before its text came, and scrolls only beyond six.
 TEST_F(TraceWindow, CursorPanelShowsUpToSixWholeLines) {
     for (const auto& [name, channels] : {std::pair{"five.csv", 5}, std::pair{"many.csv", 24}}) {
         SCOPED_TRACE(name);
@@ -288,6 +288,9 @@ TEST_F(TraceWindow, CursorPanelShowsUpToSixWholeLines) {
         const int line = panel->widget()->fontMetrics().lineSpacing();
         EXPECT_GE(panel->viewport()->height(), std::min(channels + 1, 6) * line);
         EXPECT_EQ(panel->verticalScrollBar()->maximum() > 0, channels + 1 > 6);
+        if (channels + 1 > 6) {
+            EXPECT_LE(panel->viewport()->height(), 6 * line + 1) << "the top of a seventh line shows";
+        }
     }
 }
 
