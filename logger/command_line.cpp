@@ -511,7 +511,7 @@ QString helpText() {
         "  --start-when К:rising:V, --start-when К:falling:V\n"
         "      начать, когда канал К пересечёт V вольт (или V в единицах --scale) вверх или\n"
         "      вниз\n"
-        "        kestrova-log -c 0,1 --start-when 1:rising:2.5\n"
+        "        kestrova-log -c 0,1 --start-when 1:rising:0\n"
         "  --pre-trigger N\n"
         "      записать и N сканов перед пересечением\n"
         "  --stop-when К:rising:V, --stop-when К:falling:V\n"

@@ -14,6 +14,8 @@ namespace {
 
 // Lost scans go out in pieces of this many values, whatever the gap.
 constexpr std::size_t GapPiece = std::size_t{1} << 20;
+// What a full disk may leave unwritten of the space there was.
+constexpr sf_count_t WritePieceBytes = 16 * 1024;
 
 WavLogWriter& writerOf(void* user) {
     return *static_cast<WavLogWriter*>(user);
@@ -102,9 +104,20 @@ void WavLogWriter::gap(std::int64_t lost, std::int64_t /*firstLost*/) {
 void WavLogWriter::write() {
     if (!sound_)
         return;
-    const auto frames = static_cast<sf_count_t>(pending_.size() / columns_.size());
+    const sf_count_t width = static_cast<sf_count_t>(columns_.size());
+    const auto frames = static_cast<sf_count_t>(pending_.size()) / width;
+    // libsndfile hands a block to one write, which keeps all of it or nothing: in pieces, a full
+    // disk or a size limit keeps every piece that fits.
+    const sf_count_t piece = std::max<sf_count_t>(1, WritePieceBytes / (width * sf_count_t{sizeof(float)}));
     error_ = 0;
-    const sf_count_t written = frames > 0 ? sf_writef_float(sound_, pending_.data(), frames) : 0;
+    sf_count_t written = 0;
+    while (written < frames && error_ == 0) {
+        const sf_count_t count = std::min(piece, frames - written);
+        const sf_count_t done = sf_writef_float(sound_, pending_.data() + written * width, count);
+        written += done;
+        if (done != count)
+            break;
+    }
     pending_.clear();
     // The sizes count what the file holds, also when the data could not all go.
     sf_command(sound_, SFC_UPDATE_HEADER_NOW, nullptr, 0);

@@ -35,6 +35,32 @@ double shareOf(double value, double low, double high) {
     return TimeRange{low, high}.shareOf(value);
 }
 
+// The finer step that gave a low lane two ticks may give it more than their labels have room
+// for: every n-th of them, the set that keeps most, those at multiples of the wider step first.
+void thinToLabelsApart(AxisTicks& ticks, double stepPixels, double line) {
+    if (ticks.values.size() < 3 || !(stepPixels > 0) || stepPixels >= line)
+        return;
+    const auto every = static_cast<std::size_t>(std::ceil(line / stepPixels));
+    const double wider = ticks.step * double(every);
+    std::vector<double> best;
+    bool bestRound = false;
+    for (std::size_t first = 0; first < every && first < ticks.values.size(); ++first) {
+        std::vector<double> kept;
+        for (std::size_t i = first; i < ticks.values.size(); i += every)
+            kept.push_back(ticks.values[i]);
+        const double multiple = kept.front() / wider;
+        const bool round = std::abs(multiple - std::round(multiple)) < 1e-6;
+        if (kept.size() > best.size() || (kept.size() == best.size() && round && !bestRound)) {
+            best = std::move(kept);
+            bestRound = round;
+        }
+    }
+    if (best.size() < 2)
+        return;
+    ticks.values = std::move(best);
+    ticks.step = wider;
+}
+
 // Labels for the ticks: plain, with the decimals that tell them apart, or in the exponent form
 // with as many digits as that takes where the plain form would be too long.
 QStringList tickLabels(const AxisTicks& ticks, const QLocale& locale) {
@@ -123,6 +149,7 @@ PlotRenderer::ValueAxis PlotRenderer::valueAxis(const PlotPicture& picture, cons
     axis.ticks = roundTicks(axis.low, axis.high, wanted);
     for (int count = wanted * 2; axis.ticks.values.size() < 2 && count <= wanted * 16; count *= 2)
         axis.ticks = roundTicks(axis.low, axis.high, count);
+    thinToLabelsApart(axis.ticks, height * (axis.ticks.step / 2) / (axis.high / 2 - axis.low / 2), line);
     axis.labels = tickLabels(axis.ticks, locale_);
     return axis;
 }

@@ -149,11 +149,14 @@ void PlotWindow::showMeasurements() {
     const PlotWidget::Measurements measured = plot_->measurements();
     readout_->setText(measured.readout);
     measurements_->setText(measured.cursors);
-    // Beside the plot, the cursor panel takes at most six lines, the readout three; the rest scrolls.
+    // Beside the plot, the cursor panel takes at most six whole lines, the readout three; the rest
+    // scrolls.
+    // The height is set, not capped: a scroll area keeps the size its text had when first laid
+    // out (cursor A's line alone) as its hint.
     const int line = readout_->fontMetrics().lineSpacing();
     for (const auto& [label, lines] : {std::pair{readout_, 3}, std::pair{measurements_, 6}}) {
         QWidget* scroll = label->parentWidget()->parentWidget();
-        scroll->setMaximumHeight(std::min(label->heightForWidth(scroll->width()), lines * line) + 6);
+        scroll->setFixedHeight(std::min(label->heightForWidth(scroll->width()) + 6, lines * line));
     }
     measurements_->parentWidget()->parentWidget()->setVisible(!measured.cursors.isEmpty());
 }

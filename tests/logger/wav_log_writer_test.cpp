@@ -152,5 +152,26 @@ TEST_F(WavLogWriterTest, FullDiskKeepsAValidFileOfWholeFrames) {
     EXPECT_EQ(QFileInfo(full).size(), QFileInfo(path("empty.wav")).size() + file.info.frames * 12);
 }
 
+// Scans held back longer than usual (a busy computer at a high rate) can come as one write
+// larger than the space left: the file keeps the scans that fit, not only those before it.
+TEST_F(WavLogWriterTest, OneWriteLargerThanTheSpaceLeftKeepsWhatFits) {
+    kestrova::testing::SmallFileSystem disk(256LL * 1024);
+    if (!disk.reason().isEmpty())
+        GTEST_SKIP() << disk.reason().constData();
+    const QString full = disk.path() + QStringLiteral("/full.wav");
+    WavLogWriter writer = create(full);
+    writer.begin(description(100000));
+    writeScans(writer, 0, 30000);
+    EXPECT_THROW(writer.write(), LogError);
+    try {
+        writer.finish();
+    } catch (const LogError&) {
+    }
+    const ReadBack file = readBack(full);
+    ASSERT_GT(file.info.frames, 15000);
+    for (std::int64_t frame = 0; frame < file.info.frames; ++frame)
+        expectScan(file, frame, frame);
+}
+
 } // namespace
 } // namespace kestrova::logger

@@ -291,6 +291,29 @@ TEST_P(ManyTraces, StayReadableAndWithinReach) {
 INSTANTIATE_TEST_SUITE_P(Traces, ManyTraces, ::testing::ValuesIn(manyTracesCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// However low a lane and whatever its values' span, its tick labels stand at least a line apart
+// (a span that a step of 5 leaves one tick in and a step of 2 four, in a lane of two labels).
+TEST_F(TraceRendering, LaneTickLabelsStayALineApart) {
+    const TestLog log(QStringList(32, QStringLiteral("В")), 1000, 500,
+                      [](int t, qsizetype i) { return (0.5 + t * 0.3) * std::sin(double(i) * 0.01 + t); });
+    PlotPicture shown = picture(log, TraceArrangement::LanePerTrace, {0, 0.5});
+    const double line = QFontMetricsF(QApplication::font()).height();
+    for (const QSize size : {QSize(1000, 600), QSize(400, 300)}) {
+        for (shown.firstLane = 0; shown.firstLane < 32; ++shown.firstLane) {
+            const PlotRenderer::Layout drawn = renderer_.layout(shown, QRectF(QPointF(), QSizeF(size)));
+            for (const PlotRenderer::Lane& lane : drawn.lanes) {
+                const std::vector<double>& ticks = lane.left.ticks.values;
+                SCOPED_TRACE(::testing::Message() << size.height() << " high, lane of " << lane.left.low
+                                                  << " to " << lane.left.high);
+                EXPECT_GE(ticks.size(), 2);
+                for (std::size_t k = 1; k < ticks.size(); ++k)
+                    EXPECT_GE(std::abs(lane.yOf(lane.left, ticks[k]) - lane.yOf(lane.left, ticks[k - 1])),
+                              line);
+            }
+        }
+    }
+}
+
 // CIE L*a*b* of an sRGB colour, to tell how far apart two colours look.
 std::array<double, 3> labOf(const QColor& color) {
     const auto linear = [](double u) {

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
@@ -260,6 +262,36 @@ TEST_F(TraceWindow, CursorPanelOfManyTracesLeavesThePlotItsRoom) {
     QApplication::processEvents();
     const int line = plot()->fontMetrics().lineSpacing();
     EXPECT_GE(plot()->height(), before - 8 * line) << "the cursor panel took the plot's room";
+}
+
+// The cursor panel shows every line up to six whole, and no part of a seventh, whatever the label guessed its
+// height to be before its text came, and scrolls only beyond six.
+TEST_F(TraceWindow, CursorPanelShowsUpToSixWholeLines) {
+    for (const auto& [name, channels] : {std::pair{"five.csv", 5}, std::pair{"many.csv", 24}}) {
+        SCOPED_TRACE(name);
+        writeFile(name, manyChannelLog(channels, 200));
+        show(name);
+        window_->resize(1100, 860);
+        QApplication::processEvents();
+        // A user's two clicks: the panel first holds cursor A's line alone.
+        const QRectF area = layout().plotArea;
+        for (const double at : {0.3, 0.7}) {
+            QTest::mouseClick(plot(), Qt::LeftButton, Qt::NoModifier,
+                              QPointF(area.left() + at * area.width(), area.center().y()).toPoint());
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return label("measurements").count(u'\n') == channels; }));
+        QApplication::processEvents();
+        const auto* panel = qobject_cast<QScrollArea*>(
+            window_->findChild<QLabel*>("measurements")->parentWidget()->parentWidget());
+        ASSERT_NE(panel, nullptr);
+        const int line = panel->widget()->fontMetrics().lineSpacing();
+        EXPECT_GE(panel->viewport()->height(), std::min(channels + 1, 6) * line);
+        EXPECT_EQ(panel->verticalScrollBar()->maximum() > 0, channels + 1 > 6);
+        if (channels + 1 > 6) {
+            EXPECT_LE(panel->viewport()->height(), 6 * line + 1) << "the top of a seventh line shows";
+        }
+    }
 }
 
 // Legend entries beyond those on show come into view with the wheel over the legend, and a
