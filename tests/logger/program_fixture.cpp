@@ -62,6 +62,22 @@ Finished LogProgram::collect(QProcess& program, int seconds) {
     return finished;
 }
 
+Finished LogProgram::runCopyIn(const QTemporaryDir& folder) {
+    const QString copy = folder.filePath(QStringLiteral("kestrova-log"));
+    if (!QFile::copy(QStringLiteral(KESTROVA_LOG_PROGRAM), copy)) {
+        ADD_FAILURE() << "cannot copy kestrova-log into " << folder.path().toStdString();
+        return {};
+    }
+    QProcess program;
+    prepare(program);
+    program.start(copy, {"-n", "1"});
+    if (!program.waitForStarted()) {
+        ADD_FAILURE() << "the copy of kestrova-log did not start";
+        return {};
+    }
+    return collect(program, 30);
+}
+
 void LogProgram::expectFailedInOneLine(const Finished& finished, const QString& start) {
     EXPECT_EQ(finished.status, 1);
     const QString err = QString::fromUtf8(finished.err);

@@ -24,6 +24,9 @@ protected:
     Finished run(const QStringList& arguments, int seconds = 30);
     // The stand-in's configuration, the work folder as the current one.
     void prepare(QProcess& program) const;
+    // Runs a copy of kestrova-log put in `folder`, beside whatever driver library is there, for
+    // one scan; status -1 when it could not be copied or started.
+    Finished runCopyIn(const QTemporaryDir& folder);
     // Starts a run that goes on; the test ends it.
     void start(QProcess& program, const QStringList& arguments);
     static Finished collect(QProcess& program, int seconds);

@@ -377,13 +377,7 @@ TEST_F(LogProgramTest, BoardThatDoesNotOpenIsListedWithItsProblem) {
 TEST_F(LogProgramTest, MissingDriverLibraryIsOneLineAndStatus1) {
     // The program alone in a folder, the stand-in out of reach.
     QTemporaryDir alone;
-    const QString copy = alone.filePath(QStringLiteral("kestrova-log"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_LOG_PROGRAM), copy));
-    QProcess program;
-    program.setWorkingDirectory(work.path());
-    program.start(copy, {"-n", "1"});
-    ASSERT_TRUE(program.waitForStarted());
-    const Finished finished = collect(program, 30);
+    const Finished finished = runCopyIn(alone);
     EXPECT_EQ(finished.status, 1);
     EXPECT_TRUE(
         QString::fromUtf8(finished.err)
@@ -395,17 +389,11 @@ TEST_F(LogProgramTest, MissingDriverLibraryIsOneLineAndStatus1) {
 // A library that is there but cannot be loaded is not called missing.
 TEST_F(LogProgramTest, BrokenDriverLibraryIsToldFromAMissingOne) {
     QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("kestrova-log"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_LOG_PROGRAM), copy));
     QFile broken(folder.filePath(QStringLiteral("libadsapi32.so")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a library\n");
     broken.close();
-    QProcess program;
-    prepare(program);
-    program.start(copy, {"-n", "1"});
-    ASSERT_TRUE(program.waitForStarted());
-    const Finished finished = collect(program, 30);
+    const Finished finished = runCopyIn(folder);
     expectFailedInOneLine(
         finished, QStringLiteral("kestrova-log: библиотека драйвера libadsapi32.so не загружается: "));
 }
@@ -427,15 +415,9 @@ TEST_F(LogProgramTest, DriverLibraryWithoutAnOperationIsRefusedByName) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.library);
         QTemporaryDir folder;
-        const QString copy = folder.filePath(QStringLiteral("kestrova-log"));
         const QString library = folder.filePath(QStringLiteral("libadsapi32.so"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_LOG_PROGRAM), copy));
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(row.library), library));
-        QProcess program;
-        prepare(program);
-        program.start(copy, {"-n", "1"});
-        ASSERT_TRUE(program.waitForStarted());
-        const Finished finished = collect(program, 30);
+        const Finished finished = runCopyIn(folder);
         EXPECT_EQ(finished.status, 1);
         const QString err = QString::fromUtf8(finished.err);
         EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
