@@ -15,7 +15,7 @@ namespace {
 // Lost scans go out in pieces of this many values, whatever the gap.
 constexpr std::size_t GapPiece = std::size_t{1} << 20;
 // What a full disk may leave unwritten of the space there was.
-constexpr sf_count_t WritePieceBytes = 16 * 1024;
+constexpr sf_count_t WritePieceBytes = sf_count_t{16} * 1024;
 
 WavLogWriter& writerOf(void* user) {
     return *static_cast<WavLogWriter*>(user);
