@@ -4,23 +4,15 @@
 // processor time per sample of each, their ratios, and the bytes per value of each file.
 //   kestrova_log_bench_formats [seconds, default 30]
 
-#include "adsapi_stream.h"
-#include "driver/adsapi.h"
-#include "driver/stream_api.h"
-#include "platform/posix_library_loader.h"
-#include "platform/program_directory.h"
 #include "stand_in_runs.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
 
 using kestrova::bench::Ended;
 using kestrova::bench::waitFor;
@@ -29,51 +21,22 @@ namespace {
 
 constexpr int Channels = 8;
 constexpr double Rate = 125000;
-constexpr auto BlockInterval = std::chrono::milliseconds(20);
+// The gain code of ±10 V on the stand-in as configured here.
+constexpr std::int16_t PlusMinusTen = 4;
 
 // The reference: the stream read into a buffer and each read's floats written as they are.
 int bareLoop(const char* path, std::int64_t scans) {
-    kestrova::PosixLibraryLoader loader(kestrova::programDirectory());
-    kestrova::AdsApi api(loader);
-    kestrova::StreamApi stream(api);
-    kestrova::adsapi::Handle handle = 0;
-    if (api.deviceOpen(0, &handle) != 0)
-        return 1;
-    std::vector<kestrova::adsapi::StreamChannel> channels;
-    for (int c = 0; c < Channels; ++c)
-        channels.push_back({static_cast<std::int16_t>(c), 4});
-    const kestrova::adsapi::StreamRequest request{channels.data(), Channels, 0, Rate, scans};
-    double rateSet = 0;
-    if (stream.start(handle, request, rateSet) != 0)
-        return 1;
     const int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0)
         return 1;
-    // Blocks of 50 ms as the logger reads them; a short block waits for the next one, as the
-    // logger's reads do, rather than asking again at once.
-    const auto readScans = static_cast<std::int32_t>(Rate * 0.05);
-    std::vector<float> values(static_cast<std::size_t>(readScans) * Channels);
-    auto lastRead = std::chrono::steady_clock::now();
-    bool blockShort = false;
-    for (;;) {
-        if (blockShort)
-            std::this_thread::sleep_until(lastRead + BlockInterval);
-        lastRead = std::chrono::steady_clock::now();
-        kestrova::adsapi::StreamReadResult result{};
-        if (stream.read(handle, values.data(), readScans, 20, result) != 0 || result.scansLost != 0)
-            return 1;
-        blockShort = result.scansRead < readScans && result.finished == 0;
-        const auto bytes = static_cast<std::size_t>(result.scansRead) * Channels * sizeof(float);
-        if (bytes > 0 && ::write(file, values.data(), bytes) != static_cast<ssize_t>(bytes))
-            return 1;
-        if (result.finished)
-            break;
-    }
-    stream.stop(handle);
+    const bool read = kestrova::bench::readStream(
+        0, Channels, PlusMinusTen, Rate, scans, [file](const float* values, std::int32_t scansRead, double) {
+            const auto bytes = static_cast<std::size_t>(scansRead) * Channels * sizeof(float);
+            return bytes == 0 || ::write(file, values, bytes) == static_cast<ssize_t>(bytes);
+        });
     ::fsync(file);
     ::close(file);
-    api.deviceClose(&handle);
-    return 0;
+    return read ? 0 : 1;
 }
 
 pid_t startLogger(const QByteArray& path, const QByteArray& duration) {

@@ -7,10 +7,6 @@
 // On the stand-in (the driver library beside this program) by default; beside the comedi
 // library on the model of the PCI-1713 in the test VM (scripts/vm-test.sh --bench).
 
-#include "adsapi_stream.h"
-#include "driver/adsapi.h"
-#include "driver/stream_api.h"
-#include "platform/posix_library_loader.h"
 #include "platform/program_directory.h"
 #include "stand_in_runs.h"
 
@@ -37,7 +33,6 @@ double Rate = 125000;
 int Board = 0;
 // The gain code of ±10 V on the stand-in as configured here and on the PCI-1713.
 constexpr std::int16_t PlusMinusTen = 4;
-constexpr auto BlockInterval = std::chrono::milliseconds(20);
 
 char* fixed(char* at, double value) {
     return std::to_chars(at, at + 330, value, std::chars_format::fixed).ptr;
@@ -52,57 +47,32 @@ char* fixed(char* at, float value) {
 // The reference: the stream read into a buffer, every scan's line formatted with to_chars and
 // each read's lines written with one write(2). No header but the same five lines' bytes.
 int bareLoop(const char* path, std::int64_t scans, const QByteArray& header) {
-    kestrova::PosixLibraryLoader loader(kestrova::programDirectory());
-    kestrova::AdsApi api(loader);
-    kestrova::StreamApi stream(api);
-    kestrova::adsapi::Handle handle = 0;
-    if (api.deviceOpen(Board, &handle) != 0)
-        return 1;
-    std::vector<kestrova::adsapi::StreamChannel> channels;
-    for (int c = 0; c < Channels; ++c)
-        channels.push_back({static_cast<std::int16_t>(c), PlusMinusTen});
-    const kestrova::adsapi::StreamRequest request{channels.data(), Channels, 0, Rate, scans};
-    double rateSet = 0;
-    if (stream.start(handle, request, rateSet) != 0)
-        return 1;
     const int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0 || ::write(file, header.constData(), header.size()) != header.size())
         return 1;
-    const auto readScans = static_cast<std::int32_t>(std::max(1.0, Rate * 0.05));
-    std::vector<float> values(static_cast<std::size_t>(readScans) * Channels);
-    std::vector<char> text(static_cast<std::size_t>(readScans) * (330 + Channels * 57 + 2));
+    const auto readScans = static_cast<std::size_t>(std::max(1.0, Rate * 0.05));
+    std::vector<char> text(readScans * (330 + static_cast<std::size_t>(Channels) * 57 + 2));
     std::int64_t scan = 0;
-    auto lastRead = std::chrono::steady_clock::now();
-    bool blockShort = false;
-    for (;;) {
-        if (blockShort)
-            std::this_thread::sleep_until(lastRead + BlockInterval);
-        lastRead = std::chrono::steady_clock::now();
-        kestrova::adsapi::StreamReadResult result{};
-        if (stream.read(handle, values.data(), readScans, 20, result) != 0 || result.scansLost != 0)
-            return 1;
-        blockShort = result.scansRead < readScans && result.finished == 0;
-        char* at = text.data();
-        for (std::int32_t i = 0; i < result.scansRead; ++i, ++scan) {
-            at = fixed(at, static_cast<double>(scan) / rateSet);
-            for (int c = 0; c < Channels; ++c) {
-                *at++ = ';';
-                at = fixed(at, values[static_cast<std::size_t>(i) * Channels + static_cast<std::size_t>(c)]);
+    const bool read = kestrova::bench::readStream(
+        Board, Channels, PlusMinusTen, Rate, scans,
+        [&](const float* values, std::int32_t scansRead, double rateSet) {
+            char* at = text.data();
+            for (std::int32_t i = 0; i < scansRead; ++i, ++scan) {
+                at = fixed(at, static_cast<double>(scan) / rateSet);
+                for (int c = 0; c < Channels; ++c) {
+                    *at++ = ';';
+                    at = fixed(at, values[static_cast<std::size_t>(i) * static_cast<std::size_t>(Channels) +
+                                          static_cast<std::size_t>(c)]);
+                }
+                *at++ = '\r';
+                *at++ = '\n';
             }
-            *at++ = '\r';
-            *at++ = '\n';
-        }
-        const auto bytes = static_cast<std::size_t>(at - text.data());
-        if (bytes > 0 && ::write(file, text.data(), bytes) != static_cast<ssize_t>(bytes))
-            return 1;
-        if (result.finished)
-            break;
-    }
-    stream.stop(handle);
+            const auto bytes = static_cast<std::size_t>(at - text.data());
+            return bytes == 0 || ::write(file, text.data(), bytes) == static_cast<ssize_t>(bytes);
+        });
     ::fsync(file);
     ::close(file);
-    api.deviceClose(&handle);
-    return 0;
+    return read ? 0 : 1;
 }
 
 long residentKilobytes(pid_t pid) {

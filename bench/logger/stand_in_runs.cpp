@@ -1,9 +1,18 @@
 #include "stand_in_runs.h"
 
+#include "driver/adsapi.h"
+#include "driver/stream_api.h"
+#include "platform/posix_library_loader.h"
+#include "platform/program_directory.h"
+
 #include <QFile>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
+#include <vector>
 
 namespace kestrova::bench {
 namespace {
@@ -17,6 +26,8 @@ constexpr const char* Configuration = "time-step 0.001\n"
                                       "  signal 2 ramp -10 10 0.5\n"
                                       "  signal 3 sine 0.01 1\n"
                                       "  signal * sine 3 50 -2\n";
+
+constexpr auto BlockInterval = std::chrono::milliseconds(20);
 
 double seconds(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
@@ -39,6 +50,40 @@ Ended waitFor(pid_t pid) {
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+bool readStream(int board, int channels, std::int16_t gainCode, double rate, std::int64_t scans,
+                const StreamBlock& block) {
+    PosixLibraryLoader loader(programDirectory());
+    AdsApi api(loader);
+    StreamApi stream(api);
+    adsapi::Handle handle = 0;
+    if (api.deviceOpen(board, &handle) != 0)
+        return false;
+    std::vector<adsapi::StreamChannel> list;
+    for (int c = 0; c < channels; ++c)
+        list.push_back({static_cast<std::int16_t>(c), gainCode});
+    const adsapi::StreamRequest request{list.data(), channels, 0, rate, scans};
+    double rateSet = 0;
+    bool ok = stream.start(handle, request, rateSet) == 0;
+    const auto readScans = static_cast<std::int32_t>(std::max(1.0, rate * 0.05));
+    std::vector<float> values(static_cast<std::size_t>(readScans) * static_cast<std::size_t>(channels));
+    auto lastRead = std::chrono::steady_clock::now();
+    bool blockShort = false;
+    while (ok) {
+        if (blockShort)
+            std::this_thread::sleep_until(lastRead + BlockInterval);
+        lastRead = std::chrono::steady_clock::now();
+        adsapi::StreamReadResult result{};
+        ok = stream.read(handle, values.data(), readScans, 20, result) == 0 && result.scansLost == 0 &&
+             block(values.data(), result.scansRead, rateSet);
+        blockShort = result.scansRead < readScans && result.finished == 0;
+        if (result.finished)
+            break;
+    }
+    stream.stop(handle);
+    api.deviceClose(&handle);
+    return ok;
 }
 
 } // namespace kestrova::bench

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <cstdint>
+#include <functional>
 #include <sys/types.h>
 
 namespace kestrova::bench {
@@ -18,5 +20,16 @@ struct Ended {
 // Waits for the child process `pid`: its exit status (-1 when a signal ended it) and its processor
 // time, user and system.
 Ended waitFor(pid_t pid);
+
+// What a reference loop does with one read: its scans (`scans` × the channels floats) and the
+// rate the device set; false gives up.
+using StreamBlock = std::function<bool(const float* values, std::int32_t scans, double rateSet)>;
+
+// The reference loops' reading, through the driver binding only: channels 0 to `channels` - 1
+// of `board` on `gainCode`, `scans` of them at `rate`, read in blocks of 50 ms of scans as the
+// logger reads them (a short block waits for the next 20 ms rather than asking again at once),
+// each handed to `block`. False when the driver fails, a scan is lost or `block` gives up.
+bool readStream(int board, int channels, std::int16_t gainCode, double rate, std::int64_t scans,
+                const StreamBlock& block);
 
 } // namespace kestrova::bench
