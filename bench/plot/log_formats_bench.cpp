@@ -81,15 +81,10 @@ double bareMilliseconds(const QString& path) {
 }
 
 // In the child: open one file in the window, print "MILLISECONDS BYTES_PER_VALUE".
-int openInWindow(QApplication& app, const QByteArray& path, qint64 scans) {
-    ResultFollower follower;
-    QtFileDialogs dialogs;
-    PlotWindow window(follower, dialogs, QLocale());
-    PaintWatch watch(window.plot(), follower);
-    window.show();
-    app.processEvents();
+int openInWindow(const QByteArray& path, qint64 scans) {
+    WatchedWindow shown;
     const long shownKb = residentKilobytes();
-    const double opened = watch.openUntilShown(follower, path, scans);
+    const double opened = shown.watch.openUntilShown(shown.follower, path, scans);
     const double added = double(residentKilobytes() - shownKb) * 1024;
     std::printf("%.1f %.3f\n", opened, added / (double(scans) * Channels));
     return 0;
@@ -115,7 +110,7 @@ Opened openInChild(const char* self, const QString& path, qint64 scans) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--open")
-        return openInWindow(app, argv[2], QByteArray(argv[3]).toLongLong());
+        return openInWindow(argv[2], QByteArray(argv[3]).toLongLong());
     const qint64 scans = argc > 1 ? QByteArray(argv[1]).toLongLong() : 10000000;
     QTemporaryDir dir;
     const QString csvPath = dir.filePath(QStringLiteral("log.csv"));

@@ -126,12 +126,10 @@ int main(int argc, char** argv) {
                 percentiles(awk).median);
 
     const long idleKb = residentKilobytes();
-    ResultFollower follower;
-    QtFileDialogs dialogs;
-    PlotWindow window(follower, dialogs, QLocale());
-    PaintWatch watch(window.plot(), follower);
-    window.show();
-    app.processEvents();
+    WatchedWindow shown;
+    ResultFollower& follower = shown.follower;
+    PlotWindow& window = shown.window;
+    PaintWatch& watch = shown.watch;
     const long shownKb = residentKilobytes();
     const double opened = watch.openUntilShown(follower, path, scans);
     const long loadedKb = residentKilobytes();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "file_dialogs.h"
+#include "plot_window.h"
 #include "result_follower.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLocale>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -44,6 +47,18 @@ protected:
 private:
     QWidget* plot_;
     const ResultFollower& follower_;
+};
+
+// The plot window as a user starts it, shown and with its paints watched.
+struct WatchedWindow {
+    WatchedWindow() {
+        window.show();
+        QApplication::processEvents();
+    }
+    ResultFollower follower;
+    QtFileDialogs dialogs;
+    PlotWindow window{follower, dialogs, QLocale()};
+    PaintWatch watch{window.plot(), follower};
 };
 
 } // namespace kestrova::plot::bench
