@@ -5,6 +5,23 @@
 #include <limits>
 
 namespace kestrova::plot {
+namespace {
+
+// The last run of [first, end) whose start `startsAtOrBefore` the key, by bisection: the runs
+// of a group start in order. `first` when no later one does.
+template <typename StartsAtOrBefore>
+qsizetype lastRunWhere(qsizetype first, qsizetype end, StartsAtOrBefore startsAtOrBefore) {
+    while (end - first > 1) {
+        const qsizetype middle = first + (end - first) / 2;
+        if (startsAtOrBefore(middle))
+            first = middle;
+        else
+            end = middle;
+    }
+    return first;
+}
+
+} // namespace
 
 void LogRecording::clear() {
     header_ = {};
@@ -87,19 +104,14 @@ std::pair<std::size_t, qsizetype> LogRecording::runOf(qsizetype i) const {
                          [](qsizetype index, const Group& g) { return index < g.firstIndex; }) -
         groups_.begin() - 1;
     const Group& g = groups_[std::size_t(group)];
-    const qsizetype end =
-        std::size_t(group) + 1 < groups_.size() ? groups_[std::size_t(group) + 1].firstRun : runs_.size();
-    // The last run of the group whose start is at or before i.
-    qsizetype low = g.firstRun;
-    qsizetype high = end;
-    while (high - low > 1) {
-        const qsizetype middle = low + (high - low) / 2;
-        if (g.firstIndex + qsizetype(runs_[middle].index) <= i)
-            low = middle;
-        else
-            high = middle;
-    }
-    return {std::size_t(group), low};
+    const qsizetype run = lastRunWhere(g.firstRun, groupEnd(std::size_t(group)), [&](qsizetype r) {
+        return g.firstIndex + qsizetype(runs_[r].index) <= i;
+    });
+    return {std::size_t(group), run};
+}
+
+qsizetype LogRecording::groupEnd(std::size_t group) const {
+    return group + 1 < groups_.size() ? groups_[group + 1].firstRun : runs_.size();
 }
 
 qsizetype LogRecording::nextRunIndex(std::size_t group, qsizetype run) const {
@@ -128,18 +140,11 @@ qsizetype LogRecording::firstFromScan(qint64 scan) const {
         return 0;
     const auto group = std::size_t(after - groups_.begin()) - 1;
     const Group& g = groups_[group];
-    const qsizetype end = group + 1 < groups_.size() ? groups_[group + 1].firstRun : runs_.size();
-    qsizetype low = g.firstRun;
-    qsizetype high = end;
-    while (high - low > 1) {
-        const qsizetype middle = low + (high - low) / 2;
-        if (g.firstScan + qint64(runs_[middle].scan) <= scan)
-            low = middle;
-        else
-            high = middle;
-    }
-    const RunStart start = startOf(group, low);
-    return std::min(nextRunIndex(group, low), start.index + qsizetype(scan - start.scan));
+    const qsizetype run = lastRunWhere(g.firstRun, groupEnd(group), [&](qsizetype r) {
+        return g.firstScan + qint64(runs_[r].scan) <= scan;
+    });
+    const RunStart start = startOf(group, run);
+    return std::min(nextRunIndex(group, run), start.index + qsizetype(scan - start.scan));
 }
 
 qsizetype LogRecording::lowerBound(double seconds) const {

@@ -71,6 +71,8 @@ private:
     // The group and the run that hold scan i.
     std::pair<std::size_t, qsizetype> runOf(qsizetype i) const;
     RunStart startOf(std::size_t group, qsizetype run) const;
+    // The run after the group's last.
+    qsizetype groupEnd(std::size_t group) const;
     // Where run r + 1 starts, or the end.
     qsizetype nextRunIndex(std::size_t group, qsizetype run) const;
     void startRun();
