@@ -307,4 +307,13 @@ KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetInfo(Handle handle, Strea
     return answer(call, [&](DriverSession& s) { return s.streamGetInfo(handle, info); });
 }
 
+KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetConversions(Handle handle, double* intervalSeconds,
+                                                                   std::int32_t* places, std::int32_t count) {
+    Call call("KST_StreamGetConversions");
+    call.arg("handle", handle).arg("count", count);
+    return answer(call, [&](DriverSession& s) {
+        return s.streamGetConversions(handle, intervalSeconds, places, count);
+    });
+}
+
 KESTROVA_ADSAPI_OPERATIONS(KESTROVA_ADSAPI_CHECK_EXPORT)

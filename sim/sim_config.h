@@ -51,10 +51,11 @@ struct SimulatedDevice {
 // The operations whose result can be made to fail; DRV_GetErrorMessage and DRV_GetAddress
 // return no code that the program tests.
 inline constexpr const char* InjectableOperations[] = {
-    "DRV_DeviceGetList",     "DRV_DeviceGetNumOfList", "DRV_DeviceGetSubList", "DRV_DeviceOpen",
-    "DRV_DeviceGetFeatures", "DRV_AIGetConfig",        "DRV_AIConfig",         "DRV_AIVoltageIn",
-    "DRV_DeviceClose",       "KST_StreamGetVersion",   "KST_StreamStart",      "KST_StreamRead",
-    "KST_StreamStop",        "KST_StreamGetInfo"};
+    "DRV_DeviceGetList",    "DRV_DeviceGetNumOfList", "DRV_DeviceGetSubList",
+    "DRV_DeviceOpen",       "DRV_DeviceGetFeatures",  "DRV_AIGetConfig",
+    "DRV_AIConfig",         "DRV_AIVoltageIn",        "DRV_DeviceClose",
+    "KST_StreamGetVersion", "KST_StreamStart",        "KST_StreamRead",
+    "KST_StreamStop",       "KST_StreamGetInfo",      "KST_StreamGetConversions"};
 
 struct InjectedFailure {
     std::string operation; // e.g. "DRV_DeviceOpen"

@@ -7,9 +7,11 @@
 //
 // A library is usable for streaming when it exports the four operations KST_StreamGetVersion,
 // KST_StreamStart, KST_StreamRead and KST_StreamStop, and KST_StreamGetVersion reports
-// StreamInterfaceVersion. A fifth, KST_StreamGetInfo, is optional: a library without it paces
-// by the device's clock and converts the channels asked. Results are the library's own error
-// codes, turned into text by DRV_GetErrorMessage like those of the other operations.
+// StreamInterfaceVersion. A fifth and a sixth, KST_StreamGetInfo and KST_StreamGetConversions,
+// are optional: a library without the fifth paces by the device's clock and converts the
+// channels asked; one without the sixth does not say when within a scan each channel is
+// converted. Results are the library's own error codes, turned into text by DRV_GetErrorMessage
+// like those of the other operations.
 
 #include "adsapi_symbols.h"
 
@@ -59,6 +61,10 @@ struct StreamInfo {
     double longestHoldSeconds;
 };
 
+// The interval a library reports for conversions that follow each other at times no timer sets
+// (the computer reading one channel after another).
+constexpr double UntimedConversions = -1.0;
+
 static_assert(sizeof(StreamChannel) == 4);
 static_assert(sizeof(StreamReadResult) == 16);
 static_assert(sizeof(StreamInfo) == 16);
@@ -69,6 +75,7 @@ constexpr const char* StreamStartName = "KST_StreamStart";
 constexpr const char* StreamReadName = "KST_StreamRead";
 constexpr const char* StreamStopName = "KST_StreamStop";
 constexpr const char* StreamGetInfoName = "KST_StreamGetInfo";
+constexpr const char* StreamGetConversionsName = "KST_StreamGetConversions";
 
 // Writes StreamInterfaceVersion as this library knows it.
 using StreamGetVersionFn = Result ADSAPI_CALL(std::int32_t* version);
@@ -85,5 +92,12 @@ using StreamReadFn = Result ADSAPI_CALL(Handle handle, float* values, std::int32
 using StreamStopFn = Result ADSAPI_CALL(Handle handle);
 // How the acquisition started on the handle runs; an error without one.
 using StreamGetInfoFn = Result ADSAPI_CALL(Handle handle, StreamInfo* info);
+// When within a scan the acquisition started on the handle converts each channel: the device
+// converts a scan's channels one after another, *intervalSeconds apart, the first at the scan's
+// own time (0: all at that one instant; UntimedConversions: at no fixed times), and places[i]
+// receives the conversion (0 the first) that gives channel i of the request. `count` is the
+// request's channel count; an error without an acquisition or for another count.
+using StreamGetConversionsFn = Result ADSAPI_CALL(Handle handle, double* intervalSeconds,
+                                                  std::int32_t* places, std::int32_t count);
 
 } // namespace kestrova::adsapi
