@@ -48,6 +48,7 @@ public:
         outcome_.pacing = info.pacing == adsapi::ComputerClockPacing ? adsapi::ComputerClockPacing
                                                                      : adsapi::DeviceClockPacing;
         hold_ = std::chrono::duration<double>(std::clamp(info.longestHoldSeconds, 0.0, MaxHoldSeconds));
+        conversions_ = source_.conversions();
         if (outcome_.rateSet != settings_.rate)
             control_.rateDiffers(settings_.rate, outcome_.rateSet);
         control_.paced(outcome_.rateSet, info, plan_.channels.size());
@@ -143,7 +144,7 @@ private:
         firstWritten_ = first;
         const QDateTime firstScan =
             startTime_.addMSecs(std::llround(1000.0 * static_cast<double>(first) / outcome_.rateSet));
-        log_.begin(logDescription(plan_, firstScan, outcome_.rateSet, outcome_.pacing));
+        log_.begin(logDescription(plan_, firstScan, outcome_.rateSet, outcome_.pacing, conversions_));
     }
 
     bool writing() const { return firstWritten_.has_value(); }
@@ -240,6 +241,7 @@ private:
     Clock::time_point started_; // the acquisition's start; till then the run's
     Clock::time_point lastWrite_{};
     std::chrono::duration<double> hold_{0};
+    std::optional<ScanConversions> conversions_;
     QDateTime startTime_;
     bool running_ = false;
     bool done_ = false;

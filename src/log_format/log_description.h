@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,13 +19,22 @@ struct LogColumn {
     double offset = 0;
 };
 
+// When within a scan its values were converted: the device converts a scan's channels one
+// after another, intervalSeconds apart from the scan's own time on (0: all at that instant),
+// and the value of column c is conversion places[c] (0 the first) of its scan.
+struct ConversionTimes {
+    double intervalSeconds = 0;
+    std::vector<int> places; // one per value column
+};
+
 // What a log says before its first scan, in either form.
 struct LogDescription {
     int version = Version;
     QDateTime start; // the first scan's time; invalid when the line cannot be read
     QString board;
-    double rate = 0; // scans per second, as the device runs
-    QString pacing;  // what paces the scans; empty where the file does not say
+    double rate = 0;                            // scans per second, as the device runs
+    QString pacing;                             // what paces the scans; empty where the file does not say
+    std::optional<ConversionTimes> conversions; // none where the file does not say
     std::vector<LogColumn> columns;
 };
 

@@ -39,11 +39,14 @@ TEST_F(LogProgramTest, CountedRunWritesTheHeaderAndExactScansIntoLogCsv) {
     const QDateTime start = QDateTime::fromString(file[1].section(u';', 1), Qt::ISODateWithMs);
     EXPECT_TRUE(start.isValid() && start.timeSpec() == Qt::UTC) << file[1].toStdString();
     EXPECT_LE(qAbs(start.secsTo(QDateTime::currentDateTimeUtc())), 60);
-    EXPECT_EQ(file.mid(2),
-              (QStringList{"Плата;PCI-1713 I/O=E800H", "Частота (скан/с);64;часы платы",
-                           "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)",
-                           "0;0;2.5;-1.25", "0.015625;0.015625;2.5;-1.25", "0.03125;0.03125;2.5;-1.25",
-                           "0.046875;0.046875;2.5;-1.25"}));
+    EXPECT_EQ(
+        file.mid(2),
+        (QStringList{
+            "Плата;PCI-1713 I/O=E800H",
+            // The stand-in converts the channels of a scan at one instant.
+            "Частота (скан/с);64;часы платы;Интервал преобразований (с);0;Номер преобразования;0;1;2",
+            "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)", "0;0;2.5;-1.25",
+            "0.015625;0.015625;2.5;-1.25", "0.03125;0.03125;2.5;-1.25", "0.046875;0.046875;2.5;-1.25"}));
 }
 
 TEST_F(LogProgramTest, DefaultNamesNeverOverwriteAnEarlierFile) {
@@ -94,7 +97,9 @@ TEST_F(LogProgramTest, RateTheDeviceSetsIsUsedAndStated) {
         QStringLiteral("kestrova-log: плата не даёт 3 скан/с; частота 3.00000030000003 скан/с")))
         << finished.err.constData();
     const QStringList file = lines(QStringLiteral("r.csv"));
-    EXPECT_EQ(file[3], "Частота (скан/с);3.00000030000003;часы платы");
+    EXPECT_EQ(
+        file[3],
+        "Частота (скан/с);3.00000030000003;часы платы;Интервал преобразований (с);0;Номер преобразования;0");
     EXPECT_EQ(file.last(), "0.3333333;0.3333333");
     // A second of it is the 3 scans a user counts, not the 4 that fit at the device's rate.
     const Finished second = run({"-f", "3", "-t", "1", "-o", "t.csv"});
@@ -289,13 +294,23 @@ TEST_F(LogProgramTest, DriverFailureDuringTheRunKeepsTheLinesBefore) {
 }
 
 TEST_F(LogProgramTest, RefusedStartLeavesNoFile) {
-    configure(rampBoard("fail KST_StreamStart 1 2002 \"Scan rate too high\"\n"));
-    const Finished finished = run({"-f", "64"});
-    EXPECT_EQ(finished.status, 1);
-    EXPECT_EQ(
-        QString::fromUtf8(finished.err),
-        QStringLiteral("kestrova-log: сбор не запускается: Scan rate too high (ошибка драйвера 2002)\n"));
-    EXPECT_TRUE(QDir(work.path()).isEmpty());
+    const struct {
+        const char* operation;
+        const char* says;
+    } rows[] = {
+        {"KST_StreamStart", "сбор не запускается"},
+        {"KST_StreamGetInfo", "драйвер не говорит, как идёт сбор"},
+        {"KST_StreamGetConversions", "драйвер не говорит, когда преобразует каналы скана"},
+    };
+    for (const auto& row : rows) {
+        configure(rampBoard(QByteArray("fail ") + row.operation + " 1 2002 \"Scan rate too high\"\n"));
+        const Finished finished = run({"-f", "64"});
+        EXPECT_EQ(finished.status, 1);
+        EXPECT_EQ(QString::fromUtf8(finished.err),
+                  QStringLiteral("kestrova-log: %1: Scan rate too high (ошибка драйвера 2002)\n")
+                      .arg(QString::fromUtf8(row.says)));
+        EXPECT_TRUE(QDir(work.path()).isEmpty()) << row.operation;
+    }
 }
 
 TEST_F(LogProgramTest, ExitStatusAndOneLineForWhatIsWrong) {

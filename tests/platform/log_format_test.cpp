@@ -99,6 +99,59 @@ TEST(LogFormat, WavChunkReadsBackWithTheScales) {
     EXPECT_EQ(read.columns[0].gain, 1);
 }
 
+// When within its scan each value was converted rides on the rate's line, after the pacing,
+// in either form; files that do not say read as before.
+TEST(LogFormat, ConversionTimesReadBackInEitherForm) {
+    LogDescription timed = example();
+    timed.pacing = QString::fromUtf8(BoardClockPacing.data());
+    timed.conversions = ConversionTimes{0.00125, {0, 7}};
+    const QByteArray text = headerText(timed, ',');
+    EXPECT_TRUE(text.contains("\r\nЧастота (скан/с);1000,5;часы платы;Интервал преобразований (с);0,00125;"
+                              "Номер преобразования;0;7\r\n"));
+    const auto expectTimes = [&](const LogDescription& read) {
+        expectSameHeader(read, timed);
+        EXPECT_EQ(read.pacing, timed.pacing);
+        ASSERT_TRUE(read.conversions);
+        EXPECT_EQ(read.conversions->intervalSeconds, 0.00125);
+        EXPECT_EQ(read.conversions->places, (std::vector<int>{0, 7}));
+    };
+    LogDescription read;
+    const QList<QByteArray> lines = text.split('\n');
+    for (int i = 0; i < HeaderLines; ++i)
+        ASSERT_EQ(readHeaderLine(i + 1, lines[i].chopped(1).toStdString(), read), HeaderProblem::None) << i;
+    expectTimes(read);
+    LogDescription fromChunk;
+    ASSERT_EQ(readWavChunk(wavChunkText(timed).toStdString(), fromChunk), HeaderProblem::None);
+    expectTimes(fromChunk);
+
+    for (const char* older : {"Частота (скан/с);64", "Частота (скан/с);64;часы платы"}) {
+        ASSERT_EQ(readHeaderLine(4, older, read), HeaderProblem::None) << older;
+        EXPECT_EQ(read.rate, 64);
+        EXPECT_FALSE(read.conversions) << older;
+    }
+}
+
+TEST(LogFormat, BrokenConversionTimesAreRefused) {
+    for (const char* line :
+         {"Частота (скан/с);64;часы платы;Интервал преобразований (с)",
+          "Частота (скан/с);64;часы платы;Интервал преобразований (с);0.1",
+          "Частота (скан/с);64;часы платы;Интервал преобразований (с);x;Номер преобразования;0",
+          "Частота (скан/с);64;часы платы;Интервал преобразований (с);-1;Номер преобразования;0",
+          "Частота (скан/с);64;часы платы;Интервал преобразований (с);0;Номер преобразования;-1",
+          "Частота (скан/с);64;часы платы;Интервал;0;Номер преобразования;0"}) {
+        LogDescription read;
+        EXPECT_EQ(readHeaderLine(4, line, read), HeaderProblem::Unreadable) << line;
+    }
+    // A conversion for each value column, no more and no fewer.
+    LogDescription read;
+    ASSERT_EQ(
+        readHeaderLine(
+            4, "Частота (скан/с);64;часы платы;Интервал преобразований (с);0;Номер преобразования;0", read),
+        HeaderProblem::None);
+    EXPECT_EQ(readHeaderLine(5, "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В)", read),
+              HeaderProblem::Unreadable);
+}
+
 TEST(LogFormat, HeadersOfAnotherVersionOrBrokenAreRefused) {
     LogDescription read;
     EXPECT_EQ(readHeaderLine(1, "kestrova-log;2", read), HeaderProblem::UnknownVersion);
