@@ -22,7 +22,7 @@ std::size_t rangeOf(const Board& board, const LogOptions& options, int channel) 
         if (candidate.channel == channel || (!candidate.channel && !choice))
             choice = &candidate;
     if (!choice)
-        return 0;
+        return defaultRange(board);
     if (const std::optional<std::size_t> found = findRange(board, choice->text))
         return *found;
     QStringList labels;
@@ -50,6 +50,19 @@ void checkHeaderText(const QString& text, const QString& what) {
 }
 
 } // namespace
+
+std::size_t defaultRange(const Board& board) {
+    std::size_t widest = 0;
+    double widestSpan = 0;
+    for (std::size_t i = 0; i < board.ranges.size(); ++i) {
+        const std::optional<RangeSpan> span = rangeSpan(board.ranges[i].label);
+        if (span && span->volts && span->bipolar() && span->high - span->low > widestSpan) {
+            widest = i;
+            widestSpan = span->high - span->low;
+        }
+    }
+    return widest;
+}
 
 std::optional<std::size_t> findRange(const Board& board, const QString& choice) {
     static const QRegularExpression place(QStringLiteral("^\\s*\\d+\\s*$"));
@@ -81,6 +94,7 @@ AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board) {
         const BoardRange& range = board.ranges[rangeOf(board, options, channel)];
         checkHeaderText(range.label, QStringLiteral("название диапазона"));
         plan.channels.push_back({static_cast<std::int16_t>(channel), range.gainCode});
+        plan.spans.push_back(rangeSpan(range.label));
         const int valueIndex = static_cast<int>(i);
         const QString name = options.nameOf(channel);
         if (const Scaling* scaling = options.scalingOf(channel)) {

@@ -16,6 +16,7 @@
 #include "platform/regional_format.h"
 #include "platform/standard_streams.h"
 #include "platform/termination_signals.h"
+#include "range_ends.h"
 #include "run_report.h"
 #include "terminal_control.h"
 #include "wav_log_writer.h"
@@ -81,7 +82,8 @@ int record(const LogOptions& options, AdsApi& driver) {
         throw;
     }
     control.clearProgress();
-    printLine(stderr, QStringLiteral("kestrova-log: ") + summaryText(outcome, log->name(), separator));
+    printLine(stderr, QStringLiteral("kestrova-log: ") + summaryText(outcome, log->name(), separator) +
+                          rangeEndsText(outcome.atRangeEnds));
     if (!outcome.stopFailure.isEmpty())
         printLine(stderr, QStringLiteral("kestrova-log: все сканы записаны, но ") + outcome.stopFailure);
     if (outcome.readerGone) {

@@ -33,7 +33,8 @@ public:
     Run(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source, LogWriter& log,
         RunControl& control)
         : plan_(plan), settings_(settings), source_(source), log_(log), control_(control),
-          width_(plan.channels.size()), trigger_(plan, settings.preTrigger), started_(Clock::now()) {}
+          width_(plan.channels.size()), trigger_(plan, settings.preTrigger), rangeEnds_(plan),
+          started_(Clock::now()) {}
 
     RunOutcome run() {
         if (!waitBeforeStart())
@@ -190,6 +191,7 @@ private:
 
     void write(std::int64_t number, const float* values) {
         log_.scan(number - *firstWritten_, values);
+        rangeEnds_.count(values);
         ++outcome_.progress.scansWritten;
     }
 
@@ -219,6 +221,7 @@ private:
         log_.finish();
         progress(Clock::now());
         outcome_.progress.scansWritten -= log_.scansDropped();
+        outcome_.atRangeEnds = rangeEnds_.channels();
         if (log_.ended() == LogFile::End::ReaderGone)
             outcome_.readerGone = true;
         else if (log_.ended() == LogFile::End::Interrupted)
@@ -233,6 +236,7 @@ private:
     RunControl& control_;
     std::size_t width_;
     RunTrigger trigger_;
+    RangeEnds rangeEnds_;
     std::vector<float> values_;
     RunOutcome outcome_;
     std::optional<std::int64_t> limit_;

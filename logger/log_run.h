@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition_plan.h"
+#include "range_ends.h"
 
 #include <QDateTime>
 #include <cstdint>
@@ -36,8 +37,9 @@ struct RunOutcome {
     // Lost while the start condition was awaited: the file misses none of its scans for them.
     std::int64_t lostBeforeStart = 0;
     bool stoppedBySignal = false;
-    bool readerGone = false; // the output's reader closed it; the run ended there
-    QString stopFailure;     // the device did not stop when every scan was in
+    bool readerGone = false;                    // the output's reader closed it; the run ended there
+    QString stopFailure;                        // the device did not stop when every scan was in
+    std::vector<ChannelAtRangeEnd> atRangeEnds; // values written at an end of their range
 };
 
 // What the run asks of the world around it: whether to stop, and where to show how it goes.

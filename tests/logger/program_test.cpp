@@ -126,6 +126,33 @@ TEST_F(LogProgramTest, RangesByLabelOrPlacePerChannel) {
     }
 }
 
+// The card lists ±5 V first. Without -r the widest range is taken; values cut at a range's end
+// are named in the summary, channel by channel.
+TEST_F(LogProgramTest, DefaultRangeIsTheWidestAndTheSummaryNamesValuesAtItsEnds) {
+    configure("device 0 \"PCI-1713 I/O=E800H\"\n"
+              "  channels 32 16\n"
+              "  gain 0 \"\\xB15 V\" -5 5\n"
+              "  gain 4 \"\\xB110 V\" -10 10\n"
+              "  gain 16 \"0-10 V\" 0 10\n"
+              "  signal 0 constant 7\n"
+              "  signal 1 constant -12\n"
+              "  signal * constant 1\n");
+    const Finished widest = run({"-c", "0-2", "-f", "1000", "-n", "20", "-o", "widest.csv"});
+    ASSERT_EQ(widest.status, 0) << widest.err.constData();
+    EXPECT_EQ(lines(QStringLiteral("widest.csv"))[4],
+              "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)");
+    EXPECT_TRUE(widest.err.endsWith("; у края диапазона (не измерения): канал 1 - 20 значений\n"))
+        << widest.err.constData();
+
+    const Finished cut = run({"-c", "0-2", "-r", "0:±5V", "-f", "1000", "-n", "20", "-o", "cut.csv"});
+    ASSERT_EQ(cut.status, 0) << cut.err.constData();
+    EXPECT_TRUE(cut.err.endsWith("; у края диапазона (не измерения): канал 0 - 20 значений, "
+                                 "канал 1 - 20 значений\n"))
+        << cut.err.constData();
+    const Finished within = run({"-c", "2", "-f", "1000", "-n", "20", "-o", "within.csv"});
+    EXPECT_FALSE(within.err.contains("у края диапазона")) << within.err.constData();
+}
+
 TEST_F(LogProgramTest, BoardByNumberOrPartOfItsName) {
     const struct {
         QStringList board;
