@@ -3,9 +3,11 @@
 #include "command_line.h"
 #include "log_error.h"
 #include "log_format/log_column_title.h"
+#include "log_header.h"
 #include "platform/file_names.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace kestrova::logger {
 namespace {
@@ -47,6 +49,19 @@ void checkHeaderText(const QString& text, const QString& what) {
         throw LogError::failure(
             QStringLiteral("%1 «%2» содержит «;» или конец строки и не может стоять в заголовке файла")
                 .arg(what, file_names::visible(text)));
+}
+
+// Refused before any file is made: a header that the run's own facts could take past the bound.
+void checkHeaderRoom(const AcquisitionPlan& plan, double rate) {
+    // The longest the run can make them: a rate set a hair off the one asked takes every digit,
+    // the computer's pacing the longer name, and each channel the widest place and interval.
+    const ScanConversions conversions{1.0 / 3 * 1e-5,
+                                      std::vector<int>(plan.channels.size(), adsapi::MaxStreamChannels - 1)};
+    const log_format::LogDescription longest =
+        logDescription(plan, QDateTime::currentDateTimeUtc(), std::nextafter(rate, rate * 2),
+                       adsapi::ComputerClockPacing, conversions);
+    if (!log_format::headerFits(longest))
+        throw LogError::wrong(headerTooLong(log_format::wavChunkText(longest).size()));
 }
 
 } // namespace
@@ -109,6 +124,7 @@ AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board) {
             plan.columnNames.append(columnName(channel, name, range.label, QString::fromUtf8(VoltUnit)));
         }
     }
+    checkHeaderRoom(plan, options.rate);
     if (options.startWhen)
         plan.startWhen = condition(*options.startWhen, plan, options.channels);
     if (options.stopWhen)

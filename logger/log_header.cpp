@@ -8,6 +8,14 @@ QString pacingName(adsapi::StreamPacing pacing) {
     return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
+QString headerTooLong(qsizetype bytes) {
+    return QStringLiteral(
+               "заголовок журнала занял бы %1 байт, а в нём помещается %2: нужно меньше каналов или "
+               "короче имена и единицы")
+        .arg(bytes)
+        .arg(log_format::MaxHeaderBytes);
+}
+
 log_format::LogDescription logDescription(const AcquisitionPlan& plan, const QDateTime& firstScan,
                                           double scanRate, adsapi::StreamPacing pacing,
                                           const std::optional<ScanConversions>& conversions) {

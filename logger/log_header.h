@@ -15,6 +15,9 @@ log_format::LogDescription logDescription(const AcquisitionPlan& plan, const QDa
                                           double scanRate, adsapi::StreamPacing pacing,
                                           const std::optional<ScanConversions>& conversions);
 
+// Why a header of this many bytes is not written (log_format::MaxHeaderBytes), with what helps.
+QString headerTooLong(qsizetype bytes);
+
 // The pacing as the header and the messages name it: "часы платы" or "часы компьютера".
 QString pacingName(adsapi::StreamPacing pacing);
 

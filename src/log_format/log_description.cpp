@@ -103,6 +103,11 @@ QByteArray headerText(const LogDescription& log, char decimalSeparator) {
     return header + LineEnd.data();
 }
 
+bool headerFits(const LogDescription& log) {
+    // The chunk holds the CSV form's lines, as long with either point, and the scales besides.
+    return wavChunkText(log).size() <= MaxHeaderBytes;
+}
+
 QByteArray wavChunkText(const LogDescription& log) {
     QByteArray text = headerText(log, '.');
     int number = 0;

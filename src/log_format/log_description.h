@@ -44,6 +44,9 @@ QByteArray headerText(const LogDescription& log, char decimalSeparator);
 // The WAV form's own chunk: the same five lines with ".", then the columns' scales.
 QByteArray wavChunkText(const LogDescription& log);
 
+// Whether the header stays within MaxHeaderBytes in either form.
+bool headerFits(const LogDescription& log);
+
 // A rate or a time as the file writes numbers: the shortest exact text, in fixed form.
 QByteArray fileNumber(double value, char decimalSeparator);
 

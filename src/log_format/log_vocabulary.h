@@ -26,6 +26,13 @@ constexpr std::string_view ConversionIntervalKey = "Интервал преоб�
 constexpr std::string_view ConversionPlacesKey = "Номер преобразования";
 constexpr int HeaderLines = 5;
 
+// The longest channel name and unit, in characters (Unicode code points): names and units this
+// long on all 32 channels of the card, each scaled and with its volts kept, keep the header
+// within MaxHeaderBytes, whatever the characters.
+constexpr int MaxTitleTextLength = 40;
+// The most bytes of a header, in either form: the CSV form's five lines, the WAV form's chunk.
+constexpr long long MaxHeaderBytes = 32 * 1024;
+
 // The gap line of the CSV form: "Пропущено сканов;N;с (с);T".
 constexpr std::string_view GapKey = "Пропущено сканов";
 constexpr std::string_view GapTimeKey = "с (с)";

@@ -340,6 +340,24 @@ TEST_F(LogProgramTest, RefusedStartLeavesNoFile) {
     }
 }
 
+// Whatever the run adds to the header, it stays within the bound: what could take it past is
+// refused before any file is made.
+TEST_F(LogProgramTest, HeaderPastItsBoundIsRefusedBeforeAnyFile) {
+    QStringList arguments{"-c", "0-31", "-n", "1", "--keep-volts"};
+    // The longest names in the widest characters, and scales of a double's tiniest steps, which
+    // take hundreds of digits written out in full.
+    const QString name = QString::fromUtf8("\U0001D11E").repeated(40);
+    for (int c = 0; c < 32; ++c)
+        arguments << "--name" << QStringLiteral("%1:").arg(c) + name << "--scale"
+                  << QStringLiteral("%1:1e-300:1e-300:мм рт. ст.").arg(c);
+    const Finished finished = run(arguments);
+    EXPECT_EQ(finished.status, 2);
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+    EXPECT_TRUE(err.contains(QStringLiteral("заголовок журнала занял бы"))) << finished.err.constData();
+    EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
 TEST_F(LogProgramTest, ExitStatusAndOneLineForWhatIsWrong) {
     const struct {
         QStringList arguments;
