@@ -29,6 +29,9 @@
 namespace kestrova::logger {
 namespace {
 
+// The comedi driver library's setting of the analog reference, which --aref gives.
+constexpr const char* AnalogReferenceVariable = "ADSAPI_COMEDI_AREF";
+
 void printLine(std::FILE* stream, const QString& text) {
     std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
     std::fflush(stream);
@@ -131,6 +134,9 @@ int runLogProgram(int argc, const char* const* argv) {
         case LogOptions::Mode::Run:
             break;
         }
+        // The comedi driver library reads the inputs' wiring from its environment, at every start.
+        if (!options.analogReference.isEmpty())
+            qputenv(AnalogReferenceVariable, options.analogReference.toLatin1());
         PosixLibraryLoader loader(programDirectory());
         AdsApi driver(loader);
         if (options.mode == LogOptions::Mode::List)

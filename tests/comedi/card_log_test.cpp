@@ -317,6 +317,17 @@ TEST_F(LogOnTheCard, DifferentialInputsAreTheEvenChannelsOfEachPair) {
     }
 }
 
+// --aref hands the library its reference, over what the environment says.
+TEST_F(LogOnTheCard, ReferenceOptionOutweighsTheEnvironment) {
+    const Finished paired = record(card::Mended, {"-c", "0,3", "-n", "5", "--aref", "differential"});
+    EXPECT_EQ(paired.status, 1);
+    EXPECT_THAT(paired.err.toStdString(), HasSubstr("odd channel cannot be a differential input"));
+    qputenv("ADSAPI_COMEDI_AREF", "differential");
+    const Finished grounded = record(card::Mended, {"-c", "0,3", "-f", "100", "-n", "5", "--aref", "ground"});
+    ASSERT_EQ(grounded.status, 0) << grounded.err.toStdString();
+    expectConstants(read(), {0, 3});
+}
+
 TEST_F(LogOnTheCard, ACardWithoutAnInterruptSaysSoInOneLine) {
     const Finished finished = record(card::WithoutInterrupt, {"-c", "0", "-n", "5"});
     EXPECT_EQ(finished.status, 1);

@@ -31,18 +31,37 @@ INSTANTIATE_TEST_SUITE_P(
     LogFormat, ColumnTitles,
     ::testing::Values(TitleCase{{0, {}, "±10 V", "В"}, "Канал 0 [±10 V] (В)"},
                       TitleCase{{2, "Давление", "±10 V", "кПа"}, "Канал 2 «Давление» [±10 V] (кПа)"},
-                      TitleCase{{15, "T (печь)", "[0-5] V", "°C"}, "Канал 15 «T (печь)» [[0-5] V] (°C)"}));
+                      TitleCase{{15, "T (печь)", "[0-5] V", "°C"}, "Канал 15 «T (печь)» [[0-5] V] (°C)"},
+                      // A unit with parentheses of its own is read whole.
+                      TitleCase{{0, {}, "±10 V", "m(s)"}, "Канал 0 [±10 V] (m(s))"},
+                      TitleCase{{3, "P (печь)", "[0-5] V", "мм (рт. ст.)"},
+                                "Канал 3 «P (печь)» [[0-5] V] (мм (рт. ст.))"},
+                      TitleCase{{4, {}, "±5 V", "(a"}, "Канал 4 [±5 V] ((a)"}));
 
 TEST(LogFormat, TitlesNotOfTheFormAreRefused) {
-    for (const char* text : {"Время (с)", "Канал x [±10 V] (В)", "Канал 0 [±10 V]", "Канал 0 «a [±10 V] (В)"})
+    for (const char* text : {"Время (с)", "Канал x [±10 V] (В)", "Канал 0 [±10 V]", "Канал 0 «a [±10 V] (В)",
+                             "Канал 0 [±10 V] (a]b)"})
         EXPECT_FALSE(parseColumnTitle(QString::fromUtf8(text))) << text;
 }
 
-TEST(LogFormat, ChannelNamesThatWouldBreakAFieldOrTheTitleAreRefused) {
-    for (const char* name : {"Давление", "T1 (печь)", "a b"})
-        EXPECT_TRUE(isChannelName(QString::fromUtf8(name))) << name;
-    for (const char* name : {"", " ", "a;b", "a\r", "a\nb", "«a»", "a[1]", "b]", " a", "a\t"})
-        EXPECT_FALSE(isChannelName(QString::fromUtf8(name))) << name;
+// Names and units alike.
+TEST(LogFormat, TitleTextsThatWouldBreakAFieldTheTitleOrItsShowingAreRefused) {
+    const QString longest(MaxTitleTextLength, u'ж');
+    // Characters beyond the first 65536 count one each, though Qt holds them as two.
+    QString clefs;
+    for (int i = 0; i < MaxTitleTextLength; ++i)
+        clefs += QString::fromUtf8("\U0001D11E");
+    for (const QString& text :
+         {QStringLiteral("Давление"), QStringLiteral("T1 (печь)"), QStringLiteral("a b"),
+          QStringLiteral("m(s)"), QStringLiteral("°C"), longest, clefs})
+        EXPECT_TRUE(isTitleText(text)) << text.toStdString();
+    for (const char* text :
+         {"", " ", "a;b", "a\r", "a\nb", "«a»", "a[1]", "b]", " a", "a\t", "a\x1B[0m", "a\x7F",
+          // Direction marks, a zero-width no-break space, a tag, line and paragraph separators.
+          "a\u202Eb", "\u200Fa", "a\uFEFFb", "a\U000E0041", "a\u2028b", "a\u2029b"})
+        EXPECT_FALSE(isTitleText(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(isTitleText(longest + u'ж'));
+    EXPECT_FALSE(isTitleText(clefs + u'ж'));
 }
 
 LogDescription example() {
