@@ -10,6 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/start-cups.sh"
 "$root/scripts/build.sh" Debug
 cmake --build "$root/build/debug" --target format-check
+# The benchmark scripts' every line, with nothing built or measured, so that they cannot break unseen.
+"$root/scripts/bench.sh" --check "$root/build/bench-check" >/dev/null
+"$root/scripts/bench-plot.sh" --check "$root/build/bench-check" >/dev/null
 ctest --test-dir "$root/build/debug" --output-on-failure -j "$(nproc)"
 "$root/scripts/vm-test.sh" "$root/build/debug"
 "$root/scripts/sanitize.sh"
