@@ -15,7 +15,7 @@ namespace adsapi_comedi {
 class DriverSession {
 public:
     // An answer to each operation of adsapi_operations.h but DRV_GetAddress.
-    KESTROVA_ADSAPI_SESSION_ANSWERS(KESTROVA_ADSAPI_SESSION_MEMBER)
+    KESTROVA_ADSAPI_SESSION_ANSWERS(KESTROVA_ADSAPI_MEMBER)
 
 private:
     OpenDevice* findOpen(abi::Handle handle);

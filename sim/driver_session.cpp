@@ -87,8 +87,6 @@ double DriverSession::elapsedSeconds(const OpenDevice& open) const {
 
 abi::Result DriverSession::deviceGetList(abi::DeviceListEntry* list, std::int16_t maxEntries,
                                          std::int16_t* entriesWritten) {
-    if (const auto code = injected("DRV_DeviceGetList"))
-        return *code;
     if (!list || !entriesWritten)
         return NullAddress;
     if (maxEntries < 1)
@@ -104,8 +102,6 @@ abi::Result DriverSession::deviceGetList(abi::DeviceListEntry* list, std::int16_
 }
 
 abi::Result DriverSession::deviceGetNumOfList(std::int16_t* deviceCount) {
-    if (const auto code = injected("DRV_DeviceGetNumOfList"))
-        return *code;
     if (!deviceCount)
         return NullAddress;
     *deviceCount = config_.deviceCount();
@@ -114,8 +110,6 @@ abi::Result DriverSession::deviceGetNumOfList(std::int16_t* deviceCount) {
 
 abi::Result DriverSession::deviceGetSubList(std::int32_t deviceNumber, abi::DeviceListEntry* list,
                                             std::int16_t maxEntries, std::int16_t* entriesWritten) {
-    if (const auto code = injected("DRV_DeviceGetSubList"))
-        return *code;
     if (!list || !entriesWritten)
         return NullAddress;
     if (maxEntries < 1)
@@ -132,8 +126,6 @@ abi::Result DriverSession::deviceGetSubList(std::int32_t deviceNumber, abi::Devi
 }
 
 abi::Result DriverSession::deviceOpen(std::int32_t deviceNumber, abi::Handle* handle) {
-    if (const auto code = injected("DRV_DeviceOpen"))
-        return *code;
     if (!handle)
         return NullAddress;
     const SimulatedDevice* device = findDevice(deviceNumber);
@@ -145,8 +137,6 @@ abi::Result DriverSession::deviceOpen(std::int32_t deviceNumber, abi::Handle* ha
 }
 
 abi::Result DriverSession::deviceGetFeatures(abi::Handle handle, abi::FeatureRequest* request) {
-    if (const auto code = injected("DRV_DeviceGetFeatures"))
-        return *code;
     const OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -167,8 +157,6 @@ abi::Result DriverSession::deviceGetFeatures(abi::Handle handle, abi::FeatureReq
 }
 
 abi::Result DriverSession::aiGetConfig(abi::Handle handle, abi::AiConfigRequest* request) {
-    if (const auto code = injected("DRV_AIGetConfig"))
-        return *code;
     const OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -189,8 +177,6 @@ abi::Result DriverSession::aiGetConfig(abi::Handle handle, abi::AiConfigRequest*
 }
 
 abi::Result DriverSession::aiConfig(abi::Handle handle, abi::ChannelGainSelection* selection) {
-    if (const auto code = injected("DRV_AIConfig"))
-        return *code;
     OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -203,8 +189,6 @@ abi::Result DriverSession::aiConfig(abi::Handle handle, abi::ChannelGainSelectio
 }
 
 abi::Result DriverSession::aiVoltageIn(abi::Handle handle, abi::VoltageReadRequest* request) {
-    if (const auto code = injected("DRV_AIVoltageIn"))
-        return *code;
     OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -223,8 +207,6 @@ abi::Result DriverSession::aiVoltageIn(abi::Handle handle, abi::VoltageReadReque
 }
 
 abi::Result DriverSession::deviceClose(abi::Handle* handle) {
-    if (const auto code = injected("DRV_DeviceClose"))
-        return *code;
     if (!handle)
         return NullAddress;
     // The caller's variable keeps the old value, as the program expects of the driver.
@@ -247,8 +229,6 @@ abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
 }
 
 abi::Result DriverSession::streamGetVersion(std::int32_t* version) {
-    if (const auto code = injected("KST_StreamGetVersion"))
-        return *code;
     if (!version)
         return NullAddress;
     *version = abi::StreamInterfaceVersion;
@@ -275,8 +255,6 @@ abi::Result DriverSession::checkStreamRequest(const OpenDevice& open,
 
 abi::Result DriverSession::streamStart(abi::Handle handle, const abi::StreamRequest* request,
                                        double* scanRateSet) {
-    if (const auto code = injected("KST_StreamStart"))
-        return *code;
     OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -311,8 +289,6 @@ abi::Result DriverSession::streamStart(abi::Handle handle, const abi::StreamRequ
 
 abi::Result DriverSession::streamRead(abi::Handle handle, float* values, std::int32_t maxScans,
                                       std::int32_t timeoutMs, abi::StreamReadResult* result) {
-    if (const auto code = injected("KST_StreamRead"))
-        return *code;
     if (!findOpen(handle))
         return InvalidHandle;
     if (!values || !result)
@@ -348,8 +324,6 @@ std::optional<std::chrono::steady_clock::time_point> DriverSession::nextArrival(
 }
 
 abi::Result DriverSession::streamGetInfo(abi::Handle handle, abi::StreamInfo* info) {
-    if (const auto code = injected("KST_StreamGetInfo"))
-        return *code;
     const OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -363,8 +337,6 @@ abi::Result DriverSession::streamGetInfo(abi::Handle handle, abi::StreamInfo* in
 }
 
 abi::Result DriverSession::streamStop(abi::Handle handle) {
-    if (const auto code = injected("KST_StreamStop"))
-        return *code;
     OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
