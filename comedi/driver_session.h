@@ -5,10 +5,8 @@
 
 #include "adsapi_operations.h"
 #include "adsapi_stream.h"
+#include "handle_table.h"
 #include "open_device.h"
-
-#include <map>
-#include <memory>
 
 namespace adsapi_comedi {
 
@@ -18,10 +16,9 @@ public:
     KESTROVA_ADSAPI_SESSION_ANSWERS(KESTROVA_ADSAPI_MEMBER)
 
 private:
-    OpenDevice* findOpen(abi::Handle handle);
+    OpenDevice* findOpen(abi::Handle handle) { return open_.find(handle); }
 
-    std::map<abi::Handle, std::unique_ptr<OpenDevice>> open_;
-    abi::Handle nextHandle_ = 1;
+    adsapi_kit::HandleTable<OpenDevice> open_;
 };
 
 } // namespace adsapi_comedi

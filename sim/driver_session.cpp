@@ -3,6 +3,8 @@
 #include "converter.h"
 #include "default_config.h"
 #include "error_codes.h"
+#include "error_text.h"
+#include "stream_checks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,8 +62,7 @@ const SimulatedDevice* DriverSession::findDevice(std::int32_t number) const {
 }
 
 DriverSession::OpenDevice* DriverSession::findOpen(abi::Handle handle) {
-    const auto found = open_.find(handle);
-    return found == open_.end() ? nullptr : &found->second;
+    return open_.find(handle);
 }
 
 abi::Result DriverSession::checkChannelAndGain(const OpenDevice& open, std::int16_t channel,
@@ -131,8 +132,8 @@ abi::Result DriverSession::deviceOpen(std::int32_t deviceNumber, abi::Handle* ha
     const SimulatedDevice* device = findDevice(deviceNumber);
     if (!device)
         return InvalidDeviceNumber;
-    *handle = nextHandle_++;
-    open_[*handle] = OpenDevice{device, std::chrono::steady_clock::now(), 0, {}, std::nullopt, {}};
+    *handle = open_.add(std::make_unique<OpenDevice>(
+        OpenDevice{device, std::chrono::steady_clock::now(), 0, {}, std::nullopt, {}}));
     return Success;
 }
 
@@ -210,7 +211,7 @@ abi::Result DriverSession::deviceClose(abi::Handle* handle) {
     if (!handle)
         return NullAddress;
     // The caller's variable keeps the old value, as the program expects of the driver.
-    return open_.erase(*handle) ? Success : InvalidHandle;
+    return open_.remove(*handle) ? Success : InvalidHandle;
 }
 
 abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
@@ -223,8 +224,7 @@ abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
         text = configured->second;
     else
         text = standardMessage(code);
-    text.resize(std::min<std::size_t>(text.size(), abi::ErrorMessageSize - 1));
-    std::memcpy(message, text.c_str(), text.size() + 1);
+    adsapi_kit::copyErrorText(text, message);
     return Success;
 }
 
@@ -237,10 +237,6 @@ abi::Result DriverSession::streamGetVersion(std::int32_t* version) {
 
 abi::Result DriverSession::checkStreamRequest(const OpenDevice& open,
                                               const abi::StreamRequest& request) const {
-    if (request.channelCount < 1 || request.channelCount > abi::MaxStreamChannels)
-        return InvalidChannelCount;
-    if (request.reserved != 0 || request.scanCount < 0)
-        return InvalidStreamArgument;
     for (std::int32_t i = 0; i < request.channelCount; ++i) {
         if (const abi::Result refused =
                 checkChannelAndGain(open, request.channels[i].channel, request.channels[i].gainCode))
@@ -258,8 +254,8 @@ abi::Result DriverSession::streamStart(abi::Handle handle, const abi::StreamRequ
     OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
-    if (!request || !scanRateSet || (!request->channels && request->channelCount > 0))
-        return NullAddress;
+    if (const abi::Result refused = adsapi_kit::checkStreamStart(request, scanRateSet))
+        return refused;
     if (const abi::Result refused = checkStreamRequest(*open, *request))
         return refused;
 
@@ -291,10 +287,8 @@ abi::Result DriverSession::streamRead(abi::Handle handle, float* values, std::in
                                       std::int32_t timeoutMs, abi::StreamReadResult* result) {
     if (!findOpen(handle))
         return InvalidHandle;
-    if (!values || !result)
-        return NullAddress;
-    if (maxScans < 1 || timeoutMs < 0)
-        return InvalidStreamArgument;
+    if (const abi::Result refused = adsapi_kit::checkStreamRead(values, maxScans, timeoutMs, result))
+        return refused;
     *result = abi::StreamReadResult{0, 0, 0};
     return streamCollect(handle, values, maxScans, result);
 }

@@ -8,6 +8,7 @@
 #include "adsapi_operations.h"
 #include "adsapi_stream.h"
 #include "adsapi_symbols.h"
+#include "handle_table.h"
 #include "sim_config.h"
 
 #include <chrono>
@@ -57,13 +58,14 @@ private:
                                     std::int16_t gainCode) const;
     double elapsedSeconds(const OpenDevice& open) const;
     static Waveform signalOf(const SimulatedDevice& device, std::int16_t channel);
+    // The request's checks that need the board, after those of the kit: each entry's channel
+    // and gain, the rate, then a running acquisition.
     abi::Result checkStreamRequest(const OpenDevice& open, const abi::StreamRequest& request) const;
 
     SimConfig config_;
     std::optional<std::string> configurationFault_;
     std::map<std::string, int> calls_;
-    std::map<abi::Handle, OpenDevice> open_;
-    abi::Handle nextHandle_ = 1;
+    adsapi_kit::HandleTable<OpenDevice> open_;
 };
 
 } // namespace adsapi_sim
