@@ -9,18 +9,10 @@ namespace {
 
 // The codes of the set that only the comedi library gives: its devices, its references and
 // the acquisitions the card refuses.
-const std::set<std::int32_t> comediOnly{NoModules,
-                                        NoAnalogInput,
-                                        NoAccess,
-                                        UnknownReference,
-                                        UnsupportedReference,
-                                        NoDeviceFile,
-                                        NoBoardAttached,
-                                        UnsupportedChannelList,
-                                        NoTimedStreaming,
-                                        NoCommands,
-                                        OddDifferentialChannel,
-                                        SoftwarePacedTooFast};
+const std::set<std::int32_t> comediOnly{NoModules,        NoAnalogInput,          NoAccess,
+                                        UnknownReference, UnsupportedReference,   NoDeviceFile,
+                                        NoBoardAttached,  UnsupportedChannelList, NoTimedStreaming,
+                                        NoCommands,       OddDifferentialChannel, SoftwarePacedTooFast};
 
 // The buffer of DRV_GetErrorMessage holds 79 bytes and a NUL: a longer text would reach the
 // user cut short.

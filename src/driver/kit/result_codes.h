@@ -14,7 +14,7 @@ namespace adsapi_kit {
     /* Arguments refused. */                                                                                 \
     X(InvalidDeviceNumber, 101)                                                                              \
     X(InvalidHandle, 102)                                                                                    \
-    X(InvalidChannel, 103) /* the stand-in's; the comedi library leaves it to comedilib */            \
+    X(InvalidChannel, 103) /* the stand-in's; the comedi library leaves it to comedilib */                   \
     X(InvalidGainCode, 104)                                                                                  \
     X(NullAddress, 105)                                                                                      \
     X(InvalidEntryCount, 106)                                                                                \
