@@ -63,6 +63,8 @@ void MainForm::createControls() {
     c.labModule->hide();
     c.lstModule->hide();
 
+    // "имерений" is the caption of the program that Kestrova replaces, typo and all: the users
+    // know the window by it, so it stays.
     c.Label_frequency =
         make.label("Label_frequency", QStringLiteral("Частота имерений (1-10)"), 120, 2520, 2655, 255);
     c.Text_frequency =
