@@ -63,27 +63,17 @@ static_assert(sizeof(StreamChannel) == 4);
 static_assert(sizeof(StreamReadResult) == 16);
 static_assert(sizeof(StreamInfo) == 16);
 
-// The exported names, in the order of the function types below.
-constexpr const char* StreamGetVersionName = "KST_StreamGetVersion";
-constexpr const char* StreamStartName = "KST_StreamStart";
-constexpr const char* StreamReadName = "KST_StreamRead";
-constexpr const char* StreamStopName = "KST_StreamStop";
-constexpr const char* StreamGetInfoName = "KST_StreamGetInfo";
-
-// Writes StreamInterfaceVersion as this library knows it.
-using StreamGetVersionFn = Result ADSAPI_CALL(std::int32_t* version);
-// Starts an acquisition on an open device. *scanRateSet receives the rate the device really
-// runs at (its timer's nearest step); the library never runs at another one silently.
-using StreamStartFn = Result ADSAPI_CALL(Handle handle, const StreamRequest* request, double* scanRateSet);
-// Copies the scans that have arrived, at most maxScans of them, waiting at most timeoutMs
-// (0: not at all) for the first. Values are volts, one float per channel in request order,
-// scan after scan. A read that finds none returns success with scansRead 0; a read without a
-// started acquisition (never started, or stopped) is an error.
-using StreamReadFn = Result ADSAPI_CALL(Handle handle, float* values, std::int32_t maxScans,
-                                        std::int32_t timeoutMs, StreamReadResult* result);
-// Ends the acquisition; stopping a device that runs none is not an error.
-using StreamStopFn = Result ADSAPI_CALL(Handle handle);
-// How the acquisition started on the handle runs; an error without one.
-using StreamGetInfoFn = Result ADSAPI_CALL(Handle handle, StreamInfo* info);
+// The function types of the streaming operations, made from their list in adsapi_operations.h:
+// - StreamGetVersionFn writes StreamInterfaceVersion as this library knows it.
+// - StreamStartFn starts an acquisition on an open device. *scanRateSet receives the rate the
+//   device really runs at (its timer's nearest step); the library never runs at another one
+//   silently.
+// - StreamReadFn copies the scans that have arrived, at most maxScans of them, waiting at most
+//   timeoutMs (0: not at all) for the first. Values are volts, one float per channel in request
+//   order, scan after scan. A read that finds none returns success with scansRead 0; a read
+//   without a started acquisition (never started, or stopped) is an error.
+// - StreamStopFn ends the acquisition; stopping a device that runs none is not an error.
+// - StreamGetInfoFn says how the acquisition started on the handle runs; an error without one.
+KESTROVA_ADSAPI_STREAM_ANSWERS(KESTROVA_ADSAPI_RESULT_FUNCTION)
 
 } // namespace kestrova::adsapi
