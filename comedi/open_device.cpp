@@ -144,10 +144,6 @@ abi::Result OpenDevice::read(std::int16_t channel, std::int16_t gainCode, float&
 }
 
 abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& scanRateSet) {
-    if (request.channelCount < 1 || request.channelCount > abi::MaxStreamChannels)
-        return InvalidChannelCount;
-    if (request.reserved != 0 || request.scanCount < 0)
-        return InvalidStreamArgument;
     unsigned int reference = 0;
     int flags = 0;
     if (const abi::Result result = referenceAndFlags(reference, flags))

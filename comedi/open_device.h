@@ -36,7 +36,8 @@ public:
     abi::Result read(std::int16_t channel, std::int16_t gainCode, float& value);
 
     // A timed acquisition of the request's channel list, one at a time; the samples are
-    // converted as single readings are, each entry with its own range and calibration.
+    // converted as single readings are, each entry with its own range and calibration. The
+    // request has passed the kit's checks.
     abi::Result startStream(const abi::StreamRequest& request, double& scanRateSet);
     abi::Result readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                            abi::StreamReadResult& result);

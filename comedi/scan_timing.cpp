@@ -8,13 +8,28 @@
 
 namespace adsapi_comedi {
 
-std::optional<unsigned int> scanPeriodNs(double scansPerSecond) {
-    if (!std::isfinite(scansPerSecond) || scansPerSecond <= 0)
+namespace {
+
+constexpr double NsPerSecond = 1e9;
+
+} // namespace
+
+std::optional<unsigned int> periodNs(double perSecond, Rounding rounding) {
+    if (!std::isfinite(perSecond) || perSecond <= 0)
         return std::nullopt;
-    const double period = std::round(1e9 / scansPerSecond);
+    const double exact = NsPerSecond / perSecond;
+    const double period = rounding == Rounding::Nearest ? std::round(exact) : std::floor(exact + 1e-6);
     if (period < 1 || period > static_cast<double>(std::numeric_limits<unsigned int>::max()))
         return std::nullopt;
     return static_cast<unsigned int>(period);
+}
+
+std::optional<unsigned int> scanPeriodNs(double scansPerSecond) {
+    return periodNs(scansPerSecond, Rounding::Nearest);
+}
+
+double perSecond(double periodNs) {
+    return NsPerSecond / periodNs;
 }
 
 std::optional<double> commandScanPeriodNs(const comedi_cmd& command) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// The arithmetic of a timed comedi command: the scan period that comedi's timers take in
-// nanoseconds, the period a tested command really runs at, and where a restarted command
-// falls on the run's time line. Pure, so it is checked without a device.
+// The arithmetic of timed scans: the periods that comedi's timers (and the computer's clock)
+// take in nanoseconds and the rates they run at, the period a tested command really runs at,
+// and where a restarted command falls on the run's time line. Pure, so it is checked without a
+// device.
 
 #include <comedilib.h>
 #include <cstdint>
@@ -10,9 +11,20 @@
 
 namespace adsapi_comedi {
 
-// The nearest whole nanoseconds to 1 / scansPerSecond; none for a rate that is not above 0
-// or whose period does not fit comedi's 32-bit timer argument.
+// How a rate becomes whole nanoseconds of period: the nearest, or cut down, so that a rate
+// beyond a limit is refused rather than rounded into it.
+enum class Rounding { Nearest, Down };
+
+// The whole nanoseconds of 1 / perSecond, rounded so; none for a rate that is not above 0 or
+// whose period is below 1 ns or does not fit comedi's 32-bit timer argument. A hair above a
+// whole nanosecond stays that nanosecond when cut down: 100,000 per second is 10,000 ns.
+std::optional<unsigned int> periodNs(double perSecond, Rounding rounding);
+
+// The nearest whole nanoseconds of a scan at `scansPerSecond`.
 std::optional<unsigned int> scanPeriodNs(double scansPerSecond);
+
+// The rate that a period in nanoseconds runs at.
+double perSecond(double periodNs);
 
 // The scan period of a command that passed comedi_command_test: its scan timer, or for scans
 // that follow each other, its conversion timer times the channels; none for other timing.

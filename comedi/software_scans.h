@@ -27,15 +27,13 @@ constexpr double MostSoftwareScansPerSecond = 1000;
 
 class SoftwareScans final : public Acquisition {
 public:
-    // chanlist: CR_PACK of each entry in order, with its converter.
+    // chanlist: CR_PACK of each entry in order, with its converter; a scan every periodNs, so
+    // the scans run at perSecond(periodNs) (scan_timing.h).
     SoftwareScans(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
-                  std::vector<SampleConverter> converters, double scanRate, std::int64_t scanCount);
+                  std::vector<SampleConverter> converters, unsigned int periodNs, std::int64_t scanCount);
     ~SoftwareScans() override;
     SoftwareScans(const SoftwareScans&) = delete;
     SoftwareScans& operator=(const SoftwareScans&) = delete;
-
-    // The rate the computer's clock runs at: whole nanoseconds of period.
-    static double rateSet(double scanRate);
 
     abi::Result read(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                      abi::StreamReadResult& result) override;
