@@ -53,10 +53,12 @@ protected:
 // recipe skips gap lines by: every column a number, every scan at its time, every gap found.
 TEST_F(DocsRecipes, PandasReadsALogWithGapsIntoNumbers) {
     qputenv("LC_ALL", "ru_RU.UTF-8");
-    const Finished finished = run({"-c", "0-2", "-f", "64", "-n", "40", "--name", "1:Печь", "--scale", "2:50:1:°C"});
+    const Finished finished =
+        run({"-c", "0-2", "-f", "64", "-n", "40", "--name", "1:Печь", "--scale", "2:50:1:°C"});
     qunsetenv("LC_ALL");
     ASSERT_EQ(finished.status, 3) << finished.err.constData();
-    ASSERT_TRUE(lines(QStringLiteral("Log.csv")).contains(QStringLiteral("Пропущено сканов;5;с (с);0,15625")));
+    ASSERT_TRUE(
+        lines(QStringLiteral("Log.csv")).contains(QStringLiteral("Пропущено сканов;5;с (с);0,15625")));
 
     const QStringList out = python(docsRecipe(QStringLiteral("### Reading the CSV form in pandas")) +
                                    QStringLiteral("print(';'.join(map(str, log.dtypes)))\n"
@@ -66,7 +68,8 @@ TEST_F(DocsRecipes, PandasReadsALogWithGapsIntoNumbers) {
                                                   "    print(';'.join(map(repr, row)))\n"));
     ASSERT_EQ(out.size(), 3 + 33) << out.join(u'\n').toStdString();
     EXPECT_EQ(out[0], QStringLiteral("float64;float64;float64;float64"));
-    EXPECT_EQ(out[1], QStringLiteral("Время (с);Канал 0 [±10 V] (В);Канал 1 «Печь» [±10 V] (В);Канал 2 [±10 V] (°C)"));
+    EXPECT_EQ(out[1], QStringLiteral(
+                          "Время (с);Канал 0 [±10 V] (В);Канал 1 «Печь» [±10 V] (В);Канал 2 [±10 V] (°C)"));
     EXPECT_EQ(out[2], QStringLiteral("9;24"));
     const std::vector<int> scans = writtenScans();
     for (std::size_t row = 0; row < scans.size(); ++row) {
