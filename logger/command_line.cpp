@@ -316,6 +316,28 @@ std::vector<RangeChoice> rangeChoices(const OptionName& option, const QString& t
     return choices;
 }
 
+// Scans per second, with a decimal point or a suffix: "12.5", "1e5", "12.5k".
+double scanRate(const QString& text) {
+    const std::optional<double> rate = number(text) ? number(text) : withSuffix(text, CountSuffixes);
+    if (!rate || *rate <= 0)
+        throw LogError::wrong(
+            QStringLiteral("--rate: «%1» не частота: нужно число сканов в секунду больше 0, "
+                           "например 500, 12.5k или 1M")
+                .arg(file_names::visible(text)));
+    return *rate;
+}
+
+// The four references of the comedi driver library, as its environment variable names them.
+QString analogReference(const QString& text) {
+    const QString reference = text.trimmed().toLower();
+    if (reference != u"ground" && reference != u"common" && reference != u"differential" &&
+        reference != u"other")
+        throw LogError::wrong(
+            QStringLiteral("--aref: «%1» не подключение: нужно ground, common, differential или other")
+                .arg(file_names::visible(text)));
+    return reference;
+}
+
 void apply(LogOptions& options, const OptionName& option, const QString& value) {
     switch (option.key) {
     case Key::List:
@@ -332,17 +354,9 @@ void apply(LogOptions& options, const OptionName& option, const QString& value) 
     case Key::Range:
         options.ranges = rangeChoices(option, value);
         break;
-    case Key::Rate: {
-        const std::optional<double> rate = number(value) ? number(value) : withSuffix(value, CountSuffixes);
-        if (!rate || *rate <= 0)
-            throw LogError::wrong(
-                QStringLiteral(
-                    "--rate: «%1» не частота: нужно число сканов в секунду больше 0, например 500, "
-                    "12.5k или 1M")
-                    .arg(file_names::visible(value)));
-        options.rate = *rate;
+    case Key::Rate:
+        options.rate = scanRate(value);
         break;
-    }
     case Key::Scans:
         options.scans = wholeNumber(option, value, 1);
         break;
@@ -394,16 +408,9 @@ void apply(LogOptions& options, const OptionName& option, const QString& value) 
     case Key::DecimalPoint:
         options.decimalPoint = true;
         break;
-    case Key::AnalogReference: {
-        const QString reference = value.trimmed().toLower();
-        if (reference != u"ground" && reference != u"common" && reference != u"differential" &&
-            reference != u"other")
-            throw LogError::wrong(
-                QStringLiteral("--aref: «%1» не подключение: нужно ground, common, differential или other")
-                    .arg(file_names::visible(value)));
-        options.analogReference = reference;
+    case Key::AnalogReference:
+        options.analogReference = analogReference(value);
         break;
-    }
     case Key::Quiet:
         options.quiet = true;
         break;

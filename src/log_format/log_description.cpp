@@ -48,6 +48,21 @@ bool readPacing(std::string_view text, LogDescription& log) {
     return true;
 }
 
+// "Частота (скан/с);F[;PACING...]".
+bool readRateLine(std::string_view text, LogDescription& log) {
+    const auto value = valueAfter(text, RateKey);
+    const std::size_t end = value ? value->find(FieldSeparator) : std::string_view::npos;
+    const auto rate = value ? decimalNumber(value->substr(0, end)) : std::nullopt;
+    if (!rate || !(*rate > 0))
+        return false;
+    log.rate = *rate;
+    if (end != std::string_view::npos)
+        return readPacing(value->substr(end + 1), log);
+    log.pacing.clear();
+    log.conversions.reset();
+    return true;
+}
+
 QByteArray conversionFields(const ConversionTimes& conversions, char decimalSeparator) {
     QByteArray fields =
         FieldSeparator + QByteArray(ConversionIntervalKey.data(), qsizetype(ConversionIntervalKey.size())) +
@@ -145,20 +160,8 @@ HeaderProblem readHeaderLine(int number, std::string_view text, LogDescription& 
         log.board = textOf(*value);
         return HeaderProblem::None;
     }
-    case 4: {
-        const auto value = valueAfter(text, RateKey);
-        const std::size_t end = value ? value->find(FieldSeparator) : std::string_view::npos;
-        const auto rate = value ? decimalNumber(value->substr(0, end)) : std::nullopt;
-        if (!rate || !(*rate > 0))
-            return HeaderProblem::Unreadable;
-        log.rate = *rate;
-        if (end == std::string_view::npos) {
-            log.pacing.clear();
-            log.conversions.reset();
-            return HeaderProblem::None;
-        }
-        return readPacing(value->substr(end + 1), log) ? HeaderProblem::None : HeaderProblem::Unreadable;
-    }
+    case 4:
+        return readRateLine(text, log) ? HeaderProblem::None : HeaderProblem::Unreadable;
     case 5: {
         const QStringList names = textOf(text).split(QChar::fromLatin1(FieldSeparator));
         if (names.size() < 2 || names.front() != textOf(TimeColumn))
