@@ -329,7 +329,7 @@ double scanRate(const QString& text) {
 
 // The four references of the comedi driver library, as its environment variable names them.
 QString analogReference(const QString& text) {
-    const QString reference = text.trimmed().toLower();
+    QString reference = text.trimmed().toLower();
     if (reference != u"ground" && reference != u"common" && reference != u"differential" &&
         reference != u"other")
         throw LogError::wrong(

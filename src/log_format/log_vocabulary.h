@@ -31,7 +31,7 @@ constexpr int HeaderLines = 5;
 // within MaxHeaderBytes, whatever the characters.
 constexpr int MaxTitleTextLength = 40;
 // The most bytes of a header, in either form: the CSV form's five lines, the WAV form's chunk.
-constexpr long long MaxHeaderBytes = 32 * 1024;
+constexpr long long MaxHeaderBytes = 32768; // 32 KiB
 
 // The gap line of the CSV form: "Пропущено сканов;N;с (с);T".
 constexpr std::string_view GapKey = "Пропущено сканов";
