@@ -46,7 +46,7 @@ protected:
 };
 
 // Each column holds its channel's constant, exactly as the library converts the card's code.
-void expectConstants(const LogFile& file, const std::vector<int>& channels, int range = 0) {
+void expectConstants(const LogFile& file, const std::vector<int>& channels, int range = card::WidestRange) {
     ASSERT_EQ(file.columns.size(), channels.size());
     for (std::size_t c = 0; c < channels.size(); ++c) {
         if (channels[c] >= card::SquareChannel)
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
 // Channel 25 (2.326 V) on each of the card's nine ranges: inside some, clipped at the end of
-// the narrow ones, and from 0 on the unipolar ones.
+// the narrow ones, and from 0 on the unipolar ones. The summary names it where it is clipped.
 TEST_F(LogOnTheCard, ScansAreRightOnEachOfTheNineRanges) {
     for (int range = 0; range < static_cast<int>(card::Ranges.size()); ++range) {
         QFile::remove(output());
@@ -220,6 +220,12 @@ TEST_F(LogOnTheCard, ScansAreRightOnEachOfTheNineRanges) {
         for (const double value : file.columns[0])
             EXPECT_FLOAT_EQ(static_cast<float>(value), static_cast<float>(card::constantVolts(25, range)))
                 << card::Ranges[range].label;
+        const double volts = card::constantVolts(25, range);
+        const bool clipped = volts <= card::Ranges[range].low || volts >= card::Ranges[range].high;
+        EXPECT_EQ(
+            finished.err.contains(QStringLiteral("; у края диапазона (не измерения): канал 25 - 3 значения")),
+            clipped)
+            << finished.err.toStdString();
     }
 }
 
