@@ -37,9 +37,10 @@ struct RunOutcome {
     // Lost while the start condition was awaited: the file misses none of its scans for them.
     std::int64_t lostBeforeStart = 0;
     bool stoppedBySignal = false;
-    bool readerGone = false;                    // the output's reader closed it; the run ended there
-    QString stopFailure;                        // the device did not stop when every scan was in
-    std::vector<ChannelAtRangeEnd> atRangeEnds; // values written at an end of their range
+    bool readerGone = false; // the output's reader closed it; the run ended there
+    QString stopFailure;     // the device did not stop when every scan was in
+    // The channels whose values written reached an end of their range.
+    std::vector<ChannelAtRangeEnd> atRangeEnds;
 };
 
 // What the run asks of the world around it: whether to stop, and where to show how it goes.

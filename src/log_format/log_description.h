@@ -32,9 +32,10 @@ struct LogDescription {
     int version = Version;
     QDateTime start; // the first scan's time; invalid when the line cannot be read
     QString board;
-    double rate = 0;                            // scans per second, as the device runs
-    QString pacing;                             // what paces the scans; empty where the file does not say
-    std::optional<ConversionTimes> conversions; // none where the file does not say
+    double rate = 0; // scans per second, as the device runs
+    QString pacing;  // what paces the scans; empty where the file does not say
+    // When within a scan each column's channel is converted; none where the file does not say.
+    std::optional<ConversionTimes> conversions;
     std::vector<LogColumn> columns;
 };
 
