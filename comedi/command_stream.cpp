@@ -95,6 +95,10 @@ abi::StreamInfo CommandStream::info() const {
     return {abi::DeviceClockPacing, static_cast<std::int32_t>(command_.chanlist_len), hold};
 }
 
+double CommandStream::conversionInterval() const {
+    return conversionIntervalSeconds(command_);
+}
+
 abi::Result CommandStream::issue(std::int64_t stopAfter) {
     comedi_cmd command = command_;
     command.chanlist = chanlist_.data();

@@ -168,4 +168,14 @@ abi::Result DriverSession::streamGetInfo(abi::Handle handle, abi::StreamInfo* in
     return device->streamInfo(*info);
 }
 
+abi::Result DriverSession::streamGetConversions(abi::Handle handle, double* intervalSeconds,
+                                                std::int32_t* places, std::int32_t count) {
+    const OpenDevice* device = findOpen(handle);
+    if (!device)
+        return InvalidHandle;
+    if (!intervalSeconds || !places)
+        return NullAddress;
+    return device->streamConversions(*intervalSeconds, places, count);
+}
+
 } // namespace adsapi_comedi

@@ -190,6 +190,19 @@ abi::Result OpenDevice::streamInfo(abi::StreamInfo& info) const {
     return Success;
 }
 
+abi::Result OpenDevice::streamConversions(double& intervalSeconds, std::int32_t* places,
+                                          std::int32_t count) const {
+    if (!stream_)
+        return NoAcquisition;
+    const std::vector<std::size_t> placed = stream_->conversionPlaces();
+    if (count < 0 || static_cast<std::size_t>(count) != placed.size())
+        return InvalidStreamArgument;
+    intervalSeconds = stream_->conversionInterval();
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        places[i] = static_cast<std::int32_t>(placed[i]);
+    return Success;
+}
+
 abi::Result OpenDevice::readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                                    abi::StreamReadResult& result) {
     if (!stream_)

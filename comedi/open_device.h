@@ -42,6 +42,7 @@ public:
     abi::Result readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                            abi::StreamReadResult& result);
     abi::Result streamInfo(abi::StreamInfo& info) const;
+    abi::Result streamConversions(double& intervalSeconds, std::int32_t* places, std::int32_t count) const;
     void stopStream() { stream_.reset(); }
 
 private:

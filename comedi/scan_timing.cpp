@@ -1,5 +1,7 @@
 #include "scan_timing.h"
 
+#include "adsapi_stream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -36,6 +38,14 @@ std::optional<double> commandScanPeriodNs(const comedi_cmd& command) {
     if (command.scan_begin_src == TRIG_FOLLOW && command.convert_src == TRIG_TIMER && command.convert_arg > 0)
         return static_cast<double>(command.convert_arg) * command.chanlist_len;
     return std::nullopt;
+}
+
+double conversionIntervalSeconds(const comedi_cmd& command) {
+    if (command.convert_src == TRIG_TIMER)
+        return static_cast<double>(command.convert_arg) * 1e-9;
+    if (command.convert_src == TRIG_NOW)
+        return 0.0;
+    return kestrova::adsapi::UntimedConversions;
 }
 
 std::int64_t scanAfterRestart(std::int64_t nextScan, double elapsedSeconds, double scanRate) {

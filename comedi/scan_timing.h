@@ -30,6 +30,11 @@ double perSecond(double periodNs);
 // that follow each other, its conversion timer times the channels; none for other timing.
 std::optional<double> commandScanPeriodNs(const comedi_cmd& command);
 
+// Seconds from one conversion of a scan to the next in a command that passed
+// comedi_command_test: its conversion timer's period, 0 for conversions all at once
+// (TRIG_NOW), abi::UntimedConversions for any other source (an external trigger).
+double conversionIntervalSeconds(const comedi_cmd& command);
+
 // The scan number on the run's time line of the first scan of a command started again
 // `elapsedSeconds` after the run began: the next whole period, never before `nextScan` + 1
 // (at least the scan that did not fit is lost).

@@ -51,6 +51,13 @@ abi::StreamInfo SoftwareScans::info() const {
     return {abi::ComputerClockPacing, static_cast<std::int32_t>(chanlist_.size()), 0.0};
 }
 
+std::vector<std::size_t> SoftwareScans::conversionPlaces() const {
+    std::vector<std::size_t> places(chanlist_.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        places[i] = i;
+    return places;
+}
+
 bool SoftwareScans::finished() const {
     std::lock_guard lock(mutex_);
     return scanCount_ > 0 && nextRead_ >= scanCount_;

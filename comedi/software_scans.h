@@ -39,6 +39,9 @@ public:
                      abi::StreamReadResult& result) override;
     bool finished() const override;
     abi::StreamInfo info() const override;
+    // The kernel reads the channels one after another, as fast as each reading goes.
+    double conversionInterval() const override { return abi::UntimedConversions; }
+    std::vector<std::size_t> conversionPlaces() const override;
 
 private:
     struct Scan {

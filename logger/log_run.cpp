@@ -33,7 +33,8 @@ public:
     Run(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source, LogWriter& log,
         RunControl& control)
         : plan_(plan), settings_(settings), source_(source), log_(log), control_(control),
-          width_(plan.channels.size()), trigger_(plan, settings.preTrigger), started_(Clock::now()) {}
+          width_(plan.channels.size()), trigger_(plan, settings.preTrigger), rangeEnds_(plan),
+          started_(Clock::now()) {}
 
     RunOutcome run() {
         if (!waitBeforeStart())
@@ -48,6 +49,7 @@ public:
         outcome_.pacing = info.pacing == adsapi::ComputerClockPacing ? adsapi::ComputerClockPacing
                                                                      : adsapi::DeviceClockPacing;
         hold_ = std::chrono::duration<double>(std::clamp(info.longestHoldSeconds, 0.0, MaxHoldSeconds));
+        conversions_ = source_.conversions();
         if (outcome_.rateSet != settings_.rate)
             control_.rateDiffers(settings_.rate, outcome_.rateSet);
         control_.paced(outcome_.rateSet, info, plan_.channels.size());
@@ -143,7 +145,7 @@ private:
         firstWritten_ = first;
         const QDateTime firstScan =
             startTime_.addMSecs(std::llround(1000.0 * static_cast<double>(first) / outcome_.rateSet));
-        log_.begin(logDescription(plan_, firstScan, outcome_.rateSet, outcome_.pacing));
+        log_.begin(logDescription(plan_, firstScan, outcome_.rateSet, outcome_.pacing, conversions_));
     }
 
     bool writing() const { return firstWritten_.has_value(); }
@@ -189,6 +191,7 @@ private:
 
     void write(std::int64_t number, const float* values) {
         log_.scan(number - *firstWritten_, values);
+        rangeEnds_.count(values);
         ++outcome_.progress.scansWritten;
     }
 
@@ -218,6 +221,7 @@ private:
         log_.finish();
         progress(Clock::now());
         outcome_.progress.scansWritten -= log_.scansDropped();
+        outcome_.atRangeEnds = rangeEnds_.channels();
         if (log_.ended() == LogFile::End::ReaderGone)
             outcome_.readerGone = true;
         else if (log_.ended() == LogFile::End::Interrupted)
@@ -232,6 +236,7 @@ private:
     RunControl& control_;
     std::size_t width_;
     RunTrigger trigger_;
+    RangeEnds rangeEnds_;
     std::vector<float> values_;
     RunOutcome outcome_;
     std::optional<std::int64_t> limit_;
@@ -240,6 +245,7 @@ private:
     Clock::time_point started_; // the acquisition's start; till then the run's
     Clock::time_point lastWrite_{};
     std::chrono::duration<double> hold_{0};
+    std::optional<ScanConversions> conversions_;
     QDateTime startTime_;
     bool running_ = false;
     bool done_ = false;

@@ -1,12 +1,15 @@
 #include "wav_log_writer.h"
 
 #include "log_error.h"
+#include "log_header.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace kestrova::logger {
@@ -16,6 +19,29 @@ namespace {
 constexpr std::size_t GapPiece = std::size_t{1} << 20;
 // What a full disk may leave unwritten of the space there was.
 constexpr sf_count_t WritePieceBytes = sf_count_t{16} * 1024;
+
+// Whether the file's header holds our chunk with this text, padded with zeros to a multiple of
+// four bytes as libsndfile writes it: libsndfile drops a chunk that does not fit its header
+// without a word, leaving only the chunk's size.
+bool holdsChunk(std::string_view bytes, const QByteArray& text) {
+    constexpr std::size_t ChunkHead = 8;
+    for (std::size_t at = 12; at + ChunkHead <= bytes.size();) {
+        const std::string_view id = bytes.substr(at, 4);
+        std::uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, sizeof size); // little-endian, as the machine
+        if (id == log_format::WavChunkId) {
+            const std::string_view payload = bytes.substr(at + ChunkHead);
+            const auto length = std::size_t(text.size());
+            return size >= length && size - length < 4 && payload.size() >= size &&
+                   payload.substr(0, length) == std::string_view(text.constData(), length) &&
+                   payload.substr(length, size - length).find_first_not_of('\0') == std::string_view::npos;
+        }
+        if (id == "data")
+            return false;
+        at += ChunkHead + size + size % 2;
+    }
+    return false;
+}
 
 WavLogWriter& writerOf(void* user) {
     return *static_cast<WavLogWriter*>(user);
@@ -52,6 +78,9 @@ WavLogWriter::~WavLogWriter() {
 }
 
 void WavLogWriter::begin(const log_format::LogDescription& log) {
+    QByteArray text = log_format::wavChunkText(log);
+    if (text.size() > log_format::MaxHeaderBytes)
+        refuseHeader(headerTooLong(text.size()));
     SF_INFO info{};
     // The header holds whole hertz; the exact rate is in the chunk.
     info.samplerate =
@@ -68,7 +97,6 @@ void WavLogWriter::begin(const log_format::LogDescription& log) {
                                     .arg(file_.name(), QString::fromLocal8Bit(sf_strerror(nullptr))));
     }
     sf_command(sound_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
-    QByteArray text = log_format::wavChunkText(log);
     SF_CHUNK_INFO chunk{};
     std::memcpy(chunk.id, log_format::WavChunkId, sizeof log_format::WavChunkId);
     chunk.id_size = sizeof log_format::WavChunkId - 1;
@@ -78,9 +106,24 @@ void WavLogWriter::begin(const log_format::LogDescription& log) {
         throw LogError::failure(QStringLiteral("не удалось начать файл «%1»: %2")
                                     .arg(file_.name(), QString::fromLocal8Bit(sf_strerror(sound_))));
     // A file of no scans yet is a whole file already.
+    header_.clear();
+    keepHeader_ = true;
     sf_command(sound_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    keepHeader_ = false;
     if (error_ != 0)
         file_.fail(error_);
+    if (!holdsChunk(header_, text))
+        refuseHeader(QStringLiteral("libsndfile не записал заголовок журнала в файл «%1»").arg(file_.name()));
+}
+
+void WavLogWriter::refuseHeader(const QString& why) {
+    // A WAV file without our chunk is no log: it goes again, as a file that got nothing.
+    close();
+    (void)::ftruncate(file_.descriptor(), 0);
+    end_ = 0;
+    file_.wrote(0);
+    file_.removeIfEmpty();
+    throw LogError::failure(why + QStringLiteral("; файл удалён"));
 }
 
 void WavLogWriter::scan(std::int64_t /*scan*/, const float* values) {
@@ -179,6 +222,9 @@ sf_count_t WavLogWriter::writeBytes(const void* data, sf_count_t count) {
         }
         done += n;
     }
+    // The header is the write at the file's start.
+    if (keepHeader_ && start == 0)
+        header_.assign(static_cast<const char*>(data), static_cast<std::size_t>(count));
     position_ = start + count;
     end_ = std::max(end_, position_);
     file_.wrote(end_);

@@ -5,6 +5,7 @@
 #include "scan_format.h"
 
 #include <sndfile.h>
+#include <string>
 #include <vector>
 
 namespace kestrova::logger {
@@ -45,6 +46,8 @@ public:
 
 private:
     void close();
+    // Removes the file made and throws with `why`: its header cannot be written whole.
+    [[noreturn]] void refuseHeader(const QString& why);
 
     LogFile file_;
     std::vector<ValueColumn> columns_;
@@ -53,6 +56,9 @@ private:
     sf_count_t position_ = 0;
     sf_count_t end_ = 0;
     int error_ = 0; // the errno of the last write that failed
+    // The header as libsndfile last wrote it, while begin() looks for our chunk in it.
+    std::string header_;
+    bool keepHeader_ = false;
 };
 
 } // namespace kestrova::logger

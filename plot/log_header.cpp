@@ -1,5 +1,6 @@
 #include "log_header.h"
 
+#include "log_format/log_column_title.h"
 #include "log_format/log_description.h"
 
 #include <QRegularExpression>
@@ -10,8 +11,10 @@ namespace kestrova::plot {
 
 LogColumn logColumnOf(const QString& title) {
     LogColumn column{title, {}, title};
-    // The unit is the last bracketed part; a range's label holds square brackets only.
-    if (title.endsWith(u')')) {
+    // The unit is the last bracketed part, read whole where the title is of the logger's form.
+    if (const std::optional<log_format::LogColumnTitle> parsed = log_format::parseColumnTitle(title)) {
+        column.unit = parsed->unit.trimmed();
+    } else if (title.endsWith(u')')) {
         const qsizetype open = title.lastIndexOf(u'(');
         if (open >= 0)
             column.unit = title.mid(open + 1, title.size() - open - 2).trimmed();

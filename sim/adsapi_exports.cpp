@@ -233,6 +233,10 @@ void streamGetInfo(Call& call, Handle handle, StreamInfo*) {
     call.arg("handle", handle);
 }
 
+void streamGetConversions(Call& call, Handle handle, double*, std::int32_t*, std::int32_t count) {
+    call.arg("handle", handle).arg("count", count);
+}
+
 } // namespace shown
 
 using Lock = std::unique_lock<std::mutex>;

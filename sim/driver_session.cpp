@@ -330,6 +330,24 @@ abi::Result DriverSession::streamGetInfo(abi::Handle handle, abi::StreamInfo* in
     return Success;
 }
 
+abi::Result DriverSession::streamGetConversions(abi::Handle handle, double* intervalSeconds,
+                                                std::int32_t* places, std::int32_t count) {
+    const OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    if (!intervalSeconds || !places)
+        return NullAddress;
+    if (!open->acquisition)
+        return NoAcquisition;
+    if (count != open->acquisition->channelCount())
+        return InvalidStreamArgument;
+    // Unlike a card's multiplexer, the stand-in takes every channel of a scan at one instant.
+    *intervalSeconds = 0.0;
+    for (std::int32_t i = 0; i < count; ++i)
+        places[i] = i;
+    return Success;
+}
+
 abi::Result DriverSession::streamStop(abi::Handle handle) {
     OpenDevice* open = findOpen(handle);
     if (!open)

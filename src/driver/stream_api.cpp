@@ -25,6 +25,8 @@ StreamApi::StreamApi(AdsApi& api) {
     read_ = required<adsapi::StreamReadFn>(api, adsapi::names::streamRead);
     stop_ = required<adsapi::StreamStopFn>(api, adsapi::names::streamStop);
     info_ = reinterpret_cast<adsapi::StreamGetInfoFn*>(api.resolve(adsapi::names::streamGetInfo));
+    conversions_ =
+        reinterpret_cast<adsapi::StreamGetConversionsFn*>(api.resolve(adsapi::names::streamGetConversions));
 
     std::int32_t version = 0;
     const adsapi::Result result = getVersion(&version);
@@ -57,6 +59,11 @@ adsapi::Result StreamApi::info(adsapi::Handle handle, adsapi::StreamInfo& info) 
         return 0;
     }
     return info_(handle, &info);
+}
+
+adsapi::Result StreamApi::conversions(adsapi::Handle handle, double& intervalSeconds, std::int32_t* places,
+                                      std::int32_t count) {
+    return conversions_(handle, &intervalSeconds, places, count);
 }
 
 } // namespace kestrova

@@ -24,7 +24,8 @@ QString readable(QStringView name);
 // A name as a message shows it when the name came from the user, as typed: every character as
 // it is, and whatever a terminal would act on or could not show written out, so the name can
 // be told from any other one and nothing reaches the terminal as a control. A byte kept from
-// outside UTF-8 and a control character are \xHH (\t, \n and \r by their letters), a
+// outside UTF-8 and a control character are \xHH (\t, \n and \r by their letters), a format
+// character (a direction mark) or a line or paragraph separator of the first 65536 \uHHHH, a
 // backslash is \\.
 QString visible(QStringView name);
 

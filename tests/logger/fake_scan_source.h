@@ -27,6 +27,7 @@ public:
     double start(const std::vector<adsapi::StreamChannel>& channels, double scanRate,
                  std::int64_t scanCount) override;
     adsapi::StreamInfo info() override { return runInfo; }
+    std::optional<ScanConversions> conversions() override { return runConversions; }
     adsapi::StreamReadResult read(float* values, std::int32_t maxScans, std::int32_t timeoutMs) override;
     void stop() override { ++stops; }
 
@@ -38,6 +39,7 @@ public:
     int failAtRead = 0; // 1: the first read fails
     bool failAtStart = false;
     adsapi::StreamInfo runInfo{adsapi::DeviceClockPacing, 0, 0.0};
+    std::optional<ScanConversions> runConversions;
 
 private:
     std::deque<ScriptedRead> script_;

@@ -76,6 +76,36 @@ TEST_P(LogRoundTrip, PlotReadsBackWhatTheLoggerCounted) {
     EXPECT_EQ(log.runEnd(0), 10);
 }
 
+// The longest names and units the logger takes, in the widest characters, on every channel of
+// the card, each scaled and with its volts: the plot reads every title back whole, units with
+// parentheses of their own among them.
+TEST_P(LogRoundTrip, LongestNamesAndUnitsOnEveryChannelReadBackWhole) {
+    const QString name = QStringLiteral("titles.") + QString::fromLatin1(GetParam());
+    // A character of four bytes in UTF-8, the most a character takes.
+    const QString wide = QString::fromUtf8("\U0001D11E");
+    QStringList arguments{"-c", "0-31", "-f", "64", "-n", "3", "--keep-volts", "-o", name};
+    QStringList units;
+    for (int c = 0; c < 32; ++c) {
+        const QString unit = QStringLiteral("мм(%1)").arg(c, 2, 10, QChar(u'0')) + wide.repeated(34);
+        units.append(unit);
+        arguments << "--name" << QStringLiteral("%1:").arg(c) + wide.repeated(40) << "--scale"
+                  << QStringLiteral("%1:2:0:").arg(c) + unit;
+    }
+    const Finished finished = run(arguments);
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+
+    readBack(name);
+    ASSERT_EQ(log.columnCount(), 64);
+    for (int c = 0; c < 32; ++c) {
+        const plot::LogColumn& scaled = log.header().columns[std::size_t(2 * c)];
+        EXPECT_EQ(scaled.title,
+                  QStringLiteral("Канал %1 «%2» [±10 V] (%3)").arg(c).arg(wide.repeated(40), units[c]));
+        EXPECT_EQ(scaled.unit, units[c]);
+        EXPECT_EQ(log.header().columns[std::size_t(2 * c + 1)].unit, QStringLiteral("В"));
+    }
+    EXPECT_EQ(log.size(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(LogForms, LogRoundTrip, ::testing::Values("csv", "wav"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -102,6 +102,13 @@ TEST_F(Streaming, ScansHoldTheValuesThatSingleReadingsGiveAtTheirTimes) {
     double rateSet = 0;
     ASSERT_EQ(start(handle, list, 128, 12, &rateSet), 0);
     EXPECT_EQ(rateSet, 128.0);
+    // So it says: every entry of a scan at its one instant, in the order of the list.
+    ASSERT_TRUE(stream().hasConversions());
+    double interval = -1;
+    std::vector<std::int32_t> places(list.size(), -1);
+    ASSERT_EQ(stream().conversions(handle, interval, places.data(), std::int32_t(list.size())), 0);
+    EXPECT_EQ(interval, 0.0);
+    EXPECT_EQ(places, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
     const Collection run = readAll(handle, list.size(), rateSet);
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.values.size(), 12 * list.size());
@@ -359,6 +366,9 @@ TEST_F(Streaming, CallsWithoutAnAcquisitionOrWithBadArgumentsAreRefused) {
     adsapi::StreamRequest request{&one, 1, 0, 100, 0};
 
     EXPECT_EQ(stream().read(handle, buffer.data(), 16, 0, result), 123) << "a read with no acquisition";
+    double interval = 0;
+    std::int32_t places[2] = {};
+    EXPECT_EQ(stream().conversions(handle, interval, places, 1), 123) << "conversions with no acquisition";
     EXPECT_EQ(stream().start(handle + 1, request, set), 102) << "start on a handle never opened";
     EXPECT_EQ(stream().read(handle + 1, buffer.data(), 16, 0, result), 102)
         << "read on a handle never opened";
@@ -374,6 +384,8 @@ TEST_F(Streaming, CallsWithoutAnAcquisitionOrWithBadArgumentsAreRefused) {
     EXPECT_EQ(stream().read(handle, nullptr, 16, 0, result), 105) << "no buffer";
     EXPECT_EQ(stream().read(handle, buffer.data(), 0, 0, result), 124) << "room for no scan";
     EXPECT_EQ(stream().read(handle, buffer.data(), 16, -1, result), 124) << "a negative timeout";
+    EXPECT_EQ(stream().conversions(handle, interval, places, 2), 124)
+        << "places for more channels than asked";
 
     // Closing the device ends its acquisition with it.
     adsapi::Handle closing = handle;

@@ -62,7 +62,10 @@
     X(KST_StreamStop, StreamStopFn, streamStop,                                                     \
       (Handle handle), (handle))                                                                    \
     X(KST_StreamGetInfo, StreamGetInfoFn, streamGetInfo,                                            \
-      (Handle handle, StreamInfo* info), (handle, info))
+      (Handle handle, StreamInfo* info), (handle, info))                                            \
+    X(KST_StreamGetConversions, StreamGetConversionsFn, streamGetConversions,                       \
+      (Handle handle, double* intervalSeconds, std::int32_t* places, std::int32_t count),           \
+      (handle, intervalSeconds, places, count))
 
 // clang-format on
 

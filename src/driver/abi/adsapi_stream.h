@@ -7,9 +7,11 @@
 //
 // A library is usable for streaming when it exports the four operations KST_StreamGetVersion,
 // KST_StreamStart, KST_StreamRead and KST_StreamStop, and KST_StreamGetVersion reports
-// StreamInterfaceVersion. A fifth, KST_StreamGetInfo, is optional: a library without it paces
-// by the device's clock and converts the channels asked. Results are the library's own error
-// codes, turned into text by DRV_GetErrorMessage like those of the other operations.
+// StreamInterfaceVersion. A fifth and a sixth, KST_StreamGetInfo and KST_StreamGetConversions,
+// are optional: a library without the fifth paces by the device's clock and converts the
+// channels asked; one without the sixth does not say when within a scan each channel is
+// converted. Results are the library's own error codes, turned into text by DRV_GetErrorMessage
+// like those of the other operations.
 
 #include "adsapi_symbols.h"
 
@@ -59,6 +61,10 @@ struct StreamInfo {
     double longestHoldSeconds;
 };
 
+// The interval a library reports for conversions that follow each other at times no timer sets
+// (the computer reading one channel after another).
+constexpr double UntimedConversions = -1.0;
+
 static_assert(sizeof(StreamChannel) == 4);
 static_assert(sizeof(StreamReadResult) == 16);
 static_assert(sizeof(StreamInfo) == 16);
@@ -74,6 +80,12 @@ static_assert(sizeof(StreamInfo) == 16);
 //   without a started acquisition (never started, or stopped) is an error.
 // - StreamStopFn ends the acquisition; stopping a device that runs none is not an error.
 // - StreamGetInfoFn says how the acquisition started on the handle runs; an error without one.
+// - StreamGetConversionsFn says when within a scan the acquisition started on the handle
+//   converts each channel: the device converts a scan's channels one after another,
+//   *intervalSeconds apart, the first at the scan's own time (0: all at that one instant;
+//   UntimedConversions: at no fixed times), and places[i] receives the conversion (0 the first)
+//   that gives channel i of the request. `count` is the request's channel count; an error
+//   without an acquisition or for another count.
 KESTROVA_ADSAPI_STREAM_ANSWERS(KESTROVA_ADSAPI_RESULT_FUNCTION)
 
 } // namespace kestrova::adsapi
