@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log_header.h"
+#include "data/log_header.h"
 #include "log_recording.h"
 
 #include <QtGlobal>
