@@ -1,7 +1,7 @@
 #include "command_line.h"
 
 #include "key_help.h"
-#include "plot_texts.h"
+#include "platform/file_names.h"
 #include "version.h"
 
 #include <QRegularExpression>
@@ -69,7 +69,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
                                        std::pair{line.pdfPath, ".pdf"}}) {
         if (!path.isEmpty() && !path.toLower().endsWith(suffix))
             return wrong(QStringLiteral("имя рисунка «%1» должно кончаться на %2")
-                             .arg(displayPath(path), QLatin1String(suffix)));
+                             .arg(file_names::displayPath(path), QLatin1String(suffix)));
     }
     if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty() || !line.pdfPath.isEmpty()) {
         line.mode = Mode::Batch;

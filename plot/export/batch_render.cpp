@@ -1,6 +1,7 @@
 #include "batch_render.h"
 
 #include "image_export.h"
+#include "platform/file_names.h"
 #include "plot_renderer.h"
 #include "plot_texts.h"
 #include "plot_view.h"
@@ -24,7 +25,7 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
         for (const QByteArray& file : request.files) {
             if (!out.isEmpty() && isSameFile(out, file)) {
                 report(QStringLiteral("kestrova-plot: рисунок «%1» — это сам файл с результатами")
-                           .arg(displayPath(out)));
+                           .arg(file_names::displayPath(out)));
                 return 2;
             }
         }
@@ -38,7 +39,7 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
     files.readWhole();
     for (int f = 0; f < files.count(); ++f) {
         const ResultFileReader& reader = *files.file(f).reader();
-        const QString file = displayPath(reader.path());
+        const QString file = file_names::displayPath(reader.path());
         const auto fail = [&](const QString& why) {
             report(QStringLiteral("kestrova-plot: %1: %2").arg(file, why));
             return 1;

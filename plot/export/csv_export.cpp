@@ -1,8 +1,8 @@
 #include "csv_export.h"
 
 #include "platform/error_texts.h"
+#include "platform/file_names.h"
 #include "platform/whole_file_replacement.h"
-#include "plot_texts.h"
 #include "readout_texts.h"
 
 #include <QIODevice>
@@ -65,7 +65,8 @@ QString saveReadingsCsv(const QByteArray& path, const PlotPicture& picture) {
     const int error =
         whole_file::replace(path, [&picture](QIODevice& file) { return writeReadings(file, picture); });
     if (error != 0)
-        return QStringLiteral("не удалось записать файл «%1»: %2").arg(displayPath(path), errorText(error));
+        return QStringLiteral("не удалось записать файл «%1»: %2")
+            .arg(file_names::displayPath(path), errorText(error));
     return {};
 }
 

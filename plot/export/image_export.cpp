@@ -1,8 +1,8 @@
 #include "image_export.h"
 
 #include "platform/error_texts.h"
+#include "platform/file_names.h"
 #include "platform/whole_file_replacement.h"
-#include "plot_texts.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -110,7 +110,8 @@ QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const Plot
         return outOfMemory();
     }
     if (const int error = whole_file::replace(path, bytes); error != 0)
-        return QStringLiteral("не удалось записать файл «%1»: %2").arg(displayPath(path), errorText(error));
+        return QStringLiteral("не удалось записать файл «%1»: %2")
+            .arg(file_names::displayPath(path), errorText(error));
     return {};
 }
 

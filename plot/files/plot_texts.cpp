@@ -63,8 +63,9 @@ QString skippedLinesText(const SkippedLines& skipped) {
 QString statusText(const ResultFollower& follower) {
     const ResultFileReader* reader = follower.reader();
     if (!reader)
-        return QStringLiteral("Ожидание файла Result*.csv в папке %1").arg(displayPath(follower.directory()));
-    QStringList parts{displayPath(reader->path())};
+        return QStringLiteral("Ожидание файла Result*.csv в папке %1")
+            .arg(file_names::displayPath(follower.directory()));
+    QStringList parts{file_names::displayPath(reader->path())};
     if (reader->problem() != FileProblem::None)
         parts << fileProblemText(reader->problem());
     if (reader->skipped().count > 0)
@@ -74,14 +75,6 @@ QString statusText(const ResultFollower& follower) {
     if (follower.followsNewest())
         parts << QStringLiteral("следит за новым файлом");
     return parts.join(QStringLiteral(" · "));
-}
-
-QString displayPath(const QByteArray& path) {
-    return file_names::readable(file_names::decode(path));
-}
-
-QString fileNameOf(const QByteArray& path) {
-    return displayPath(path.mid(path.lastIndexOf('/') + 1));
 }
 
 } // namespace kestrova::plot

@@ -14,8 +14,5 @@ QString emptyPlotMessage(const ResultFollower& follower);
 // The status line: the file, the lines skipped with their numbers, the line being written.
 QString statusText(const ResultFollower& follower);
 QString skippedLinesText(const SkippedLines& skipped);
-// A path kept as bytes, for showing only.
-QString displayPath(const QByteArray& path);
-QString fileNameOf(const QByteArray& path);
 
 } // namespace kestrova::plot

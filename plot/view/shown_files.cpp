@@ -1,7 +1,7 @@
 #include "shown_files.h"
 
 #include "log_channel_trace.h"
-#include "plot_texts.h"
+#include "platform/file_names.h"
 #include "series_trace.h"
 #include "trace_palette.h"
 
@@ -16,7 +16,7 @@ bool isLog(const ResultFollower& file) {
 }
 
 QString nameOf(const ResultFollower& file) {
-    return file.reader() ? fileNameOf(file.reader()->path()) : QString();
+    return file.reader() ? file_names::fileNameOf(file.reader()->path()) : QString();
 }
 
 } // namespace
@@ -78,7 +78,7 @@ std::vector<QString> ShownFiles::fileLabels() const {
         clash[f] = repeated(f);
     for (std::size_t f = 0; f < labels.size(); ++f)
         if (clash[f] && file(int(f)).reader())
-            labels[f] = displayPath(file(int(f)).reader()->path());
+            labels[f] = file_names::displayPath(file(int(f)).reader()->path());
     for (std::size_t f = 0; f < labels.size(); ++f)
         clash[f] = repeated(f);
     for (std::size_t f = labels.size(); f-- > 0;)

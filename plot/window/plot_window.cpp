@@ -77,7 +77,8 @@ void PlotWindow::createActions() {
     connect(addAction(tools, QStringLiteral("Добавить..."), "addFile",
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
             &QAction::triggered, this, [this] {
-                const QString path = dialogs_.resultFileToOpen(this, displayPath(follower_.directory()));
+                const QString path =
+                    dialogs_.resultFileToOpen(this, file_names::displayPath(follower_.directory()));
                 if (!path.isEmpty())
                     addFile(file_names::encode(path));
             });
@@ -137,7 +138,7 @@ void PlotWindow::showFollowed() {
     QStringList status;
     for (int f = 0; f < files_.count(); ++f) {
         const ResultFileReader* shown = files_.file(f).reader();
-        names << (shown ? fileNameOf(shown->path()) : QStringLiteral("нет файла"));
+        names << (shown ? file_names::fileNameOf(shown->path()) : QStringLiteral("нет файла"));
         status << statusText(files_.file(f));
     }
     setWindowTitle(names.join(QStringLiteral(", ")) + QStringLiteral(" — График Kestrova"));
@@ -181,7 +182,7 @@ void PlotWindow::setFollowNewest(bool on) {
 }
 
 void PlotWindow::openFile() {
-    const QString path = dialogs_.resultFileToOpen(this, displayPath(follower_.directory()));
+    const QString path = dialogs_.resultFileToOpen(this, file_names::displayPath(follower_.directory()));
     if (path.isEmpty())
         return;
     files_.removeAdded();
@@ -212,7 +213,7 @@ void PlotWindow::saveAs() {
     if (path.toLower().endsWith(".csv")) {
         QString problem;
         if (isShownFile(path))
-            problem = QStringLiteral("«%1» — это сам файл с результатами").arg(displayPath(path));
+            problem = QStringLiteral("«%1» — это сам файл с результатами").arg(file_names::displayPath(path));
         else
             problem = saveReadingsCsv(path, plot_->picture());
         if (!problem.isEmpty())
@@ -223,7 +224,7 @@ void PlotWindow::saveAs() {
         path += ".png";
     QString problem;
     if (isShownFile(path))
-        problem = QStringLiteral("«%1» — это сам файл с результатами").arg(displayPath(path));
+        problem = QStringLiteral("«%1» — это сам файл с результатами").arg(file_names::displayPath(path));
     else
         problem = saveImage(path, *imageKindOf(path), plot_->size(), plot_->picture(), plot_->renderer());
     if (!problem.isEmpty())

@@ -1,7 +1,7 @@
 #include "answering_dialogs.h"
 #include "key_help.h"
 #include "log_file_writer.h"
-#include "plot_texts.h"
+#include "platform/file_names.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
 #include "trace_palette.h"
@@ -337,8 +337,8 @@ TEST_F(TraceWindow, LegendTellsFilesOfOneNameApart) {
     QStringList names;
     for (const PlotTrace& trace : files.traces())
         names << trace.name;
-    const QString x = displayPath(pathOf("x/a.csv"));
-    const QString y = displayPath(pathOf("y/a.csv"));
+    const QString x = file_names::displayPath(pathOf("x/a.csv"));
+    const QString y = file_names::displayPath(pathOf("y/a.csv"));
     const QString channel = QStringLiteral(": Канал 0 [±10 В] (В)");
     EXPECT_EQ(names,
               QStringList({x + " (1)" + channel, y + channel, "b.csv" + channel, x + " (2)" + channel}));
