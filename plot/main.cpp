@@ -1,10 +1,10 @@
 #include "batch_render.h"
 #include "command_line.h"
 #include "file_dialogs.h"
+#include "newest_result_file.h"
 #include "platform/qt_translations.h"
 #include "platform/standard_streams.h"
 #include "plot_window.h"
-#include "program_directory.h"
 #include "qt_notices.h"
 #include "result_follower.h"
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     QtFileDialogs dialogs;
     PlotWindow window(follower, dialogs, QLocale());
     if (line.files.isEmpty())
-        follower.followNewestIn(programDirectory());
+        follower.followNewestIn(programFolder());
     else
         follower.followFile(line.files.front());
     for (qsizetype i = 1; i < line.files.size(); ++i)

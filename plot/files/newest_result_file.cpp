@@ -1,5 +1,8 @@
 #include "newest_result_file.h"
 
+#include "platform/file_names.h"
+#include "platform/program_directory.h"
+
 #include <dirent.h>
 #include <memory>
 #include <string_view>
@@ -67,6 +70,11 @@ QByteArray newestResultFile(const QByteArray& directory) {
         }
     }
     return best;
+}
+
+QByteArray programFolder() {
+    const QString folder = programDirectory();
+    return folder.isEmpty() ? QByteArrayLiteral(".") : file_names::encode(folder);
 }
 
 } // namespace kestrova::plot

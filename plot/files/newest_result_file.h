@@ -10,4 +10,8 @@ namespace kestrova::plot {
 // Equal times go to the higher number.
 QByteArray newestResultFile(const QByteArray& directory);
 
+// The folder followed without an argument: the one that holds the running program, where
+// kestrova writes its result files; the current folder when that cannot be found (no /proc).
+QByteArray programFolder();
+
 } // namespace kestrova::plot

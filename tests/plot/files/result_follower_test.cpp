@@ -1,4 +1,4 @@
-#include "program_directory.h"
+#include "newest_result_file.h"
 #include "result_file_fixture.h"
 #include "result_follower.h"
 
@@ -160,8 +160,8 @@ TEST_F(Following, StaysWithTheGivenFile) {
 
 // Without an argument the program follows the folder it was started from, wherever it lies.
 TEST(ProgramDirectory, IsTheFolderOfTheRunningExecutable) {
-    EXPECT_EQ(QFile::decodeName(programDirectory()), QCoreApplication::applicationDirPath());
-    EXPECT_FALSE(programDirectory().endsWith('/'));
+    EXPECT_EQ(QFile::decodeName(programFolder()), QCoreApplication::applicationDirPath());
+    EXPECT_FALSE(programFolder().endsWith('/'));
 }
 
 } // namespace
