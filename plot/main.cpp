@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::Version:
         return printOutput(CommandLine::versionText());
     case CommandLine::Mode::Batch:
-        return renderBatch(line, QLocale(), [](const QString& text) { printLine(stderr, text); });
+        return renderBatch(line.request, QLocale(), [](const QString& text) { printLine(stderr, text); });
     case CommandLine::Mode::Window:
         break;
     }
@@ -73,12 +73,12 @@ int main(int argc, char** argv) {
     ResultFollower follower;
     QtFileDialogs dialogs;
     PlotWindow window(follower, dialogs, QLocale());
-    if (line.files.isEmpty())
+    if (line.request.files.isEmpty())
         follower.followNewestIn(programFolder());
     else
-        follower.followFile(line.files.front());
-    for (qsizetype i = 1; i < line.files.size(); ++i)
-        window.addFile(line.files[i]);
+        follower.followFile(line.request.files.front());
+    for (qsizetype i = 1; i < line.request.files.size(); ++i)
+        window.addFile(line.request.files[i]);
     window.show();
     return app.exec();
 }

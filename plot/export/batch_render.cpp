@@ -18,7 +18,7 @@ bool hasReadings(const ResultFollower& file) {
 
 } // namespace
 
-int renderBatch(const CommandLine& request, const QLocale& locale,
+int renderBatch(const BatchRequest& request, const QLocale& locale,
                 const std::function<void(const QString&)>& report) {
     // A picture over its own data would lose the data: the command line is wrong.
     for (const QByteArray& out : {request.pngPath, request.svgPath, request.pdfPath}) {
@@ -67,7 +67,7 @@ int renderBatch(const CommandLine& request, const QLocale& locale,
         request.sizeGiven
             ? request.size
             : QSize(request.size.width(),
-                    renderer.heightForEveryLane(picture, request.size, CommandLine::LargestSide));
+                    renderer.heightForEveryLane(picture, request.size, BatchRequest::LargestSide));
     int exitCode = 0;
     const auto save = [&](const QByteArray& out, ImageKind kind) {
         if (out.isEmpty())
