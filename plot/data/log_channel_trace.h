@@ -20,7 +20,7 @@ public:
     }
     qsizetype runEnd(qsizetype i) const override { return recording_.runEnd(i); }
     int revision() const override { return recording_.revision(); }
-    double timeStep() const override { return 1 / recording_.header().rate; }
+    double timeStep() const override { return 1 / recording_.description().rate; }
     const void* source() const override { return &recording_.column(column_); }
 
 private:

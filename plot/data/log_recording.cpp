@@ -23,8 +23,12 @@ qsizetype lastRunWhere(qsizetype first, qsizetype end, StartsAtOrBefore startsAt
 
 } // namespace
 
+bool timesEveryScan(double rate) {
+    return std::isfinite(double(LargestScanNumber) / rate);
+}
+
 void LogRecording::clear() {
-    header_ = {};
+    description_ = {};
     started_ = false;
     columns_.clear();
     columns_.shrink_to_fit();
@@ -39,12 +43,12 @@ void LogRecording::clear() {
     ++revision_;
 }
 
-void LogRecording::start(LogHeader header) {
+void LogRecording::start(log_format::LogDescription description) {
     clear();
-    header_ = std::move(header);
+    description_ = std::move(description);
     started_ = true;
-    columns_.resize(header_.columns.size());
-    formats_.resize(header_.columns.size());
+    columns_.resize(description_.columns.size());
+    formats_.resize(description_.columns.size());
 }
 
 void LogRecording::startRun() {
@@ -150,7 +154,7 @@ qsizetype LogRecording::firstFromScan(qint64 scan) const {
 qsizetype LogRecording::lowerBound(double seconds) const {
     if (size_ == 0)
         return 0;
-    const double scans = std::ceil(seconds * header_.rate);
+    const double scans = std::ceil(seconds * description_.rate);
     if (!(scans > -double(std::numeric_limits<qint64>::max())))
         return 0;
     if (scans > double(nextScan_))
@@ -167,7 +171,7 @@ qsizetype LogRecording::lowerBound(double seconds) const {
 qsizetype LogRecording::upperBound(double seconds) const {
     if (size_ == 0)
         return 0;
-    const double scans = std::floor(seconds * header_.rate);
+    const double scans = std::floor(seconds * description_.rate);
     if (!(scans >= 0))
         return 0;
     if (scans >= double(nextScan_))

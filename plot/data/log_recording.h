@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chunked_array.h"
-#include "log_header.h"
+#include "log_format/log_description.h"
 #include "value_column.h"
 #include "value_format.h"
 
@@ -10,17 +10,24 @@
 
 namespace kestrova::plot {
 
+// The largest scan number: beyond it a double's time no longer tells one scan from the next.
+constexpr qint64 LargestScanNumber = qint64(1) << 53;
+
+// Whether a log of this rate can time every scan: a rate so low that the last scan's time
+// overflows cannot.
+bool timesEveryScan(double rate);
+
 // The scans of a log file: one column of values per channel, and the scan numbers as runs
 // between the gaps, so that no time is held: a scan's time is its number over the rate. A run
 // costs 8 bytes, so a gap after every scan costs less than two values would.
 class LogRecording {
 public:
     void clear();
-    // Starts the recording anew with this header's columns.
-    void start(LogHeader header);
+    // Starts the recording anew with the columns of this header.
+    void start(log_format::LogDescription description);
 
     bool started() const { return started_; }
-    const LogHeader& header() const { return header_; }
+    const log_format::LogDescription& description() const { return description_; }
     int columnCount() const { return int(columns_.size()); }
     const ValueColumn& column(int c) const { return columns_[std::size_t(c)]; }
     const ValueFormat& format(int c) const { return formats_[std::size_t(c)]; }
@@ -38,7 +45,7 @@ public:
 
     qsizetype size() const { return size_; }
     qint64 scanNumber(qsizetype i) const;
-    double timeAt(qsizetype i) const { return double(scanNumber(i)) / header_.rate; }
+    double timeAt(qsizetype i) const { return double(scanNumber(i)) / description_.rate; }
     // The first scan at or after the time, or after it.
     qsizetype lowerBound(double seconds) const;
     qsizetype upperBound(double seconds) const;
@@ -79,7 +86,7 @@ private:
     // The first scan whose number is at least this.
     qsizetype firstFromScan(qint64 scan) const;
 
-    LogHeader header_;
+    log_format::LogDescription description_;
     bool started_ = false;
     std::vector<ValueColumn> columns_;
     std::vector<ValueFormat> formats_;

@@ -64,18 +64,16 @@ bool parseValue(std::string_view text, float& value, ValueFormat& written) {
 
 } // namespace
 
+bool startsAsLog(std::string_view firstLine) {
+    return firstLine.starts_with(log_format::Mark) && firstLine.size() > log_format::Mark.size() &&
+           firstLine[log_format::Mark.size()] == log_format::FieldSeparator;
+}
+
 bool LogFileParser::take(qint64 number, std::string_view line) {
-    if (problem_ != LogHeaderProblem::None)
+    if (problem_ != FileProblem::None)
         return false;
-    if (number <= HeaderLines) {
-        problem_ = readLogHeaderLine(int(number), line, header_);
-        if (problem_ == LogHeaderProblem::None && number == HeaderLines) {
-            values_.resize(header_.columns.size());
-            written_.resize(header_.columns.size());
-            recording_.start(header_);
-        }
-        return problem_ == LogHeaderProblem::None;
-    }
+    if (number <= HeaderLines)
+        return takeHeaderLine(int(number), line);
     if (line.empty() || (!isDigit(line.front()) && line.front() != '-'))
         return takeGap(line);
     if (takeScan(line))
@@ -83,6 +81,20 @@ bool LogFileParser::take(qint64 number, std::string_view line) {
     // A scan's time follows from its line: the scans after this one keep theirs.
     recording_.skipScan();
     return false;
+}
+
+bool LogFileParser::takeHeaderLine(int number, std::string_view line) {
+    problem_ = problemOf(log_format::readHeaderLine(number, line, description_));
+    if (problem_ != FileProblem::None || number < HeaderLines)
+        return problem_ == FileProblem::None;
+    if (!timesEveryScan(description_.rate)) {
+        problem_ = FileProblem::BadLogHeader;
+        return false;
+    }
+    values_.resize(description_.columns.size());
+    written_.resize(description_.columns.size());
+    recording_.start(description_);
+    return true;
 }
 
 bool LogFileParser::takeScan(std::string_view line) {
@@ -116,7 +128,7 @@ bool LogFileParser::takeGap(std::string_view line) {
         *end != log_format::FieldSeparator)
         return false;
     if (!recording_.appendGap(lost)) {
-        problem_ = LogHeaderProblem::TooManyScans;
+        problem_ = FileProblem::TooManyScans;
         recording_.clear();
         return false;
     }

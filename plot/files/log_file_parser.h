@@ -1,12 +1,17 @@
 #pragma once
 
-#include "data/log_header.h"
+#include "file_problem.h"
+#include "log_format/log_description.h"
 #include "log_recording.h"
 
 #include <string_view>
 #include <vector>
 
 namespace kestrova::plot {
+
+// Whether a file's first line is a log's, whatever follows the mark: a log of another version
+// is refused as such.
+bool startsAsLog(std::string_view firstLine);
 
 // Turns the lines of a kestrova-log file, in order, into its recording: the header first, then
 // scans and gaps. A scan line is told by its first byte (a digit or a minus sign); its time is
@@ -19,15 +24,16 @@ public:
     // scan but cannot be read is a lost scan.
     bool take(qint64 number, std::string_view line);
     // Set once a header line or a gap cannot be taken; nothing more is read then.
-    LogHeaderProblem problem() const { return problem_; }
+    FileProblem problem() const { return problem_; }
 
 private:
+    bool takeHeaderLine(int number, std::string_view line);
     bool takeScan(std::string_view line);
     bool takeGap(std::string_view line);
 
     LogRecording& recording_;
-    LogHeader header_;
-    LogHeaderProblem problem_ = LogHeaderProblem::None;
+    log_format::LogDescription description_;
+    FileProblem problem_ = FileProblem::None;
     std::vector<float> values_;
     std::vector<ValueFormat> written_;
 };

@@ -33,20 +33,6 @@ FileProblem problemFromErrno(int error) {
     }
 }
 
-FileProblem problemFromLogHeader(LogHeaderProblem problem) {
-    switch (problem) {
-    case LogHeaderProblem::None:
-        break;
-    case LogHeaderProblem::UnknownVersion:
-        return FileProblem::UnknownLogVersion;
-    case LogHeaderProblem::Unreadable:
-        return FileProblem::BadLogHeader;
-    case LogHeaderProblem::TooManyScans:
-        return FileProblem::TooManyScans;
-    }
-    return FileProblem::None;
-}
-
 } // namespace
 
 ResultFileReader::ResultFileReader(QByteArray path, ReadingSeries& series, LogRecording* log)
@@ -159,8 +145,8 @@ bool ResultFileReader::readWav(qint64 maxBytes) {
         caughtUp_ = true;
         return true;
     }
-    if (wav_->problem() != LogHeaderProblem::None)
-        problem_ = problemFromLogHeader(wav_->problem());
+    if (wav_->problem() != FileProblem::None)
+        problem_ = wav_->problem();
     caughtUp_ = wav_->caughtUp();
     return changed;
 }
@@ -278,10 +264,10 @@ void ResultFileReader::takeLogLine(qint64 number, std::string_view text) {
     if (logParser_->take(number, text))
         return;
     // Neither a header line, a scan nor a gap: passed over, unless the header itself is wrong.
-    if (logParser_->problem() == LogHeaderProblem::None)
+    if (logParser_->problem() == FileProblem::None)
         skipped_.add(number);
     else
-        problem_ = problemFromLogHeader(logParser_->problem());
+        problem_ = logParser_->problem();
 }
 
 template <typename Feed> void ResultFileReader::parse(Feed&& feed, bool everything) {

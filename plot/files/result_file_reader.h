@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_problem.h"
 #include "line_splitter.h"
 #include "log_file_parser.h"
 #include "log_recording.h"
@@ -15,19 +16,6 @@
 #include <vector>
 
 namespace kestrova::plot {
-
-// Why a file's readings cannot be read (any more).
-enum class FileProblem {
-    None,
-    Missing,
-    NotAFile,
-    NoAccess,
-    ReadError,
-    OutOfMemory,
-    UnknownLogVersion,
-    BadLogHeader,
-    TooManyScans
-};
 
 // Reads a result file into a series, or a kestrova-log file into its recording when given one, from where it
 // left off each time, while another program may be appending to it. Only complete lines are read; the line

@@ -94,7 +94,7 @@ sf_count_t WavLogReader::read(void* data, sf_count_t count) {
 }
 
 bool WavLogReader::readMore(qint64 maxBytes) {
-    if (problem_ != LogHeaderProblem::None)
+    if (problem_ != FileProblem::None)
         return false;
     const qsizetype sizeBefore = recording_.size();
     const bool startedBefore = recording_.started();
@@ -108,8 +108,8 @@ bool WavLogReader::readMore(qint64 maxBytes) {
     if (!sound) {
         caughtUp_ = true;
         if (fileLength() >= LeastHeader)
-            problem_ = LogHeaderProblem::Unreadable;
-        return problem_ != LogHeaderProblem::None;
+            problem_ = FileProblem::BadLogHeader;
+        return problem_ != FileProblem::None;
     }
     if (!recording_.started() && !start(sound, info)) {
         caughtUp_ = true;
@@ -120,7 +120,7 @@ bool WavLogReader::readMore(qint64 maxBytes) {
         std::min<sf_count_t>(info.frames - framesRead_, std::max<qint64>(1, maxBytes / frameBytes));
     if (left > 0 && sf_seek(sound, framesRead_, SEEK_SET) == framesRead_) {
         frames_.resize(std::size_t(FramesPerRead) * std::size_t(info.channels));
-        while (left > 0 && problem_ == LogHeaderProblem::None) {
+        while (left > 0 && problem_ == FileProblem::None) {
             const sf_count_t got = sf_readf_float(sound, frames_.data(), std::min(left, FramesPerRead));
             if (got <= 0)
                 break;
@@ -129,9 +129,9 @@ bool WavLogReader::readMore(qint64 maxBytes) {
             left -= got;
         }
     }
-    caughtUp_ = framesRead_ >= info.frames || problem_ != LogHeaderProblem::None;
+    caughtUp_ = framesRead_ >= info.frames || problem_ != FileProblem::None;
     return recording_.size() != sizeBefore || recording_.started() != startedBefore ||
-           problem_ != LogHeaderProblem::None;
+           problem_ != FileProblem::None;
 }
 
 bool WavLogReader::start(SNDFILE* sound, const SF_INFO& info) {
@@ -139,22 +139,14 @@ bool WavLogReader::start(SNDFILE* sound, const SF_INFO& info) {
     const std::string text = ownChunk(sound);
     const log_format::HeaderProblem problem =
         text.empty() ? log_format::HeaderProblem::Unreadable : log_format::readWavChunk(text, log);
+    problem_ = problemOf(problem);
     // One column a channel, and a rate whose times can place every scan, as for the CSV form.
-    if (problem == log_format::HeaderProblem::None &&
-        (log.columns.size() != std::size_t(info.channels) ||
-         !std::isfinite(double(LargestScanNumber) / log.rate))) {
-        problem_ = LogHeaderProblem::Unreadable;
+    if (problem_ == FileProblem::None &&
+        (log.columns.size() != std::size_t(info.channels) || !timesEveryScan(log.rate)))
+        problem_ = FileProblem::BadLogHeader;
+    if (problem_ != FileProblem::None)
         return false;
-    }
-    if (problem != log_format::HeaderProblem::None) {
-        problem_ = problem == log_format::HeaderProblem::UnknownVersion ? LogHeaderProblem::UnknownVersion
-                                                                        : LogHeaderProblem::Unreadable;
-        return false;
-    }
-    LogHeader header{log.version, log.start, log.board, log.rate, {}};
-    for (const log_format::LogColumn& column : log.columns)
-        header.columns.push_back(logColumnOf(column.title));
-    recording_.start(header);
+    recording_.start(log);
     const QString point = QLocale().decimalPoint();
     const char separator = point == QStringLiteral(",") ? ',' : '.';
     firstWritten_.assign(log.columns.size(), ValueFormat{separator, 0, 0});
@@ -191,7 +183,7 @@ void WavLogReader::take(const float* frames, sf_count_t count) {
         } else if (recording_.appendGap(1)) {
             inGap_ = true;
         } else {
-            problem_ = LogHeaderProblem::TooManyScans;
+            problem_ = FileProblem::TooManyScans;
             return;
         }
         ++f;

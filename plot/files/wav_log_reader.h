@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/log_header.h"
+#include "file_problem.h"
 #include "log_recording.h"
 
 #include <QtGlobal>
@@ -24,7 +24,7 @@ public:
     // problem changed.
     bool readMore(qint64 maxBytes);
     bool caughtUp() const { return caughtUp_; }
-    LogHeaderProblem problem() const { return problem_; }
+    FileProblem problem() const { return problem_; }
 
     // libsndfile's view of the file, over the descriptor.
     sf_count_t fileLength() const;
@@ -41,7 +41,7 @@ private:
     sf_count_t position_ = 0;
     sf_count_t framesRead_ = 0;
     bool caughtUp_ = false;
-    LogHeaderProblem problem_ = LogHeaderProblem::None;
+    FileProblem problem_ = FileProblem::None;
     std::vector<float> frames_;
     std::vector<ValueFormat> firstWritten_;
     std::vector<ValueFormat> written_;

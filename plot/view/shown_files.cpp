@@ -1,6 +1,7 @@
 #include "shown_files.h"
 
 #include "log_channel_trace.h"
+#include "log_columns.h"
 #include "platform/file_names.h"
 #include "series_trace.h"
 #include "trace_palette.h"
@@ -52,17 +53,17 @@ void ShownFiles::setVisible(TraceKey key, bool visible) {
 }
 
 double ShownFiles::offsetOf(int file) const {
-    if (!aligned_ || !isLog(this->file(file)) || !this->file(file).log().header().start.isValid())
+    if (!aligned_ || !isLog(this->file(file)) || !this->file(file).log().description().start.isValid())
         return 0;
     QDateTime earliest;
     for (int i = 0; i < count(); ++i) {
         if (!isLog(this->file(i)))
             continue;
-        const QDateTime start = this->file(i).log().header().start;
+        const QDateTime start = this->file(i).log().description().start;
         if (start.isValid() && (!earliest.isValid() || start < earliest))
             earliest = start;
     }
-    return double(earliest.msecsTo(this->file(file).log().header().start)) / 1000;
+    return double(earliest.msecsTo(this->file(file).log().description().start)) / 1000;
 }
 
 std::vector<QString> ShownFiles::fileLabels() const {
@@ -110,7 +111,8 @@ std::vector<PlotTrace> ShownFiles::traces() const {
         const QString prefix = count() > 1 ? label + QStringLiteral(": ") : QString();
         PlotTrace trace;
         if (isLog(shown)) {
-            const LogColumn& column = shown.log().header().columns[std::size_t(key.second)];
+            const ShownColumn column =
+                shownColumn(shown.log().description().columns[std::size_t(key.second)].title);
             trace.readings = std::make_shared<LogChannelTrace>(shown.log(), key.second);
             trace.name = prefix + column.name;
             trace.unit = column.unit;
@@ -144,7 +146,7 @@ QString ShownFiles::heading(const QLocale& locale) const {
         QString text = name + QStringLiteral(" — сканов: %1, каналов: %2, %3 скан/с")
                                   .arg(log.size())
                                   .arg(log.columnCount())
-                                  .arg(plain.toString(log.header().rate, 'g', 10));
+                                  .arg(plain.toString(log.description().rate, 'g', 10));
         if (log.gaps() > 0)
             text += QStringLiteral(", пропусков: %1").arg(log.gaps());
         return text;

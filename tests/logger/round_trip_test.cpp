@@ -1,3 +1,4 @@
+#include "log_columns.h"
 #include "log_recording.h"
 #include "program_fixture.h"
 #include "qt_print.h"
@@ -52,11 +53,11 @@ TEST_P(LogRoundTrip, PlotReadsBackWhatTheLoggerCounted) {
 
     readBack(name);
     ASSERT_TRUE(log.started());
-    EXPECT_EQ(log.header().rate, 64);
-    EXPECT_EQ(log.header().board, QStringLiteral("PCI-1713 I/O=E800H"));
+    EXPECT_EQ(log.description().rate, 64);
+    EXPECT_EQ(log.description().board, QStringLiteral("PCI-1713 I/O=E800H"));
     ASSERT_EQ(log.columnCount(), 3);
-    EXPECT_EQ(log.header().columns[1].title, QStringLiteral("Канал 1 «Опора» [±10 V] (В)"));
-    EXPECT_EQ(log.header().columns[2].unit, QStringLiteral("°C"));
+    EXPECT_EQ(log.description().columns[1].title, QStringLiteral("Канал 1 «Опора» [±10 V] (В)"));
+    EXPECT_EQ(plot::shownColumn(log.description().columns[2].title).unit, QStringLiteral("°C"));
     ASSERT_EQ(log.size(), written);
     EXPECT_EQ(log.gaps(), gaps);
     // Scan numbers run along the device's time line: the lost ones are the gaps between runs.

@@ -1,3 +1,4 @@
+#include "log_columns.h"
 #include "log_file_writer.h"
 #include "result_file_fixture.h"
 #include "result_file_reader.h"
@@ -43,16 +44,16 @@ TEST_F(LogReading, TakesEachColumnWithItsNameUnitAndWayOfWriting) {
     EXPECT_EQ(reader_->problem(), FileProblem::None);
     EXPECT_EQ(reader_->skipped().count, 0);
     EXPECT_TRUE(series_.empty());
-    const LogHeader& header = log_.header();
+    const log_format::LogDescription& header = log_.description();
     EXPECT_EQ(header.rate, 1000);
     EXPECT_EQ(header.board, QStringLiteral("PCI-1713 I/O=E800H"));
     EXPECT_EQ(header.start, QDateTime(QDate(2026, 12, 24), QTime(20, 15, 3, 125), Qt::UTC));
     ASSERT_EQ(log_.columnCount(), 4);
     QStringList titles;
     QStringList units;
-    for (const LogColumn& column : header.columns) {
+    for (const log_format::LogColumn& column : header.columns) {
         titles << column.title;
-        units << column.unit;
+        units << shownColumn(column.title).unit;
     }
     EXPECT_EQ(titles, documentColumns);
     EXPECT_EQ(units, QStringList({"В", "В", "°C", "В"}));
@@ -206,9 +207,9 @@ class LogMemory : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(LogMemory, GrowsWithTheValuesHeld) {
     const MemoryCase& c = GetParam();
-    LogHeader header;
+    log_format::LogDescription header;
     header.rate = 1000;
-    header.columns.assign(std::size_t(c.columns), logColumnOf("Канал 0 (В)"));
+    header.columns.assign(std::size_t(c.columns), {QStringLiteral("Канал 0 [±10 V] (В)")});
     LogRecording log;
     log.start(header);
     const std::vector<float> values(std::size_t(c.columns), 0.5f);
@@ -244,7 +245,7 @@ TEST(LogColumnNames, WriteTheRangeInTheUnitsLetters) {
         {"Канал 5 (В)", "Канал 5 (В)"},
     };
     for (const auto& [title, name] : cases)
-        EXPECT_EQ(logColumnOf(title).name, name) << title.toStdString();
+        EXPECT_EQ(shownColumn(title).name, name) << title.toStdString();
 }
 
 TEST_F(LogReading, ValuesOfEitherSeparatorAreTheSinglesWritten) {
@@ -258,9 +259,9 @@ TEST_F(LogReading, ValuesOfEitherSeparatorAreTheSinglesWritten) {
 // Times from scan numbers must bound like the times themselves, also for a rate that is no
 // round number and with gaps of every size.
 TEST(LogRecordingTimes, BoundsMatchTheTimesOfEveryScan) {
-    LogHeader header;
+    log_format::LogDescription header;
     header.rate = 333.333;
-    header.columns = {logColumnOf("Канал 0 (В)")};
+    header.columns = {{QStringLiteral("Канал 0 [±10 V] (В)")}};
     LogRecording log;
     log.start(header);
     std::mt19937 random(11);

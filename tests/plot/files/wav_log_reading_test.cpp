@@ -1,3 +1,4 @@
+#include "log_columns.h"
 #include "log_file.h"
 #include "wav_log_reader.h"
 #include "wav_log_writer.h"
@@ -80,15 +81,15 @@ TEST_F(WavLogReading, HeaderValuesAndGapsAsTheLoggerWroteThem) {
     scans(5700, 3);
     writer->finish();
     readAll();
-    EXPECT_EQ(reader().problem(), LogHeaderProblem::None);
+    EXPECT_EQ(reader().problem(), FileProblem::None);
     ASSERT_TRUE(log.started());
-    const LogHeader& header = log.header();
+    const log_format::LogDescription& header = log.description();
     EXPECT_EQ(header.rate, 999.75);
     EXPECT_EQ(header.board, QStringLiteral("PCI-1713 I/O=E800H"));
     EXPECT_EQ(header.start, description().start);
     ASSERT_EQ(log.columnCount(), 2);
     EXPECT_EQ(header.columns[1].title, QStringLiteral("Канал 3 «Печь» [0-5 V] (°C)"));
-    EXPECT_EQ(header.columns[1].unit, QStringLiteral("°C"));
+    EXPECT_EQ(shownColumn(header.columns[1].title).unit, QStringLiteral("°C"));
     ASSERT_EQ(log.size(), 5003);
     EXPECT_EQ(log.gaps(), 1);
     expectScans(0, 0, 5000);
@@ -138,13 +139,13 @@ TEST_F(WavLogReading, FileThatIsNoLogOfOursIsRefused) {
     sf_writef_float(sound, silence.data(), 1000);
     sf_close(sound);
     readAll();
-    EXPECT_EQ(reader().problem(), LogHeaderProblem::Unreadable);
+    EXPECT_EQ(reader().problem(), FileProblem::BadLogHeader);
     EXPECT_FALSE(log.started());
 }
 
 TEST_F(WavLogReading, FileWithoutItsHeaderYetWaits) {
     readAll();
-    EXPECT_EQ(reader().problem(), LogHeaderProblem::None);
+    EXPECT_EQ(reader().problem(), FileProblem::None);
     EXPECT_FALSE(log.started());
     writer->begin(description());
     scans(0, 10);

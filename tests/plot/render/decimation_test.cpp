@@ -122,9 +122,9 @@ TEST_F(Decimation, KeptPointsGrowAsIfWorkedOutAnew) {
 // A gap after every scan: the points stay a few per column whatever the number of runs, keep
 // each column's extremes, and never join a column's runs to the next column's.
 TEST(GapHeavyDecimation, KeepsAFewPointsPerColumnAndEveryExtreme) {
-    LogHeader header;
+    log_format::LogDescription header;
     header.rate = 1000;
-    header.columns = {logColumnOf(QStringLiteral("Канал 0 (В)"))};
+    header.columns = {{QStringLiteral("Канал 0 [±10 V] (В)")}};
     LogRecording log;
     log.start(header);
     const ValueFormat written{',', 1};

@@ -34,11 +34,12 @@ const QSize pictureSize(640, 420);
 struct TestLog {
     TestLog(const QStringList& units, double rate, qsizetype scans,
             const std::function<double(int, qsizetype)>& value, const std::map<qsizetype, qint64>& gaps = {},
-            ValueFormat written = {',', 4}) {
-        LogHeader header;
+            ValueFormat written = {',', 4})
+        : units(units) {
+        log_format::LogDescription header;
         header.rate = rate;
         for (qsizetype c = 0; c < units.size(); ++c)
-            header.columns.push_back(logColumnOf(QStringLiteral("Канал %1 (%2)").arg(c).arg(units[c])));
+            header.columns.push_back({QStringLiteral("Канал %1 (%2)").arg(c).arg(units[c])});
         recording.start(header);
         std::vector<float> values(std::size_t(units.size()));
         const std::vector<ValueFormat> formats(std::size_t(units.size()), written);
@@ -54,13 +55,14 @@ struct TestLog {
     std::vector<PlotTrace> traces() const {
         std::vector<PlotTrace> all;
         for (int c = 0; c < recording.columnCount(); ++c) {
-            const LogColumn& column = recording.header().columns[std::size_t(c)];
-            all.push_back({std::make_shared<LogChannelTrace>(recording, c), column.title, column.unit,
-                           traceColor(c), 0, recording.format(c), true, 0});
+            all.push_back({std::make_shared<LogChannelTrace>(recording, c),
+                           recording.description().columns[std::size_t(c)].title, units[c], traceColor(c), 0,
+                           recording.format(c), true, 0});
         }
         return all;
     }
 
+    QStringList units;
     LogRecording recording;
 };
 

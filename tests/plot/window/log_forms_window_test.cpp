@@ -162,8 +162,8 @@ TEST_F(LogFormsWindow, WavBesideCsvOfTheSameLog) {
         for (int c = 0; c < 3; ++c)
             ASSERT_EQ(wav.column(c).at(i), csv.column(c).at(i)) << i << " " << c;
     }
-    EXPECT_EQ(wav.header().rate, csv.header().rate);
-    EXPECT_EQ(wav.header().start, csv.header().start);
+    EXPECT_EQ(wav.description().rate, csv.description().rate);
+    EXPECT_EQ(wav.description().start, csv.description().start);
 }
 
 // While the logger writes, each write shows: the window reads the frames the header counts.
