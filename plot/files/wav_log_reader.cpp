@@ -1,15 +1,13 @@
 #include "wav_log_reader.h"
 
 #include "log_format/log_description.h"
+#include "sound_file/descriptor_io.h"
+#include "sound_file/log_chunk.h"
 
 #include <QLocale>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kestrova::plot {
 namespace {
@@ -20,46 +18,8 @@ constexpr sf_count_t FramesPerRead = 1 << 14;
 constexpr int FloatDecimals = 7;
 // Smaller than any header the logger writes: a file this short may still be getting its first.
 constexpr qint64 LeastHeader = 512;
-
-WavLogReader& readerOf(void* user) {
-    return *static_cast<WavLogReader*>(user);
-}
-
-SF_VIRTUAL_IO descriptorIo() {
-    SF_VIRTUAL_IO io{};
-    io.get_filelen = [](void* user) {
-        return readerOf(user).fileLength();
-    };
-    io.seek = [](sf_count_t offset, int whence, void* user) {
-        return readerOf(user).seek(offset, whence);
-    };
-    io.read = [](void* data, sf_count_t count, void* user) {
-        return readerOf(user).read(data, count);
-    };
-    io.write = [](const void*, sf_count_t, void*) {
-        return sf_count_t{0};
-    };
-    io.tell = [](void* user) {
-        return readerOf(user).tell();
-    };
-    return io;
-}
-
-// The file's header, or an empty text when it has no chunk of ours.
-std::string ownChunk(SNDFILE* sound) {
-    SF_CHUNK_INFO wanted{};
-    std::memcpy(wanted.id, log_format::WavChunkId, sizeof log_format::WavChunkId);
-    wanted.id_size = sizeof log_format::WavChunkId - 1;
-    SF_CHUNK_ITERATOR* found = sf_get_chunk_iterator(sound, &wanted);
-    SF_CHUNK_INFO chunk{};
-    if (!found || sf_get_chunk_size(found, &chunk) != SF_ERR_NO_ERROR || chunk.datalen == 0)
-        return {};
-    std::string text(chunk.datalen, '\0');
-    chunk.data = text.data();
-    if (sf_get_chunk_data(found, &chunk) != SF_ERR_NO_ERROR)
-        return {};
-    return text;
-}
+// Far larger than any header of the logger's: a chunk that claims more is no header of ours.
+constexpr std::size_t LargestChunk = std::size_t{1} << 20;
 
 } // namespace
 
@@ -71,47 +31,23 @@ bool looksLikeWav(std::string_view head) {
 WavLogReader::WavLogReader(int descriptor, LogRecording& recording)
     : descriptor_(descriptor), recording_(recording) {}
 
-sf_count_t WavLogReader::fileLength() const {
-    struct stat info {};
-    return ::fstat(descriptor_, &info) == 0 ? info.st_size : 0;
-}
-
-sf_count_t WavLogReader::seek(sf_count_t offset, int whence) {
-    const sf_count_t base = whence == SEEK_CUR ? position_ : whence == SEEK_END ? fileLength() : 0;
-    position_ = std::max<sf_count_t>(0, base + offset);
-    return position_;
-}
-
-sf_count_t WavLogReader::read(void* data, sf_count_t count) {
-    ssize_t got = 0;
-    do
-        got = ::pread(descriptor_, data, static_cast<std::size_t>(count), position_);
-    while (got < 0 && errno == EINTR);
-    if (got <= 0)
-        return 0;
-    position_ += got;
-    return got;
-}
-
 bool WavLogReader::readMore(qint64 maxBytes) {
     if (problem_ != FileProblem::None)
         return false;
     const qsizetype sizeBefore = recording_.size();
     const bool startedBefore = recording_.started();
-    SF_VIRTUAL_IO io = descriptorIo();
+    sound_file::DescriptorIo io(descriptor_, sound_file::DescriptorIo::Access::Read);
     SF_INFO info{};
-    position_ = 0;
     // Opened anew at each look: the header's count of frames is what the logger has written.
-    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> opened(sf_open_virtual(&io, SFM_READ, &info, this),
-                                                             sf_close);
+    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> opened(io.open(info), sf_close);
     SNDFILE* sound = opened.get();
     if (!sound) {
         caughtUp_ = true;
-        if (fileLength() >= LeastHeader)
+        if (io.length() >= LeastHeader)
             problem_ = FileProblem::BadLogHeader;
         return problem_ != FileProblem::None;
     }
-    if (!recording_.started() && !start(sound, info)) {
+    if (!recording_.started() && !start(sound, info, io.length())) {
         caughtUp_ = true;
         return true;
     }
@@ -134,11 +70,11 @@ bool WavLogReader::readMore(qint64 maxBytes) {
            problem_ != FileProblem::None;
 }
 
-bool WavLogReader::start(SNDFILE* sound, const SF_INFO& info) {
+bool WavLogReader::start(SNDFILE* sound, const SF_INFO& info, sf_count_t fileLength) {
     log_format::LogDescription log;
-    const std::string text = ownChunk(sound);
+    const auto text = sound_file::readLogChunk(sound, LargestChunk, fileLength);
     const log_format::HeaderProblem problem =
-        text.empty() ? log_format::HeaderProblem::Unreadable : log_format::readWavChunk(text, log);
+        text ? log_format::readWavChunk(*text, log) : log_format::HeaderProblem::Unreadable;
     problem_ = problemOf(problem);
     // One column a channel, and a rate whose times can place every scan, as for the CSV form.
     if (problem_ == FileProblem::None &&

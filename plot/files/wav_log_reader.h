@@ -26,19 +26,12 @@ public:
     bool caughtUp() const { return caughtUp_; }
     FileProblem problem() const { return problem_; }
 
-    // libsndfile's view of the file, over the descriptor.
-    sf_count_t fileLength() const;
-    sf_count_t seek(sf_count_t offset, int whence);
-    sf_count_t read(void* data, sf_count_t count);
-    sf_count_t tell() const { return position_; }
-
 private:
-    bool start(SNDFILE* sound, const SF_INFO& info);
+    bool start(SNDFILE* sound, const SF_INFO& info, sf_count_t fileLength);
     void take(const float* frames, sf_count_t count);
 
     int descriptor_;
     LogRecording& recording_;
-    sf_count_t position_ = 0;
     sf_count_t framesRead_ = 0;
     bool caughtUp_ = false;
     FileProblem problem_ = FileProblem::None;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kestrova::plot {
@@ -141,6 +142,36 @@ TEST_F(WavLogReading, FileThatIsNoLogOfOursIsRefused) {
     readAll();
     EXPECT_EQ(reader().problem(), FileProblem::BadLogHeader);
     EXPECT_FALSE(log.started());
+}
+
+// The memory grows with what is read, not with what a file claims: a chunk of ours that claims
+// a gigabyte in a file of a few kilobytes is refused without a gigabyte taken.
+TEST_F(WavLogReading, ChunkThatClaimsMoreThanTheFileHoldsIsRefusedAtNoCost) {
+    writer->begin(description());
+    scans(0, 500);
+    writer->finish();
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // Our chunk after the data, where a reader looks too, and its place before the data a JUNK one.
+    const qsizetype chunk = bytes.indexOf(log_format::WavChunkId);
+    ASSERT_GT(chunk, 0);
+    const QByteArray text = bytes.mid(chunk + 8, log_format::wavChunkText(description()).size());
+    bytes.replace(chunk, 4, "JUNK");
+    const quint32 claimed = 0x40000000;
+    QByteArray size(4, '\0');
+    for (int b = 0; b < 4; ++b)
+        size[b] = char((claimed >> (8 * b)) & 0xFF);
+    bytes += log_format::WavChunkId + size + text;
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    readAll();
+    EXPECT_EQ(reader().problem(), FileProblem::BadLogHeader);
+    EXPECT_FALSE(log.started());
+    struct rusage usage {};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at the peak";
 }
 
 TEST_F(WavLogReading, FileWithoutItsHeaderYetWaits) {
