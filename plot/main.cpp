@@ -1,12 +1,12 @@
 #include "batch_render.h"
 #include "command_line.h"
 #include "file_dialogs.h"
+#include "file_follower.h"
 #include "newest_result_file.h"
 #include "platform/qt_translations.h"
 #include "platform/standard_streams.h"
 #include "plot_window.h"
 #include "qt_notices.h"
-#include "result_follower.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
                                  "или нарисуйте файл ключом --png"));
         return 1;
     }
-    ResultFollower follower;
+    FileFollower follower;
     QtFileDialogs dialogs;
     PlotWindow window(follower, dialogs, QLocale());
     if (line.request.files.isEmpty())

@@ -40,7 +40,7 @@ void LogRecording::clear() {
     size_ = 0;
     nextScan_ = 0;
     gaps_ = 0;
-    ++revision_;
+    revision_ = newRevision();
 }
 
 void LogRecording::start(log_format::LogDescription description) {

@@ -2,6 +2,7 @@
 
 #include "chunked_array.h"
 #include "log_format/log_description.h"
+#include "revision.h"
 #include "value_column.h"
 #include "value_format.h"
 
@@ -96,7 +97,7 @@ private:
     qsizetype size_ = 0;
     qint64 nextScan_ = 0;
     qint64 gaps_ = 0;
-    int revision_ = 0;
+    int revision_ = newRevision();
 };
 
 } // namespace kestrova::plot

@@ -50,12 +50,12 @@ void ReadingSeries::append(std::span<const Reading> readings) {
         }
     }
     if (from < oldSize)
-        ++revision_;
+        revision_ = newRevision();
     pyramid_.update(from, size(), values());
 }
 
 void ReadingSeries::clear() {
-    ++revision_;
+    revision_ = newRevision();
     times_ = {};
     values_ = {};
     pyramid_.clear();

@@ -2,6 +2,7 @@
 
 #include "block_pyramid.h"
 #include "reading.h"
+#include "revision.h"
 #include "value_stats.h"
 
 #include <span>
@@ -50,7 +51,7 @@ private:
     std::vector<double> times_;
     std::vector<double> values_;
     BlockPyramid<double, 16, 16> pyramid_;
-    int revision_ = 0;
+    int revision_ = newRevision();
 };
 
 } // namespace kestrova::plot

@@ -8,12 +8,14 @@
 #include "shown_files.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 
 namespace kestrova::plot {
 namespace {
 
-bool hasReadings(const ResultFollower& file) {
-    return !file.series().empty() || file.log().size() > 0;
+bool hasReadings(const FileFollower& file) {
+    const std::vector<FileTrace> traces = file.traces();
+    return std::any_of(traces.begin(), traces.end(), [](const FileTrace& t) { return !t.readings->empty(); });
 }
 
 } // namespace
@@ -30,30 +32,30 @@ int renderBatch(const BatchRequest& request, const QLocale& locale,
             }
         }
     }
-    ResultFollower first;
+    FileFollower first;
     ShownFiles files(first);
-    first.followFile(request.files.front());
+    first.open(request.files.front());
     for (qsizetype i = 1; i < request.files.size(); ++i)
         files.add(request.files[i]);
     // The files are taken as they are: a result file's last line without its line end counts.
     files.readWhole();
     for (int f = 0; f < files.count(); ++f) {
-        const ResultFileReader& reader = *files.file(f).reader();
-        const QString file = file_names::displayPath(reader.path());
+        const FileFollower& shown = files.file(f);
+        const QString file = file_names::displayPath(shown.path());
         const auto fail = [&](const QString& why) {
             report(QStringLiteral("kestrova-plot: %1: %2").arg(file, why));
             return 1;
         };
-        if (reader.problem() != FileProblem::None)
-            return fail(fileProblemText(reader.problem()));
-        if (!hasReadings(files.file(f))) {
-            if (reader.skipped().count == 0)
+        if (shown.problem() != FileProblem::None)
+            return fail(fileProblemText(shown.problem()));
+        if (!hasReadings(shown)) {
+            if (shown.skipped().count == 0)
                 return fail(QStringLiteral("в файле нет измерений"));
-            return fail(QStringLiteral("в файле нет ни одного измерения, %1")
-                            .arg(skippedLinesText(reader.skipped())));
+            return fail(
+                QStringLiteral("в файле нет ни одного измерения, %1").arg(skippedLinesText(shown.skipped())));
         }
-        if (reader.skipped().count > 0)
-            report(QStringLiteral("kestrova-plot: %1: %2").arg(file, skippedLinesText(reader.skipped())));
+        if (shown.skipped().count > 0)
+            report(QStringLiteral("kestrova-plot: %1: %2").arg(file, skippedLinesText(shown.skipped())));
     }
     files.setAlignedByStart(request.byStart);
     PlotPicture picture;

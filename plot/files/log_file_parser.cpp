@@ -64,11 +64,6 @@ bool parseValue(std::string_view text, float& value, ValueFormat& written) {
 
 } // namespace
 
-bool startsAsLog(std::string_view firstLine) {
-    return firstLine.starts_with(log_format::Mark) && firstLine.size() > log_format::Mark.size() &&
-           firstLine[log_format::Mark.size()] == log_format::FieldSeparator;
-}
-
 bool LogFileParser::take(qint64 number, std::string_view line) {
     if (problem_ != FileProblem::None)
         return false;
@@ -79,7 +74,7 @@ bool LogFileParser::take(qint64 number, std::string_view line) {
     if (takeScan(line))
         return true;
     // A scan's time follows from its line: the scans after this one keep theirs.
-    recording_.skipScan();
+    log_.recording().skipScan();
     return false;
 }
 
@@ -93,7 +88,7 @@ bool LogFileParser::takeHeaderLine(int number, std::string_view line) {
     }
     values_.resize(description_.columns.size());
     written_.resize(description_.columns.size());
-    recording_.start(description_);
+    log_.start(description_);
     return true;
 }
 
@@ -111,7 +106,7 @@ bool LogFileParser::takeScan(std::string_view line) {
     }
     if (at != std::string_view::npos)
         return false;
-    recording_.appendScan(values_, written_);
+    log_.recording().appendScan(values_, written_);
     return true;
 }
 
@@ -127,9 +122,9 @@ bool LogFileParser::takeGap(std::string_view line) {
     if (error != std::errc() || lost <= 0 || end == rest.data() + rest.size() ||
         *end != log_format::FieldSeparator)
         return false;
-    if (!recording_.appendGap(lost)) {
+    if (!log_.recording().appendGap(lost)) {
         problem_ = FileProblem::TooManyScans;
-        recording_.clear();
+        log_.recording().clear();
         return false;
     }
     return true;

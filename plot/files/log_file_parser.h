@@ -2,23 +2,19 @@
 
 #include "file_problem.h"
 #include "log_format/log_description.h"
-#include "log_recording.h"
+#include "log_traces.h"
 
 #include <string_view>
 #include <vector>
 
 namespace kestrova::plot {
 
-// Whether a file's first line is a log's, whatever follows the mark: a log of another version
-// is refused as such.
-bool startsAsLog(std::string_view firstLine);
-
 // Turns the lines of a kestrova-log file, in order, into its recording: the header first, then
 // scans and gaps. A scan line is told by its first byte (a digit or a minus sign); its time is
 // not read, since the scan's number gives it.
 class LogFileParser {
 public:
-    explicit LogFileParser(LogRecording& recording) : recording_(recording) {}
+    explicit LogFileParser(LogTraces& log) : log_(log) {}
 
     // False when the line holds neither a header line, a scan nor a gap. A line that starts as a
     // scan but cannot be read is a lost scan.
@@ -31,7 +27,7 @@ private:
     bool takeScan(std::string_view line);
     bool takeGap(std::string_view line);
 
-    LogRecording& recording_;
+    LogTraces& log_;
     log_format::LogDescription description_;
     FileProblem problem_ = FileProblem::None;
     std::vector<float> values_;

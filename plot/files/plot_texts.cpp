@@ -30,19 +30,18 @@ QString fileProblemText(FileProblem problem) {
     return {};
 }
 
-QString emptyPlotMessage(const ResultFollower& follower) {
-    const ResultFileReader* reader = follower.reader();
-    if (!reader)
+QString emptyPlotMessage(const FileFollower& follower) {
+    if (!follower.hasFile())
         return QStringLiteral(
             "В папке нет файлов Result*.csv.\nГрафик появится, как только начнётся измерение.");
-    if (reader->problem() != FileProblem::None) {
-        QString text = fileProblemText(reader->problem());
+    if (follower.problem() != FileProblem::None) {
+        QString text = fileProblemText(follower.problem());
         text[0] = text[0].toUpper();
-        if (reader->problem() == FileProblem::OutOfMemory)
+        if (follower.problem() == FileProblem::OutOfMemory)
             return text + u'.';
         return text + QStringLiteral(".\nОжидание файла…");
     }
-    if (reader->skipped().count > 0)
+    if (follower.skipped().count > 0)
         return QStringLiteral("В файле нет ни одного измерения.");
     return QStringLiteral("В файле пока нет измерений.\nОжидание…");
 }
@@ -60,18 +59,17 @@ QString skippedLinesText(const SkippedLines& skipped) {
     return text;
 }
 
-QString statusText(const ResultFollower& follower) {
-    const ResultFileReader* reader = follower.reader();
-    if (!reader)
+QString statusText(const FileFollower& follower) {
+    if (!follower.hasFile())
         return QStringLiteral("Ожидание файла Result*.csv в папке %1")
             .arg(file_names::displayPath(follower.directory()));
-    QStringList parts{file_names::displayPath(reader->path())};
-    if (reader->problem() != FileProblem::None)
-        parts << fileProblemText(reader->problem());
-    if (reader->skipped().count > 0)
-        parts << skippedLinesText(reader->skipped());
-    if (reader->unfinishedLine() > 0)
-        parts << QStringLiteral("строка %1 ещё не дописана").arg(reader->unfinishedLine());
+    QStringList parts{file_names::displayPath(follower.path())};
+    if (follower.problem() != FileProblem::None)
+        parts << fileProblemText(follower.problem());
+    if (follower.skipped().count > 0)
+        parts << skippedLinesText(follower.skipped());
+    if (follower.unfinishedLine() > 0)
+        parts << QStringLiteral("строка %1 ещё не дописана").arg(follower.unfinishedLine());
     if (follower.followsNewest())
         parts << QStringLiteral("следит за новым файлом");
     return parts.join(QStringLiteral(" · "));

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "result_file_reader.h"
-#include "result_follower.h"
+#include "file_follower.h"
 
 #include <QString>
 
@@ -10,9 +9,9 @@ namespace kestrova::plot {
 // The texts that tell the user what is being shown or why nothing is.
 QString fileProblemText(FileProblem problem);
 // In place of the plot while there are no readings.
-QString emptyPlotMessage(const ResultFollower& follower);
+QString emptyPlotMessage(const FileFollower& follower);
 // The status line: the file, the lines skipped with their numbers, the line being written.
-QString statusText(const ResultFollower& follower);
+QString statusText(const FileFollower& follower);
 QString skippedLinesText(const SkippedLines& skipped);
 
 } // namespace kestrova::plot

@@ -1,37 +1,48 @@
 #pragma once
 
-#include "file_problem.h"
-#include "log_recording.h"
+#include "file_reader.h"
+#include "log_traces.h"
 
-#include <QtGlobal>
+#include <optional>
 #include <sndfile.h>
+#include <string>
 #include <vector>
+
+namespace kestrova::sound_file {
+class DescriptorIo;
+}
 
 namespace kestrova::plot {
 
-// Whether the first bytes of a file are those of a WAV file (RIFF or RF64).
-bool looksLikeWav(std::string_view head);
-
-// Reads a log of the WAV form (docs/log-file.md) into its recording, from where it left off
-// each time, while the logger may still be writing it: only the frames the file's header counts
-// are read, and the logger brings that count up to date with every write. Our chunk gives the
-// header; a frame of NaN in every column is a lost scan. The descriptor stays its caller's.
-class WavLogReader {
+// Reads a log of the WAV form (docs/log-file.md) into its recording, while the logger may still
+// be writing it: opened anew at each step, since only the frames the file's header counts are
+// read, and the logger brings that count up to date with every write. Our chunk gives the
+// header; a frame of NaN in every column is a lost scan. A file without our chunk waits while it
+// is young, since the logger writes a header of libsndfile's own first and ours a moment later;
+// an older one is refused. A file whose header changes is another file in its place.
+class WavLogReader final : public FileReader {
 public:
-    WavLogReader(int descriptor, LogRecording& recording);
-
-    // Reads at most about maxBytes of frames not read yet; true when the recording or the
-    // problem changed.
-    bool readMore(qint64 maxBytes);
-    bool caughtUp() const { return caughtUp_; }
-    FileProblem problem() const { return problem_; }
+    bool take(FileWatch& file, qint64 maxBytes) override;
+    bool caughtUp() const override { return caughtUp_; }
+    // A file still without our chunk has none.
+    void finish() override;
+    FileProblem problem() const override { return problem_; }
+    std::vector<FileTrace> traces() const override { return log_.traces(); }
+    QString contents(const QLocale& locale) const override { return log_.contents(locale); }
+    QDateTime start() const override { return log_.start(); }
+    const LogRecording& recording() const { return log_.recording(); }
 
 private:
-    bool start(SNDFILE* sound, const SF_INFO& info, sf_count_t fileLength);
-    void take(const float* frames, sf_count_t count);
+    void start(const std::optional<std::string>& chunk, const SF_INFO& info, const FileWatch& file);
+    void takeFrames(SNDFILE* sound, sf_count_t frames, sound_file::DescriptorIo& io, FileWatch& file,
+                    qint64 maxBytes);
+    void takeRuns(const float* frames, sf_count_t count);
+    void takeLost();
 
-    int descriptor_;
-    LogRecording& recording_;
+    LogTraces log_;
+    // What the header said when the reading began.
+    std::string chunk_;
+    int channels_ = 0;
     sf_count_t framesRead_ = 0;
     bool caughtUp_ = false;
     FileProblem problem_ = FileProblem::None;

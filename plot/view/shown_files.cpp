@@ -1,9 +1,6 @@
 #include "shown_files.h"
 
-#include "log_channel_trace.h"
-#include "log_columns.h"
 #include "platform/file_names.h"
-#include "series_trace.h"
 #include "trace_palette.h"
 
 #include <QStringList>
@@ -12,23 +9,19 @@
 namespace kestrova::plot {
 namespace {
 
-bool isLog(const ResultFollower& file) {
-    return file.reader() && file.reader()->isLog() && file.log().started();
-}
-
-QString nameOf(const ResultFollower& file) {
-    return file.reader() ? file_names::fileNameOf(file.reader()->path()) : QString();
+QString nameOf(const FileFollower& file) {
+    return file.hasFile() ? file_names::fileNameOf(file.path()) : QString();
 }
 
 } // namespace
 
-ShownFiles::ShownFiles(ResultFollower& first, QObject* parent) : QObject(parent), first_(first) {
-    connect(&first_, &ResultFollower::changed, this, &ShownFiles::changed);
+ShownFiles::ShownFiles(FileFollower& first, QObject* parent) : QObject(parent), first_(first) {
+    connect(&first_, &FileFollower::changed, this, &ShownFiles::changed);
 }
 
 void ShownFiles::add(const QByteArray& path) {
-    auto follower = std::make_unique<ResultFollower>();
-    connect(follower.get(), &ResultFollower::changed, this, &ShownFiles::changed);
+    auto follower = std::make_unique<FileFollower>();
+    connect(follower.get(), &FileFollower::changed, this, &ShownFiles::changed);
     added_.push_back(std::move(follower));
     added_.back()->followFile(path);
     emit changed();
@@ -53,17 +46,16 @@ void ShownFiles::setVisible(TraceKey key, bool visible) {
 }
 
 double ShownFiles::offsetOf(int file) const {
-    if (!aligned_ || !isLog(this->file(file)) || !this->file(file).log().description().start.isValid())
+    const QDateTime own = this->file(file).start();
+    if (!aligned_ || !own.isValid())
         return 0;
     QDateTime earliest;
     for (int i = 0; i < count(); ++i) {
-        if (!isLog(this->file(i)))
-            continue;
-        const QDateTime start = this->file(i).log().description().start;
+        const QDateTime start = this->file(i).start();
         if (start.isValid() && (!earliest.isValid() || start < earliest))
             earliest = start;
     }
-    return double(earliest.msecsTo(this->file(file).log().description().start)) / 1000;
+    return double(earliest.msecsTo(own)) / 1000;
 }
 
 std::vector<QString> ShownFiles::fileLabels() const {
@@ -78,8 +70,8 @@ std::vector<QString> ShownFiles::fileLabels() const {
     for (std::size_t f = 0; f < labels.size(); ++f)
         clash[f] = repeated(f);
     for (std::size_t f = 0; f < labels.size(); ++f)
-        if (clash[f] && file(int(f)).reader())
-            labels[f] = file_names::displayPath(file(int(f)).reader()->path());
+        if (clash[f] && file(int(f)).hasFile())
+            labels[f] = file_names::displayPath(file(int(f)).path());
     for (std::size_t f = 0; f < labels.size(); ++f)
         clash[f] = repeated(f);
     for (std::size_t f = labels.size(); f-- > 0;)
@@ -92,7 +84,7 @@ std::vector<QString> ShownFiles::fileLabels() const {
 std::vector<ShownFiles::TraceKey> ShownFiles::traceKeys() const {
     std::vector<TraceKey> keys;
     for (int f = 0; f < count(); ++f) {
-        const int columns = isLog(file(f)) ? file(f).log().columnCount() : 1;
+        const auto columns = int(file(f).traces().size());
         for (int c = 0; c < columns; ++c)
             keys.emplace_back(f, c);
     }
@@ -100,56 +92,38 @@ std::vector<ShownFiles::TraceKey> ShownFiles::traceKeys() const {
 }
 
 std::vector<PlotTrace> ShownFiles::traces() const {
-    std::vector<double> offsets(static_cast<std::size_t>(count()));
-    for (int f = 0; f < count(); ++f)
-        offsets[std::size_t(f)] = offsetOf(f);
     const std::vector<QString> labels = fileLabels();
     std::vector<PlotTrace> traces;
-    for (const TraceKey& key : traceKeys()) {
-        const ResultFollower& shown = file(key.first);
-        const QString& label = labels[std::size_t(key.first)];
-        const QString prefix = count() > 1 ? label + QStringLiteral(": ") : QString();
-        PlotTrace trace;
-        if (isLog(shown)) {
-            const ShownColumn column =
-                shownColumn(shown.log().description().columns[std::size_t(key.second)].title);
-            trace.readings = std::make_shared<LogChannelTrace>(shown.log(), key.second);
-            trace.name = prefix + column.name;
-            trace.unit = column.unit;
-            trace.valueFormat = shown.log().format(key.second);
-            trace.singles = true;
-        } else {
-            trace.readings = std::make_shared<SeriesTrace>(shown.series());
-            trace.name = count() > 1 ? label : QStringLiteral("Напряжение");
-            trace.unit = QStringLiteral("В");
-            trace.valueFormat = shown.reader() ? shown.reader()->valueFormat() : ValueFormat();
+    for (int f = 0; f < count(); ++f) {
+        const QString& label = labels[std::size_t(f)];
+        const double offset = offsetOf(f);
+        int column = 0;
+        for (FileTrace& read : file(f).traces()) {
+            PlotTrace trace;
+            trace.readings = std::move(read.readings);
+            trace.name = count() == 1       ? read.name
+                         : read.namedByFile ? label
+                                            : label + QStringLiteral(": ") + read.name;
+            trace.unit = read.unit;
+            trace.valueFormat = read.valueFormat;
+            trace.singles = read.singles;
+            trace.color = traceColor(int(traces.size()));
+            trace.offset = offset;
+            trace.visible = visible({f, column++});
+            trace.file = f;
+            traces.push_back(std::move(trace));
         }
-        trace.color = traceColor(int(traces.size()));
-        trace.offset = offsets[std::size_t(key.first)];
-        trace.visible = visible(key);
-        trace.file = key.first;
-        traces.push_back(std::move(trace));
     }
     return traces;
 }
 
 QString ShownFiles::heading(const QLocale& locale) const {
     if (count() == 1) {
-        const QString name = nameOf(first_);
-        if (name.isEmpty())
-            return {};
-        if (!isLog(first_))
-            return name + QStringLiteral(" — измерений: %1").arg(first_.series().size());
-        const LogRecording& log = first_.log();
-        QLocale plain = locale;
-        plain.setNumberOptions(QLocale::OmitGroupSeparator);
-        QString text = name + QStringLiteral(" — сканов: %1, каналов: %2, %3 скан/с")
-                                  .arg(log.size())
-                                  .arg(log.columnCount())
-                                  .arg(plain.toString(log.description().rate, 'g', 10));
-        if (log.gaps() > 0)
-            text += QStringLiteral(", пропусков: %1").arg(log.gaps());
-        return text;
+        QString name = nameOf(first_);
+        const QString contents = first_.contents(locale);
+        if (name.isEmpty() || contents.isEmpty())
+            return name;
+        return name + QStringLiteral(" — ") + contents;
     }
     QStringList names;
     for (const QString& label : fileLabels())

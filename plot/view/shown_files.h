@@ -1,7 +1,7 @@
 #pragma once
 
+#include "file_follower.h"
 #include "plot_picture.h"
-#include "result_follower.h"
 
 #include <QLocale>
 #include <QObject>
@@ -21,14 +21,14 @@ public:
     // Which trace: its file's place and its column (0 for a result file).
     using TraceKey = std::pair<int, int>;
 
-    explicit ShownFiles(ResultFollower& first, QObject* parent = nullptr);
+    explicit ShownFiles(FileFollower& first, QObject* parent = nullptr);
 
     // Follows another file beside those on show.
     void add(const QByteArray& path);
     // Back to the first file alone.
     void removeAdded();
     int count() const { return 1 + int(added_.size()); }
-    const ResultFollower& file(int i) const { return i == 0 ? first_ : *added_[std::size_t(i - 1)]; }
+    const FileFollower& file(int i) const { return i == 0 ? first_ : *added_[std::size_t(i - 1)]; }
     // Each file read to its end, as a finished file: for pictures without a window.
     void readWhole();
 
@@ -58,8 +58,8 @@ private:
     // Each file's name for the legend and the title, told apart where names are the same.
     std::vector<QString> fileLabels() const;
 
-    ResultFollower& first_;
-    std::vector<std::unique_ptr<ResultFollower>> added_;
+    FileFollower& first_;
+    std::vector<std::unique_ptr<FileFollower>> added_;
     std::set<TraceKey> hidden_;
     bool aligned_ = false;
 };

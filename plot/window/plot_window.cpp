@@ -16,7 +16,7 @@
 
 namespace kestrova::plot {
 
-PlotWindow::PlotWindow(ResultFollower& follower, FileDialogs& dialogs, const QLocale& locale, QWidget* parent)
+PlotWindow::PlotWindow(FileFollower& follower, FileDialogs& dialogs, const QLocale& locale, QWidget* parent)
     : QMainWindow(parent), follower_(follower), dialogs_(dialogs), files_(follower),
       plot_(new PlotWidget(files_, view_, locale)), readout_(new QLabel), measurements_(new QLabel),
       status_(new QLabel) {
@@ -122,12 +122,11 @@ void PlotWindow::createActions() {
 }
 
 void PlotWindow::showFollowed() {
-    const ResultFileReader* reader = follower_.reader();
     const PlotView::Extent extent = files_.extent();
-    if (follower_.switches() != shownSwitches_ || (reader && reader->generation() != shownGeneration_)) {
+    if (follower_.switches() != shownSwitches_ || follower_.generation() != shownGeneration_) {
         view_.fitAll();
         shownSwitches_ = follower_.switches();
-        shownGeneration_ = reader ? reader->generation() : 0;
+        shownGeneration_ = follower_.generation();
     } else if (extent) {
         view_.followGrowth(shownLastTime_, extent);
     }
@@ -137,8 +136,8 @@ void PlotWindow::showFollowed() {
     QStringList names;
     QStringList status;
     for (int f = 0; f < files_.count(); ++f) {
-        const ResultFileReader* shown = files_.file(f).reader();
-        names << (shown ? file_names::fileNameOf(shown->path()) : QStringLiteral("нет файла"));
+        const FileFollower& shown = files_.file(f);
+        names << (shown.hasFile() ? file_names::fileNameOf(shown.path()) : QStringLiteral("нет файла"));
         status << statusText(files_.file(f));
     }
     setWindowTitle(names.join(QStringLiteral(", ")) + QStringLiteral(" — График Kestrova"));
@@ -176,8 +175,8 @@ void PlotWindow::fitAll() {
 void PlotWindow::setFollowNewest(bool on) {
     if (on)
         follower_.followNewestIn(follower_.directory());
-    else if (follower_.reader())
-        follower_.followFile(follower_.reader()->path());
+    else if (follower_.hasFile())
+        follower_.followFile(follower_.path());
     showFollowed();
 }
 
@@ -192,20 +191,20 @@ void PlotWindow::openFile() {
 
 bool PlotWindow::isShownFile(const QByteArray& path) const {
     for (int f = 0; f < files_.count(); ++f) {
-        const ResultFileReader* shown = files_.file(f).reader();
-        if (shown && isSameFile(path, shown->path()))
+        const FileFollower& shown = files_.file(f);
+        if (shown.hasFile() && isSameFile(path, shown.path()))
             return true;
     }
     return false;
 }
 
 void PlotWindow::saveAs() {
-    const ResultFileReader* reader = follower_.reader();
     // The dialog gets and gives the program's lossless names, so that every byte of a folder's
     // name comes back as it was.
     const QString folder = file_names::decode(follower_.directory());
-    const QString base =
-        reader ? QFileInfo(file_names::decode(reader->path())).completeBaseName() : QStringLiteral("График");
+    const QString base = follower_.hasFile()
+                             ? QFileInfo(file_names::decode(follower_.path())).completeBaseName()
+                             : QStringLiteral("График");
     const QString chosen = dialogs_.imageToSave(this, folder + u'/' + base + QStringLiteral(".png"));
     if (chosen.isEmpty())
         return;

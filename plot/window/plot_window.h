@@ -1,9 +1,9 @@
 #pragma once
 
 #include "file_dialogs.h"
+#include "file_follower.h"
 #include "plot_view.h"
 #include "plot_widget.h"
-#include "result_follower.h"
 #include "shown_files.h"
 
 #include <QMainWindow>
@@ -18,7 +18,7 @@ class PlotWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    PlotWindow(ResultFollower& follower, FileDialogs& dialogs, const QLocale& locale,
+    PlotWindow(FileFollower& follower, FileDialogs& dialogs, const QLocale& locale,
                QWidget* parent = nullptr);
 
     PlotWidget* plot() const { return plot_; }
@@ -40,7 +40,7 @@ private:
     // Whether the path names one of the files on show: no export may write over one.
     bool isShownFile(const QByteArray& path) const;
 
-    ResultFollower& follower_;
+    FileFollower& follower_;
     FileDialogs& dialogs_;
     ShownFiles files_;
     PlotView view_;

@@ -1,9 +1,7 @@
 #include "log_columns.h"
-#include "log_recording.h"
+#include "plot/followed_file.h"
 #include "program_fixture.h"
 #include "qt_print.h"
-#include "reading_series.h"
-#include "result_file_reader.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -20,16 +18,14 @@ protected:
 
     // The file read to its end by the plot's own reader, as its window reads it.
     void readBack(const QString& name) {
-        plot::ResultFileReader reader(QFile::encodeName(workFile(name)), series, &log);
+        file.open(QFile::encodeName(workFile(name)));
         do
-            reader.readMore(1 << 20);
-        while (!reader.caughtUp());
-        ASSERT_EQ(reader.problem(), plot::FileProblem::None);
-        ASSERT_TRUE(reader.isLog());
+            file.read(1 << 20);
+        while (!file.caughtUp());
+        ASSERT_EQ(file.problem(), plot::FileProblem::None);
     }
 
-    plot::ReadingSeries series;
-    LogRecording log;
+    plot::FileFollower file;
 };
 
 // What kestrova-log writes on the stand-in, the plot reads back: every value, every time and
@@ -52,6 +48,7 @@ TEST_P(LogRoundTrip, PlotReadsBackWhatTheLoggerCounted) {
     EXPECT_EQ(lost, 7);
 
     readBack(name);
+    const LogRecording& log = plot::testing::recordingOf(file);
     ASSERT_TRUE(log.started());
     EXPECT_EQ(log.description().rate, 64);
     EXPECT_EQ(log.description().board, QStringLiteral("PCI-1713 I/O=E800H"));

@@ -1,7 +1,7 @@
+#include "followed_file.h"
 #include "log_columns.h"
 #include "log_file_writer.h"
 #include "result_file_fixture.h"
-#include "result_file_reader.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -10,7 +10,9 @@ namespace kestrova::plot {
 namespace {
 
 using testing::LogFileWriter;
+using testing::recordingOf;
 using testing::ResultFileFixture;
+using testing::seriesOf;
 
 const QStringList documentColumns{"Канал 0 [±10 V] (В)", "Канал 1 [0-5 V] (В)", "Канал 2 [±10 V] (°C)",
                                   "Канал 2 [±10 V] (В)"};
@@ -19,17 +21,17 @@ class LogReading : public ResultFileFixture {
 protected:
     // The file read to its end as the window reads it; finish() as a batch picture does.
     void read(const QByteArray& bytes, bool finish = true) {
-        reader_ = std::make_unique<ResultFileReader>(writeFile("run.csv", bytes), series_, &log_);
+        file_.open(writeFile("run.csv", bytes));
         do
-            reader_->readMore(1 << 20);
-        while (!reader_->caughtUp());
+            file_.read(1 << 20);
+        while (!file_.caughtUp());
         if (finish)
-            reader_->finish();
+            file_.readWhole();
     }
 
-    ReadingSeries series_;
-    LogRecording log_;
-    std::unique_ptr<ResultFileReader> reader_;
+    const LogRecording& recording() const { return recordingOf(file_); }
+
+    FileFollower file_;
 };
 
 // The example of the format's description, scan by scan.
@@ -40,15 +42,15 @@ TEST_F(LogReading, TakesEachColumnWithItsNameUnitAndWayOfWriting) {
     QByteArray bytes = log.bytes();
     bytes.replace("21,5000", "21,5").replace("21,6000", "21,6"); // a scaled column with one decimal
     read(bytes);
-    ASSERT_TRUE(log_.started());
-    EXPECT_EQ(reader_->problem(), FileProblem::None);
-    EXPECT_EQ(reader_->skipped().count, 0);
-    EXPECT_TRUE(series_.empty());
-    const log_format::LogDescription& header = log_.description();
+    ASSERT_TRUE(recording().started());
+    EXPECT_EQ(file_.problem(), FileProblem::None);
+    EXPECT_EQ(file_.skipped().count, 0);
+    EXPECT_TRUE(seriesOf(file_).empty());
+    const log_format::LogDescription& header = recording().description();
     EXPECT_EQ(header.rate, 1000);
     EXPECT_EQ(header.board, QStringLiteral("PCI-1713 I/O=E800H"));
     EXPECT_EQ(header.start, QDateTime(QDate(2026, 12, 24), QTime(20, 15, 3, 125), Qt::UTC));
-    ASSERT_EQ(log_.columnCount(), 4);
+    ASSERT_EQ(recording().columnCount(), 4);
     QStringList titles;
     QStringList units;
     for (const log_format::LogColumn& column : header.columns) {
@@ -57,17 +59,17 @@ TEST_F(LogReading, TakesEachColumnWithItsNameUnitAndWayOfWriting) {
     }
     EXPECT_EQ(titles, documentColumns);
     EXPECT_EQ(units, QStringList({"В", "В", "°C", "В"}));
-    ASSERT_EQ(log_.size(), 3);
+    ASSERT_EQ(recording().size(), 3);
     // The scan after the gap is the last one's plus N + 1; its time is not read but worked out.
-    EXPECT_EQ(log_.scanNumber(2), 1502);
-    EXPECT_DOUBLE_EQ(log_.timeAt(2), 1.502);
-    EXPECT_EQ(log_.runEnd(0), 2);
-    EXPECT_EQ(log_.runEnd(2), 3);
-    EXPECT_EQ(log_.column(0).at(1), 0.124f);
-    EXPECT_EQ(log_.column(2).at(2), 21.6f);
-    EXPECT_EQ(log_.format(0).separator, ',');
-    EXPECT_EQ(log_.format(0).decimals, 4);
-    EXPECT_EQ(log_.format(2).decimals, 1);
+    EXPECT_EQ(recording().scanNumber(2), 1502);
+    EXPECT_DOUBLE_EQ(recording().timeAt(2), 1.502);
+    EXPECT_EQ(recording().runEnd(0), 2);
+    EXPECT_EQ(recording().runEnd(2), 3);
+    EXPECT_EQ(recording().column(0).at(1), 0.124f);
+    EXPECT_EQ(recording().column(2).at(2), 21.6f);
+    EXPECT_EQ(recording().format(0).separator, ',');
+    EXPECT_EQ(recording().format(0).decimals, 4);
+    EXPECT_EQ(recording().format(2).decimals, 1);
 }
 
 struct LogCase {
@@ -156,10 +158,10 @@ class LogFiles : public LogReading, public ::testing::WithParamInterface<LogCase
 TEST_P(LogFiles, ReadsTheScansAndSkipsTheRest) {
     const LogCase& c = GetParam();
     read(c.bytes);
-    EXPECT_EQ(reader_->problem(), c.problem);
-    EXPECT_EQ(log_.size(), c.scans);
-    EXPECT_EQ(reader_->skipped().firstNumbers, c.skippedLines);
-    EXPECT_TRUE(series_.empty());
+    EXPECT_EQ(file_.problem(), c.problem);
+    EXPECT_EQ(recording().size(), c.scans);
+    EXPECT_EQ(file_.skipped().firstNumbers, c.skippedLines);
+    EXPECT_TRUE(seriesOf(file_).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LogFiles, ::testing::ValuesIn(logCases),
@@ -169,21 +171,21 @@ INSTANTIATE_TEST_SUITE_P(Files, LogFiles, ::testing::ValuesIn(logCases),
 // the line is not drawn across the lost scan.
 TEST_F(LogReading, UnreadableScanLineIsALostScanNotAShift) {
     read(twoScans().bytes() + "0,02;1,0;zz\r\n0,03;1;2\r\n");
-    ASSERT_EQ(log_.size(), 3);
-    EXPECT_EQ(log_.scanNumber(2), 3);
-    EXPECT_DOUBLE_EQ(log_.timeAt(2), 0.03);
-    EXPECT_EQ(log_.runEnd(0), 2);
-    EXPECT_EQ(log_.gaps(), 0) << "the lost scan is counted with the skipped lines, not as a gap line";
+    ASSERT_EQ(recording().size(), 3);
+    EXPECT_EQ(recording().scanNumber(2), 3);
+    EXPECT_DOUBLE_EQ(recording().timeAt(2), 0.03);
+    EXPECT_EQ(recording().runEnd(0), 2);
+    EXPECT_EQ(recording().gaps(), 0) << "the lost scan is counted with the skipped lines, not as a gap line";
 }
 
 // Every gap line is one gap: at the start, at the end, and two in a row.
 TEST_F(LogReading, EveryGapLineCountsAsAGap) {
     LogFileWriter log({"Канал 0 [±10 V] (В)"}, 10);
     read(log.gap(3).scan({1}).gap(1).gap(2).scan({2}).gap(5).bytes());
-    ASSERT_EQ(log_.size(), 2);
-    EXPECT_EQ(log_.gaps(), 4);
-    EXPECT_EQ(log_.scanNumber(0), 3);
-    EXPECT_EQ(log_.scanNumber(1), 7);
+    ASSERT_EQ(recording().size(), 2);
+    EXPECT_EQ(recording().gaps(), 4);
+    EXPECT_EQ(recording().scanNumber(0), 3);
+    EXPECT_EQ(recording().scanNumber(1), 7);
 }
 
 struct MemoryCase {
@@ -250,10 +252,10 @@ TEST(LogColumnNames, WriteTheRangeInTheUnitsLetters) {
 
 TEST_F(LogReading, ValuesOfEitherSeparatorAreTheSinglesWritten) {
     read(twoScans('.').bytes());
-    ASSERT_EQ(log_.size(), 2);
-    EXPECT_EQ(log_.column(1).at(0), -2.25f);
-    EXPECT_EQ(log_.format(1).separator, '.');
-    EXPECT_EQ(log_.timeAt(1), 0.01);
+    ASSERT_EQ(recording().size(), 2);
+    EXPECT_EQ(recording().column(1).at(0), -2.25f);
+    EXPECT_EQ(recording().format(1).separator, '.');
+    EXPECT_EQ(recording().timeAt(1), 0.01);
 }
 
 // Times from scan numbers must bound like the times themselves, also for a rate that is no

@@ -1,5 +1,5 @@
+#include "followed_file.h"
 #include "result_file_fixture.h"
-#include "result_file_reader.h"
 
 #include <QFile>
 #include <cmath>
@@ -12,12 +12,18 @@ namespace kestrova::plot {
 namespace {
 
 using testing::ResultFileFixture;
+using testing::seriesOf;
 
 std::vector<Reading> readingsOf(const ReadingSeries& series) {
     std::vector<Reading> readings;
     for (qsizetype i = 0; i < series.size(); ++i)
         readings.push_back({series.timeAt(i), series.valueAt(i)});
     return readings;
+}
+
+ValueFormat valueFormatOf(const FileFollower& file) {
+    const std::vector<FileTrace> traces = file.traces();
+    return traces.empty() ? ValueFormat() : traces.front().valueFormat;
 }
 
 void expectReadings(const ReadingSeries& series, const std::vector<Reading>& expected) {
@@ -78,15 +84,15 @@ class ResultFileTable : public ResultFileFixture, public ::testing::WithParamInt
 
 TEST_P(ResultFileTable, ReadsEveryReadingAndCountsTheRest) {
     const FileCase& c = GetParam();
-    ReadingSeries series;
-    ResultFileReader reader(writeFile("Result.csv", c.bytes), series);
-    reader.readMore(1 << 30);
-    reader.finish();
+    FileFollower reader;
+    reader.open(writeFile("Result.csv", c.bytes));
+    reader.read(1 << 30);
+    reader.readWhole();
     EXPECT_EQ(reader.problem(), FileProblem::None);
-    expectReadings(series, c.readings);
+    expectReadings(seriesOf(reader), c.readings);
     EXPECT_EQ(reader.skipped().count, static_cast<qint64>(c.skippedLines.size()));
     EXPECT_EQ(reader.skipped().firstNumbers, c.skippedLines);
-    EXPECT_EQ(reader.valueFormat().separator, c.separator);
+    EXPECT_EQ(valueFormatOf(reader).separator, c.separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ResultFileTable, ::testing::ValuesIn(fileCases),
@@ -99,26 +105,26 @@ TEST_F(ResultFileReading, KeepsCountingSkippedLinesPastTheNumbersKept) {
     QByteArray bytes;
     for (int i = 0; i < 1000; ++i)
         bytes += "bad\r\n";
-    ReadingSeries series;
-    ResultFileReader reader(writeFile("Result.csv", bytes), series);
-    reader.readMore(1 << 30);
+    FileFollower reader;
+    reader.open(writeFile("Result.csv", bytes));
+    reader.read(1 << 30);
     EXPECT_EQ(reader.skipped().count, 1000);
     EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(ResultFileReading, HoldsBackTheUnfinishedLastLineUntilItsLineEnd) {
     const QByteArray path = writeFile("Result.csv", "1;1,5\r\n2;2,");
-    ReadingSeries series;
-    ResultFileReader reader(path, series);
-    reader.readMore(1 << 30);
-    expectReadings(series, {{1, 1.5}});
+    FileFollower reader;
+    reader.open(path);
+    reader.read(1 << 30);
+    expectReadings(seriesOf(reader), {{1, 1.5}});
     EXPECT_EQ(reader.unfinishedLine(), 2);
     appendFile("Result.csv", "5\r");
-    reader.readMore(1 << 30);
-    expectReadings(series, {{1, 1.5}});
+    reader.read(1 << 30);
+    expectReadings(seriesOf(reader), {{1, 1.5}});
     appendFile("Result.csv", "\n");
-    reader.readMore(1 << 30);
-    expectReadings(series, {{1, 1.5}, {2, 2.5}});
+    reader.read(1 << 30);
+    expectReadings(seriesOf(reader), {{1, 1.5}, {2, 2.5}});
     EXPECT_EQ(reader.unfinishedLine(), 0);
     EXPECT_EQ(reader.skipped().count, 0);
 }
@@ -128,14 +134,14 @@ TEST_F(ResultFileReading, ReadsTheSameInSmallSteps) {
     QByteArray bytes;
     for (int i = 1; i <= 50; ++i)
         bytes += QByteArray::number(i) + ";" + QByteArray::number(i * 0.5, 'f', 2).replace('.', ',') + "\r\n";
-    ReadingSeries series;
-    ResultFileReader reader(writeFile("Result.csv", bytes), series);
-    while (!reader.caughtUp() || series.size() < 50)
-        ASSERT_TRUE(reader.readMore(3) || !reader.caughtUp() || series.size() == 50);
-    ASSERT_EQ(series.size(), 50);
-    EXPECT_DOUBLE_EQ(series.valueAt(49), 25);
+    FileFollower reader;
+    reader.open(writeFile("Result.csv", bytes));
+    while (!reader.caughtUp() || seriesOf(reader).size() < 50)
+        ASSERT_TRUE(reader.read(3) || !reader.caughtUp() || seriesOf(reader).size() == 50);
+    ASSERT_EQ(seriesOf(reader).size(), 50);
+    EXPECT_DOUBLE_EQ(seriesOf(reader).valueAt(49), 25);
     EXPECT_EQ(reader.skipped().count, 0);
-    EXPECT_EQ(reader.valueFormat().decimals, 2);
+    EXPECT_EQ(valueFormatOf(reader).decimals, 2);
 }
 
 // A gigabyte without a line end is read through with a bounded buffer and counted as one line.
@@ -149,11 +155,11 @@ TEST_F(ResultFileReading, SkipsAGigabyteLine) {
         ::close(fd);
     }
     appendFile("Result.csv", "\n7;7,5\r\n");
-    ReadingSeries series;
-    ResultFileReader reader(path, series);
+    FileFollower reader;
+    reader.open(path);
     while (!reader.caughtUp())
-        reader.readMore(64 << 20);
-    expectReadings(series, {{7, 7.5}});
+        reader.read(64 << 20);
+    expectReadings(seriesOf(reader), {{7, 7.5}});
     EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{1}));
     // Holding the line would have taken a gigabyte at the peak.
     struct rusage usage {};
@@ -176,12 +182,12 @@ TEST_F(ResultFileReading, ReadsATerabyteSparseFileByWhatItHolds) {
         ::close(fd);
     }
     appendFile("Result.csv", "\n7;7,5\r\n");
-    ReadingSeries series;
-    ResultFileReader reader(path, series);
+    FileFollower reader;
+    reader.open(path);
     while (!reader.caughtUp())
-        reader.readMore(64 << 20);
+        reader.read(64 << 20);
     EXPECT_EQ(reader.problem(), FileProblem::None);
-    EXPECT_EQ(series.size(), Lines + 1);
+    EXPECT_EQ(seriesOf(reader).size(), Lines + 1);
     EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{Lines + 1}));
     struct rusage usage {};
     ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
@@ -199,9 +205,9 @@ TEST_F(ResultFileReading, ReportsAFileWhoseReadingsDoNotFitInMemory) {
         bytes += "1;1\n";
     const QByteArray path = writeFile("Result.csv", bytes);
     bytes = {};
-    ReadingSeries series;
-    ResultFileReader reader(path, series);
-    reader.readMore(1); // the buffers of the reader are in place before the cap
+    FileFollower reader;
+    reader.open(path);
+    reader.read(1); // the buffers of the reader are in place before the cap
     QFile status(QStringLiteral("/proc/self/statm"));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     const qint64 pages = status.readAll().split(' ').front().toLongLong();
@@ -211,42 +217,42 @@ TEST_F(ResultFileReading, ReportsAFileWhoseReadingsDoNotFitInMemory) {
     capped.rlim_cur = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (24 << 20));
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &capped), 0);
     while (!reader.caughtUp())
-        reader.readMore(64 << 20);
+        reader.read(64 << 20);
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &old), 0);
     EXPECT_EQ(reader.problem(), FileProblem::OutOfMemory);
-    EXPECT_TRUE(series.empty());
-    EXPECT_FALSE(reader.readMore(64 << 20)) << "the same file is not read again";
+    EXPECT_TRUE(seriesOf(reader).empty());
+    EXPECT_FALSE(reader.read(64 << 20)) << "the same file is not read again";
 #endif
 }
 
 TEST_F(ResultFileReading, ReadsAReplacedFileFromItsStart) {
     const QByteArray path = writeFile("Result.csv", "1;1,\r\n2;2,\r\n3;3,\r\n");
-    ReadingSeries series;
-    ResultFileReader reader(path, series);
-    reader.readMore(1 << 30);
+    FileFollower reader;
+    reader.open(path);
+    reader.read(1 << 30);
     const int generation = reader.generation();
     // A new file under the old name, as when a file is copied over it: another inode.
     ASSERT_TRUE(QFile::remove(QFile::decodeName(path)));
     writeFile("Result.csv", "bad\r\n10;10,\r\n20;20,\r\n30;30,\r\n40;40,\r\n");
-    EXPECT_TRUE(reader.readMore(1 << 30));
-    expectReadings(series, {{10, 10}, {20, 20}, {30, 30}, {40, 40}});
+    EXPECT_TRUE(reader.read(1 << 30));
+    expectReadings(seriesOf(reader), {{10, 10}, {20, 20}, {30, 30}, {40, 40}});
     EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{1}));
     EXPECT_GT(reader.generation(), generation);
 }
 
 TEST_F(ResultFileReading, ReadsAFileCutShorterFromItsStart) {
     const QByteArray path = writeFile("Result.csv", "1;1,\r\n2;2,\r\n3;3,\r\n");
-    ReadingSeries series;
-    ResultFileReader reader(path, series);
-    reader.readMore(1 << 30);
+    FileFollower reader;
+    reader.open(path);
+    reader.read(1 << 30);
     // The same file emptied and written again.
     QFile file(QFile::decodeName(path));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.resize(0));
     ASSERT_EQ(file.write("9;9,\r\n"), 6);
     file.close();
-    EXPECT_TRUE(reader.readMore(1 << 30));
-    expectReadings(series, {{9, 9}});
+    EXPECT_TRUE(reader.read(1 << 30));
+    expectReadings(seriesOf(reader), {{9, 9}});
 }
 
 struct RewriteCase {
@@ -267,9 +273,9 @@ class ResultFileRewrites : public ResultFileFixture, public ::testing::WithParam
 // The same file written over from its start, as cp does: only the new content is shown.
 TEST_P(ResultFileRewrites, ReadsAFileWrittenOverInPlaceFromItsStart) {
     const QByteArray path = writeFile("Result.csv", GetParam().before);
-    ReadingSeries series;
-    ResultFileReader reader(path, series);
-    reader.readMore(1 << 30);
+    FileFollower reader;
+    reader.open(path);
+    reader.read(1 << 30);
     const int generation = reader.generation();
     struct stat before {};
     ASSERT_EQ(::stat(path.constData(), &before), 0);
@@ -277,11 +283,11 @@ TEST_P(ResultFileRewrites, ReadsAFileWrittenOverInPlaceFromItsStart) {
     struct stat after {};
     ASSERT_EQ(::stat(path.constData(), &after), 0);
     ASSERT_EQ(after.st_ino, before.st_ino) << "the file must stay the same one";
-    EXPECT_TRUE(reader.readMore(1 << 30));
-    ReadingSeries expected;
-    ResultFileReader fresh(writeFile("expected.csv", GetParam().after), expected);
-    fresh.readMore(1 << 30);
-    expectReadings(series, readingsOf(expected));
+    EXPECT_TRUE(reader.read(1 << 30));
+    FileFollower fresh;
+    fresh.open(writeFile("expected.csv", GetParam().after));
+    fresh.read(1 << 30);
+    expectReadings(seriesOf(reader), readingsOf(seriesOf(fresh)));
     EXPECT_EQ(reader.skipped().count, 0);
     EXPECT_GT(reader.generation(), generation);
 }
@@ -297,18 +303,18 @@ INSTANTIATE_TEST_SUITE_P(Rewrites, ResultFileRewrites, ::testing::ValuesIn(rewri
 
 TEST_F(ResultFileReading, KeepsTheReadingsOfADeletedFileAndReadsItAgainWhenItReturns) {
     const QByteArray path = writeFile("Result.csv", "1;1,\r\n2;2,\r\n");
-    ReadingSeries series;
-    ResultFileReader reader(path, series);
-    reader.readMore(1 << 30);
+    FileFollower reader;
+    reader.open(path);
+    reader.read(1 << 30);
     ASSERT_TRUE(QFile::remove(QFile::decodeName(path)));
-    EXPECT_TRUE(reader.readMore(1 << 30));
+    EXPECT_TRUE(reader.read(1 << 30));
     EXPECT_EQ(reader.problem(), FileProblem::Missing);
-    expectReadings(series, {{1, 1}, {2, 2}});
-    EXPECT_FALSE(reader.readMore(1 << 30));
+    expectReadings(seriesOf(reader), {{1, 1}, {2, 2}});
+    EXPECT_FALSE(reader.read(1 << 30));
     writeFile("Result.csv", "5;5,\r\n");
-    EXPECT_TRUE(reader.readMore(1 << 30));
+    EXPECT_TRUE(reader.read(1 << 30));
     EXPECT_EQ(reader.problem(), FileProblem::None);
-    expectReadings(series, {{5, 5}});
+    expectReadings(seriesOf(reader), {{5, 5}});
 }
 
 struct OrderCase {
@@ -326,11 +332,13 @@ TEST_P(ResultFileOrders, MergesReadingsFromThePastOnlyAFewTimes) {
     QByteArray bytes;
     for (qint64 i = 0; i < Lines; ++i)
         bytes += QByteArray::number(GetParam().timeOfLine(i, Lines)) + ";" + QByteArray::number(i) + "\n";
-    ReadingSeries series;
-    ResultFileReader reader(writeFile("Result.csv", bytes), series);
-    const int revision = series.revision();
+    FileFollower reader;
+    reader.open(writeFile("Result.csv", bytes));
+    reader.read(1);
+    const int revision = seriesOf(reader).revision();
     while (!reader.caughtUp())
-        reader.readMore(1 << 30);
+        reader.read(1 << 30);
+    const ReadingSeries& series = seriesOf(reader);
     ASSERT_EQ(series.size(), Lines);
     // The values are the line numbers: among equal times they must keep the file's order.
     for (qint64 i = 1; i < Lines; ++i) {
@@ -382,12 +390,12 @@ class ResultFileProblems : public ResultFileFixture, public ::testing::WithParam
 TEST_P(ResultFileProblems, NamesWhatIsWrong) {
     ASSERT_EQ(::mkdir(pathOf("folder.csv").constData(), 0700), 0);
     ASSERT_EQ(::mkfifo(pathOf("pipe.csv").constData(), 0600), 0);
-    ReadingSeries series;
-    ResultFileReader reader(pathOf(GetParam().path), series);
-    EXPECT_TRUE(reader.readMore(1 << 30));
+    FileFollower reader;
+    reader.open(pathOf(GetParam().path));
+    EXPECT_TRUE(reader.read(1 << 30));
     EXPECT_EQ(reader.problem(), GetParam().problem);
     EXPECT_TRUE(reader.caughtUp());
-    EXPECT_TRUE(series.empty());
+    EXPECT_TRUE(seriesOf(reader).empty());
 }
 
 const ProblemCase problemCases[] = {

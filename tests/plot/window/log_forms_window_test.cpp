@@ -1,5 +1,6 @@
 #include "answering_dialogs.h"
 #include "csv_log_writer.h"
+#include "followed_file.h"
 #include "log_options.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
@@ -19,6 +20,8 @@
 
 namespace kestrova::plot {
 namespace {
+
+using testing::recordingOf;
 
 using logger::LogForm;
 using testing::AnsweringDialogs;
@@ -87,7 +90,7 @@ protected:
         return names;
     }
 
-    ResultFollower follower_;
+    FileFollower follower_;
     AnsweringDialogs dialogs_;
     std::unique_ptr<PlotWindow> window_;
 };
@@ -106,7 +109,7 @@ TEST_P(LogFormsWindow, TracesLanesReadoutAndCursorsOfEitherForm) {
     EXPECT_DOUBLE_EQ(window_->files().extent()->last, 2.299);
     for (int t = 0; t < 3; ++t)
         EXPECT_GT(pixelsOf(t), 200) << "trace " << t;
-    const LogRecording& log = follower_.log();
+    const LogRecording& log = recordingOf(follower_);
     EXPECT_EQ(log.runEnd(0), 1000) << "the gap is not bridged";
     EXPECT_EQ(log.scanNumber(1000), 1300);
 
@@ -154,8 +157,8 @@ TEST_F(LogFormsWindow, WavBesideCsvOfTheSameLog) {
                            "run.wav: Канал 2 [±10 В] (В)"}));
     const ShownFiles& files = window_->files();
     ASSERT_EQ(files.count(), 2);
-    const LogRecording& csv = files.file(0).log();
-    const LogRecording& wav = files.file(1).log();
+    const LogRecording& csv = recordingOf(files.file(0));
+    const LogRecording& wav = recordingOf(files.file(1));
     ASSERT_EQ(wav.size(), csv.size());
     for (qsizetype i = 0; i < csv.size(); ++i) {
         ASSERT_EQ(wav.scanNumber(i), csv.scanNumber(i)) << i;
@@ -173,11 +176,11 @@ TEST_F(LogFormsWindow, FollowsAWavLogWhileItGrows) {
     writeScans(*writer, 0, 500);
     writer->write();
     show("run.wav");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.log().size() == 500; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordingOf(follower_).size() == 500; }));
     writer->gap(20, 500);
     writeScans(*writer, 520, 700);
     writer->write();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.log().size() == 1200; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordingOf(follower_).size() == 1200; }));
     EXPECT_EQ(window_->files().heading(QLocale::c()),
               QStringLiteral("run.wav — сканов: 1200, каналов: 3, 1000 скан/с, пропусков: 1"));
     writer->finish();

@@ -1,5 +1,6 @@
 #include "answering_dialogs.h"
 #include "command_line.h"
+#include "followed_file.h"
 #include "platform/file_names.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
@@ -17,6 +18,8 @@
 
 namespace kestrova::plot {
 namespace {
+
+using testing::seriesOf;
 
 using testing::AnsweringDialogs;
 using testing::ResultFileFixture;
@@ -39,7 +42,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->lastLayout().plotArea.width() > 0; }));
     }
     PlotWidget* plot() const { return window_->plot(); }
-    TimeRange range() const { return window_->view().range(follower_.series()); }
+    TimeRange range() const { return window_->view().range(seriesOf(follower_)); }
     const PlotRenderer::Layout& layout() const { return plot()->lastLayout(); }
     QString status() const { return window_->findChild<QLabel*>("status")->text(); }
 
@@ -52,7 +55,7 @@ protected:
         plot()->repaint();
     }
 
-    ResultFollower follower_;
+    FileFollower follower_;
     AnsweringDialogs dialogs_;
     std::unique_ptr<PlotWindow> window_;
 };
@@ -98,13 +101,13 @@ TEST_F(PlotWindowTest, AZoomedWindowAtTheEndMovesWithNewReadings) {
     wheel(100, 120);
     EXPECT_NEAR(range().last, 100, 1e-6);
     appendFile("Result.csv", "110;1,0\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.series().size() == 1002; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seriesOf(follower_).size() == 1002; }));
     EXPECT_NEAR(range().first, 30, 1e-6);
     EXPECT_NEAR(range().last, 110, 1e-6);
     wheel(50, 120);
     const TimeRange past = range();
     appendFile("Result.csv", "120;1,0\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.series().size() == 1003; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seriesOf(follower_).size() == 1003; }));
     EXPECT_DOUBLE_EQ(range().first, past.first);
     EXPECT_DOUBLE_EQ(range().last, past.last);
 }
@@ -121,7 +124,7 @@ TEST_F(PlotWindowTest, EndGoesToTheNewestReadingAndFollowsAgain) {
     EXPECT_NEAR(range().last - range().first, span, 1e-9);
     EXPECT_FALSE(window_->view().fitsAll());
     appendFile("Result.csv", "110;1,0\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.series().size() == 1002; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seriesOf(follower_).size() == 1002; }));
     EXPECT_NEAR(range().last, 110, 1e-9);
     EXPECT_TRUE(CommandLine::usage().contains(QStringLiteral("End "))) << "the keys of --help";
 }
@@ -145,12 +148,38 @@ TEST_F(PlotWindowTest, RepaintsOfNewReadingsLeaveTheSamePictureAsAWholeRepaint) 
     const TimeRange before = range();
     for (const char* line : {"4,84;3,0\r\n", "4,86;7,0\r\n", "4,88;5,0\r\n"}) {
         appendFile("Result.csv", line);
-        const qsizetype count = follower_.series().size() + 1;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.series().size() == count; }));
+        const qsizetype count = seriesOf(follower_).size() + 1;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seriesOf(follower_).size() == count; }));
         QApplication::processEvents();
         EXPECT_EQ(onScreen(), plot()->grab().toImage()) << "after " << count << " readings";
     }
     EXPECT_EQ(range().last, before.last) << "the axes changed, so everything was painted again";
+}
+
+// A file written over in place with the readings of another measurement at the same times is
+// drawn with its own values, as a window opened on it draws them: nothing drawn of the file
+// before stays.
+TEST_F(PlotWindowTest, AFileWrittenOverWithOtherValuesAtTheSameTimesIsDrawnAnew) {
+    const auto readings = [](int modulus) {
+        QByteArray bytes;
+        for (int i = 0; i <= 1000; ++i)
+            bytes += QByteArray::number(i / 10.0) + ";" + QByteArray::number(i % modulus) + ",0\r\n";
+        return bytes;
+    };
+    writeFile("Result.csv", readings(7));
+    show("Result.csv");
+    const int generation = follower_.generation();
+    writeFile("Result.csv", readings(5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.generation() > generation && follower_.caughtUp(); }));
+    FileFollower fresh;
+    PlotWindow freshWindow(fresh, dialogs_, QLocale::c());
+    fresh.followFile(pathOf("Result.csv"));
+    freshWindow.resize(window_->size());
+    freshWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&freshWindow));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seriesOf(fresh).size() == 1001; }));
+    QApplication::processEvents();
+    EXPECT_EQ(plot()->grab().toImage(), freshWindow.plot()->grab().toImage());
 }
 
 TEST_F(PlotWindowTest, StatusLineNamesTheSkippedLinesAndTheLineBeingWritten) {

@@ -1,4 +1,5 @@
 #include "answering_dialogs.h"
+#include "followed_file.h"
 #include "key_help.h"
 #include "log_file_writer.h"
 #include "platform/file_names.h"
@@ -23,6 +24,8 @@
 
 namespace kestrova::plot {
 namespace {
+
+using testing::recordingOf;
 
 using testing::AnsweringDialogs;
 using testing::LogFileWriter;
@@ -74,7 +77,7 @@ protected:
     }
     double timeAtPixel(int x) const { return layout().timeAt(x); }
 
-    ResultFollower follower_;
+    FileFollower follower_;
     AnsweringDialogs dialogs_;
     std::unique_ptr<PlotWindow> window_;
 };
@@ -328,7 +331,7 @@ TEST_F(TraceWindow, LegendTellsFilesOfOneNameApart) {
     writeFile("x/a.csv", log);
     writeFile("y/a.csv", log);
     writeFile("b.csv", log);
-    ResultFollower first;
+    FileFollower first;
     ShownFiles files(first);
     first.followFile(pathOf("x/a.csv"));
     for (const char* added : {"y/a.csv", "b.csv", "x/a.csv"})
@@ -501,8 +504,8 @@ TEST_F(TraceWindow, RepaintsOfNewScansLeaveTheSamePictureAsAWholeRepaint) {
         const QByteArray now = log.bytes();
         appendFile("run.csv", now.mid(previous.size()));
         previous = now;
-        const qsizetype count = follower_.log().size() + 1;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return follower_.log().size() == count; }));
+        const qsizetype count = recordingOf(follower_).size() + 1;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recordingOf(follower_).size() == count; }));
         QApplication::processEvents();
         EXPECT_EQ(onScreen(), plot()->grab().toImage()) << "after " << count << " scans";
     }

@@ -1,6 +1,6 @@
+#include "followed_file.h"
 #include "newest_result_file.h"
 #include "result_file_fixture.h"
-#include "result_follower.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,6 +11,7 @@ namespace kestrova::plot {
 namespace {
 
 using testing::ResultFileFixture;
+using testing::seriesOf;
 
 // Another process appending to a file, as Kestrova does: the test hands it bytes through its
 // standard input and it writes them as they come.
@@ -45,14 +46,13 @@ QByteArray line(int i) {
 class Following : public ResultFileFixture {
 protected:
     bool waitForReadings(qsizetype count) {
-        return QTest::qWaitFor([&] { return follower_.series().size() == count; }, 5000);
+        return QTest::qWaitFor([&] { return seriesOf(follower_).size() == count; }, 5000);
     }
     bool waitForFile(const char* name) {
-        return QTest::qWaitFor(
-            [&] { return follower_.reader() && follower_.reader()->path() == pathOf(name); }, 5000);
+        return QTest::qWaitFor([&] { return follower_.path() == pathOf(name); }, 5000);
     }
 
-    ResultFollower follower_;
+    FileFollower follower_;
 };
 
 TEST_F(Following, ShowsLinesAppendedOneByOne) {
@@ -62,9 +62,9 @@ TEST_F(Following, ShowsLinesAppendedOneByOne) {
     for (int i = 1; i <= 10; ++i) {
         writer.write(line(i));
         ASSERT_TRUE(waitForReadings(i)) << "line " << i;
-        EXPECT_EQ(follower_.series().valueAt(i - 1), i + 0.5);
+        EXPECT_EQ(seriesOf(follower_).valueAt(i - 1), i + 0.5);
     }
-    EXPECT_EQ(follower_.reader()->skipped().count, 0);
+    EXPECT_EQ(follower_.skipped().count, 0);
 }
 
 TEST_F(Following, ShowsBurstsOfLines) {
@@ -80,8 +80,8 @@ TEST_F(Following, ShowsBurstsOfLines) {
         writer.write(bytes);
         ASSERT_TRUE(waitForReadings(written)) << "after a burst of " << burst;
     }
-    for (qsizetype i = 0; i < follower_.series().size(); ++i)
-        ASSERT_EQ(follower_.series().timeAt(i), i + 1);
+    for (qsizetype i = 0; i < seriesOf(follower_).size(); ++i)
+        ASSERT_EQ(seriesOf(follower_).timeAt(i), i + 1);
 }
 
 TEST_F(Following, NeverShowsTheLineBeingWritten) {
@@ -90,21 +90,21 @@ TEST_F(Following, NeverShowsTheLineBeingWritten) {
     AppendingProcess writer(pathOf("Result.csv"));
     writer.write("1;1,5\r\n2;-2,");
     follower_.poll(); // everything in the file has been seen
-    ASSERT_TRUE(follower_.reader()->caughtUp());
-    EXPECT_EQ(follower_.series().size(), 1);
-    EXPECT_EQ(follower_.reader()->unfinishedLine(), 2);
+    ASSERT_TRUE(follower_.caughtUp());
+    EXPECT_EQ(seriesOf(follower_).size(), 1);
+    EXPECT_EQ(follower_.unfinishedLine(), 2);
     writer.write("2");
     follower_.poll();
-    EXPECT_EQ(follower_.series().size(), 1);
+    EXPECT_EQ(seriesOf(follower_).size(), 1);
     writer.write("5\r\n");
     ASSERT_TRUE(waitForReadings(2));
-    EXPECT_EQ(follower_.series().valueAt(1), -2.25);
-    EXPECT_EQ(follower_.reader()->skipped().count, 0);
+    EXPECT_EQ(seriesOf(follower_).valueAt(1), -2.25);
+    EXPECT_EQ(follower_.skipped().count, 0);
 }
 
 TEST_F(Following, WaitsForTheFirstResultFile) {
     follower_.followNewestIn(QFile::encodeName(dir_.path()));
-    EXPECT_EQ(follower_.reader(), nullptr);
+    EXPECT_FALSE(follower_.hasFile());
     writeFile("Result.csv", line(1));
     ASSERT_TRUE(waitForFile("Result.csv"));
     ASSERT_TRUE(waitForReadings(1));
@@ -123,10 +123,10 @@ TEST_F(Following, SwitchesToEachNewerResultFile) {
         writeFile("Result_1.csv", "");
         AppendingProcess writer(pathOf("Result_1.csv"));
         ASSERT_TRUE(waitForFile("Result_1.csv"));
-        EXPECT_TRUE(follower_.series().empty());
+        EXPECT_TRUE(seriesOf(follower_).empty());
         writer.write(line(7) + line(8) + line(9));
         ASSERT_TRUE(waitForReadings(3));
-        EXPECT_EQ(follower_.series().firstTime(), 7);
+        EXPECT_EQ(seriesOf(follower_).firstTime(), 7);
     }
     writeFile("Result_3.csv", line(4));
     ASSERT_TRUE(waitForFile("Result_3.csv"));
@@ -144,7 +144,7 @@ TEST_F(Following, MovesToTheFileBeingWrittenPastOneDatedInTheFuture) {
     writer.write(line(7));
     ASSERT_TRUE(waitForFile("Result_1.csv"));
     ASSERT_TRUE(waitForReadings(1));
-    EXPECT_EQ(follower_.series().firstTime(), 7);
+    EXPECT_EQ(seriesOf(follower_).firstTime(), 7);
 }
 
 TEST_F(Following, StaysWithTheGivenFile) {
@@ -155,7 +155,7 @@ TEST_F(Following, StaysWithTheGivenFile) {
     AppendingProcess writer(pathOf("Result.csv"));
     writer.write(line(2) + line(3));
     ASSERT_TRUE(waitForReadings(3));
-    EXPECT_EQ(follower_.reader()->path(), pathOf("Result.csv"));
+    EXPECT_EQ(follower_.path(), pathOf("Result.csv"));
 }
 
 // Without an argument the program follows the folder it was started from, wherever it lies.
