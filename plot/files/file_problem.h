@@ -14,6 +14,7 @@ enum class FileProblem {
     OutOfMemory,
     UnknownLogVersion,
     BadLogHeader,
+    NotSinglesWav, // a WAV file with our chunk but values of another encoding
     TooManyScans
 };
 

@@ -24,6 +24,9 @@ QString fileProblemText(FileProblem problem) {
         return QStringLiteral("файл записан неизвестной версией kestrova-log");
     case FileProblem::BadLogHeader:
         return QStringLiteral("заголовок файла kestrova-log не читается");
+    case FileProblem::NotSinglesWav:
+        return QStringLiteral(
+            "значения файла WAV — не 32-битные числа с плавающей точкой, какие пишет kestrova-log");
     case FileProblem::TooManyScans:
         return QStringLiteral("в файле kestrova-log пропущено больше сканов, чем можно сосчитать");
     }

@@ -34,8 +34,7 @@ bool WavLogReader::take(FileWatch& file, qint64 maxBytes) {
         sound ? sound_file::readLogChunk(sound.get(), LargestChunk, io.length()) : std::nullopt;
     if (!recording.started()) {
         start(chunk, info, file);
-    } else if (chunk && (*chunk != chunk_ || info.channels != channels_ || info.frames < framesRead_)) {
-        // Written over by another log, or cut below what was read.
+    } else if (chunk && isAnother(*chunk, info)) {
         file.takeAnew();
         caughtUp_ = false;
         return false;
@@ -51,11 +50,23 @@ void WavLogReader::finish() {
         problem_ = FileProblem::BadLogHeader;
 }
 
+// Written over by another log, or cut below what was read.
+bool WavLogReader::isAnother(const std::string& chunk, const SF_INFO& info) const {
+    return chunk != chunk_ || info.channels != channels_ || info.format != format_ ||
+           info.frames < framesRead_;
+}
+
 void WavLogReader::start(const std::optional<std::string>& chunk, const SF_INFO& info,
                          const FileWatch& file) {
     if (!chunk) {
         if (!file.young())
             problem_ = FileProblem::BadLogHeader;
+        return;
+    }
+    // The logger writes singles; libsndfile would give other encodings as numbers from -1 to 1,
+    // not in the chunk's units.
+    if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT) {
+        problem_ = FileProblem::NotSinglesWav;
         return;
     }
     log_format::LogDescription log;
@@ -69,6 +80,7 @@ void WavLogReader::start(const std::optional<std::string>& chunk, const SF_INFO&
     log_.start(log);
     chunk_ = *chunk;
     channels_ = info.channels;
+    format_ = info.format;
     const QString point = QLocale().decimalPoint();
     const char separator = point == QStringLiteral(",") ? ',' : '.';
     firstWritten_.assign(log.columns.size(), ValueFormat{separator, 0, 0});

@@ -19,7 +19,8 @@ namespace kestrova::plot {
 // read, and the logger brings that count up to date with every write. Our chunk gives the
 // header; a frame of NaN in every column is a lost scan. A file without our chunk waits while it
 // is young, since the logger writes a header of libsndfile's own first and ours a moment later;
-// an older one is refused. A file whose header changes is another file in its place.
+// an older one is refused. A file whose header changes is another file in its place. Only data
+// of 32-bit floats is a log.
 class WavLogReader final : public FileReader {
 public:
     bool take(FileWatch& file, qint64 maxBytes) override;
@@ -33,6 +34,7 @@ public:
     const LogRecording& recording() const { return log_.recording(); }
 
 private:
+    bool isAnother(const std::string& chunk, const SF_INFO& info) const;
     void start(const std::optional<std::string>& chunk, const SF_INFO& info, const FileWatch& file);
     void takeFrames(SNDFILE* sound, sf_count_t frames, sound_file::DescriptorIo& io, FileWatch& file,
                     qint64 maxBytes);
@@ -43,6 +45,7 @@ private:
     // What the header said when the reading began.
     std::string chunk_;
     int channels_ = 0;
+    int format_ = 0;
     sf_count_t framesRead_ = 0;
     bool caughtUp_ = false;
     FileProblem problem_ = FileProblem::None;

@@ -248,6 +248,54 @@ TEST_F(WavLogReading, FramesThatCannotBeReadEndTheReading) {
     EXPECT_NE(reader().problem(), FileProblem::None);
 }
 
+struct EncodingCase {
+    const char* name;
+    int format;
+    FileProblem problem;
+};
+
+void PrintTo(const EncodingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class WavLogEncodings : public WavLogReading, public ::testing::WithParamInterface<EncodingCase> {};
+
+// The logger writes singles: data of our chunk in any other encoding would be read as libsndfile's
+// numbers from -1 to 1 under the chunk's units, so such a file is refused in one line.
+TEST_P(WavLogEncodings, OnlySinglesAreALog) {
+    const EncodingCase& c = GetParam();
+    writer.reset();
+    QFile::remove(QFile::decodeName(path));
+    {
+        SF_INFO info{0, 8000, 1, c.format, 0, 0};
+        SNDFILE* sound = sf_open(path.constData(), SFM_WRITE, &info);
+        ASSERT_TRUE(sound) << sf_strerror(nullptr);
+        log_format::LogDescription log = description();
+        log.columns.resize(1);
+        QByteArray text = log_format::wavChunkText(log);
+        ASSERT_EQ(sound_file::setLogChunk(sound, text), SF_ERR_NO_ERROR);
+        const std::vector<float> values(1000, 0.25f);
+        sf_writef_float(sound, values.data(), 1000);
+        sf_close(sound);
+    }
+    readAll();
+    EXPECT_EQ(reader().problem(), c.problem);
+    EXPECT_EQ(log().size(), c.problem == FileProblem::None ? 1000 : 0);
+}
+
+const EncodingCase encodingCases[] = {
+    {"Singles", SF_FORMAT_WAV | SF_FORMAT_FLOAT, FileProblem::None},
+    {"Doubles", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, FileProblem::NotSinglesWav},
+    {"Pcm16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, FileProblem::NotSinglesWav},
+    {"Pcm24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, FileProblem::NotSinglesWav},
+    {"MuLaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, FileProblem::NotSinglesWav},
+    {"ImaAdpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, FileProblem::NotSinglesWav},
+    {"Gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610, FileProblem::NotSinglesWav},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, WavLogEncodings, ::testing::ValuesIn(encodingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct WavRewriteCase {
     const char* name;
     int columnsBefore;
