@@ -5,9 +5,19 @@
 #include "value_stats.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace kestrova::plot {
+
+// A value as a log's column holds it, read from either form: past a single's range, infinity
+// included, the largest single of its sign, so that one value cannot flatten its whole trace;
+// NaN stays NaN.
+inline float heldValue(double value) {
+    constexpr double largest = double(std::numeric_limits<float>::max());
+    return float(std::clamp(value, -largest, largest));
+}
 
 // The values of one channel of a log, kept as the singles they are, with the minimum, maximum
 // and sum of every block of 64, 512, 4096... values (a BlockPyramid), so that any run's

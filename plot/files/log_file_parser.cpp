@@ -3,10 +3,8 @@
 #include "line_parser.h"
 #include "log_format/log_vocabulary.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace kestrova::plot {
 namespace {
@@ -54,10 +52,8 @@ bool parseValue(std::string_view text, float& value, ValueFormat& written) {
     }
     if (std::isnan(result))
         return false;
-    // Past the single's range (a scale that large) the value is held as the largest single of
-    // its sign, and the line's other values are kept.
-    constexpr double largest = double(std::numeric_limits<float>::max());
-    value = float(std::clamp(result, -largest, largest));
+    // Past the single's range (a scale that large) the line's other values are kept.
+    value = heldValue(result);
     written = {separator, decimals};
     return true;
 }

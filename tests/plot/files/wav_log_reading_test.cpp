@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sndfile.h>
 #include <sys/resource.h>
 
@@ -127,6 +128,30 @@ TEST_F(WavLogReading, FollowsTheFileAsTheLoggerWritesIt) {
     expectScans(0, 0, 150);
     expectScans(150, 160, 4000);
     EXPECT_FALSE(reader().read(1 << 20));
+}
+
+// A scaled value past a single's range is infinity in the WAV form: held as the largest single of
+// its sign, as the CSV form's reader holds it, it leaves the trace its scale and its figures.
+TEST_F(WavLogReading, ValuesPastASinglesRangeAreHeldAsTheLargestSingle) {
+    writer.reset();
+    QFile::remove(QFile::decodeName(path));
+    writer = std::make_unique<WavLogWriter>(logger::LogFile::create(path),
+                                            std::vector<ValueColumn>{{0}, {1, true, 1e39, 0}});
+    writer->begin(description());
+    const float volts[][2] = {{0.5f, 1}, {0.25f, -1}, {0.125f, 0.5f}};
+    for (std::int64_t i = 0; i < 3; ++i)
+        writer->scan(i, volts[i]);
+    writer->finish();
+    readAll();
+    ASSERT_EQ(log().size(), 3);
+    constexpr float largest = std::numeric_limits<float>::max();
+    EXPECT_EQ(log().column(1).at(0), largest);
+    EXPECT_EQ(log().column(1).at(1), -largest);
+    const ValueStats stats = log().column(1).stats(0, 3);
+    EXPECT_EQ(stats.max, largest);
+    EXPECT_EQ(stats.min, -largest);
+    EXPECT_TRUE(std::isfinite(stats.mean()));
+    EXPECT_EQ(log().column(0).at(2), 0.125f);
 }
 
 TEST_F(WavLogReading, FileThatIsNoLogOfOursIsRefused) {
