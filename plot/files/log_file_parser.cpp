@@ -1,61 +1,17 @@
 #include "log_file_parser.h"
 
-#include "line_parser.h"
 #include "log_format/log_vocabulary.h"
+#include "log_value.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace kestrova::plot {
 namespace {
 
 using log_format::HeaderLines;
 
-constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// A value as the logger writes it, "-12,3456", without the general parser's copying: an
-// integer of at most 18 digits over an exact power of ten is one correctly rounded division.
-// Anything else (an exponent, blanks, more digits) goes the general way.
-bool parseValue(std::string_view text, float& value, ValueFormat& written) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    p += negative;
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    char separator = 0;
-    for (; p != end && isDigit(*p) && digits < 18; ++p, ++digits)
-        mantissa = mantissa * 10 + std::uint64_t(*p - '0');
-    if (p != end && (*p == ',' || *p == '.') && digits < 18) {
-        separator = *p++;
-        for (; p != end && isDigit(*p) && digits < 18; ++p, ++digits, ++decimals)
-            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
-    }
-    double result = 0;
-    if (p == end && digits > 0) {
-        result = double(mantissa) / powersOfTen[decimals];
-        if (negative)
-            result = -result;
-    } else {
-        const auto number = parseNumber(text);
-        if (!number)
-            return false;
-        result = number->value;
-        separator = number->separator;
-        decimals = number->decimals;
-    }
-    if (std::isnan(result))
-        return false;
-    // Past the single's range (a scale that large) the line's other values are kept.
-    value = heldValue(result);
-    written = {separator, decimals};
-    return true;
 }
 
 } // namespace
@@ -96,7 +52,7 @@ bool LogFileParser::takeScan(std::string_view line) {
         const std::size_t next = line.find(';', at + 1);
         const std::string_view field =
             line.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
-        if (!parseValue(field, values_[c], written_[c]))
+        if (!readLogValue(field, values_[c], written_[c]))
             return false;
         at = next;
     }

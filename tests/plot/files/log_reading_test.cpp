@@ -167,6 +167,37 @@ TEST_P(LogFiles, ReadsTheScansAndSkipsTheRest) {
 INSTANTIATE_TEST_SUITE_P(Files, LogFiles, ::testing::ValuesIn(logCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The header's rate and the scans' values are numbers of one grammar: a text is taken in both
+// places or in neither.
+TEST_F(LogReading, RateAndValuesAreNumbersOfOneGrammar) {
+    const char* const texts[] = {"250",  "250.5", "250,5", "2.5e2", "2.5e+2", ".5",   "5.",    " 250",
+                                 "250 ", "+250",  "\t250", "inf",   "nan",    "0x1F", "2,5,0", "1e400"};
+    for (const char* text : texts) {
+        read(twoScans().headerLine(4, QByteArray("Частота (скан/с);") + text).bytes());
+        const bool rate = file_.problem() == FileProblem::None;
+        read(twoScans().bytes() + "0,02;" + text + ";1\r\n");
+        const bool value = recording().size() == 3;
+        EXPECT_EQ(rate, value) << "«" << text << "» as a rate " << rate << ", as a value " << value;
+    }
+}
+
+// A value with an exponent, as a file edited by hand may hold it, keeps the decimals it writes
+// out, as the readout shows them.
+TEST_F(LogReading, ValuesWithAnExponentKeepTheDecimalsTheyWriteOut) {
+    const struct {
+        const char* text;
+        char separator;
+        int decimals;
+    } cases[] = {
+        {"1,5e-3", ',', 4}, {"2.5E+2", '.', 0}, {"1e5", 0, 0}, {"12.25e1", '.', 1}, {"-7,5E-1", ',', 2}};
+    for (const auto& c : cases) {
+        read(LogFileWriter({"Канал 0 [±10 V] (В)"}, 100).bytes() + "0;" + c.text + "\r\n");
+        ASSERT_EQ(recording().size(), 1) << c.text;
+        EXPECT_EQ(recording().format(0).separator, c.separator) << c.text;
+        EXPECT_EQ(recording().format(0).decimals, c.decimals) << c.text;
+    }
+}
+
 // A scan's time follows from its line: the scans after an unreadable one keep their times, and
 // the line is not drawn across the lost scan.
 TEST_F(LogReading, UnreadableScanLineIsALostScanNotAShift) {
