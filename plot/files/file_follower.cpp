@@ -106,16 +106,19 @@ void FileFollower::poll() {
         // The rest of a large file follows as soon as the window has handled its events.
         timer_.start(caughtUp_ ? PollMilliseconds : 0);
     }
-    // While a large file is read step by step, the window hears of it now and then rather than
-    // after every step: a repaint of all that was read costs as much as reading a step.
+    announce(anyChange);
+}
+
+// While a large file is read step by step, the window hears of it now and then rather than
+// after every step: a repaint of all that was read costs as much as reading a step.
+void FileFollower::announce(bool anyChange) {
     unannounced_ = unannounced_ || anyChange;
     const bool catchingUp = watch_ && !caughtUp_ && problem() == FileProblem::None;
-    if (unannounced_ &&
-        (!catchingUp || !announced_.isValid() || announced_.elapsed() >= CatchUpMilliseconds)) {
-        unannounced_ = false;
-        announced_.start();
-        emit changed();
-    }
+    if (!unannounced_ || (catchingUp && announced_.isValid() && announced_.elapsed() < CatchUpMilliseconds))
+        return;
+    unannounced_ = false;
+    announced_.start();
+    emit changed();
 }
 
 void FileFollower::readWhole() {

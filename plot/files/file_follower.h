@@ -80,6 +80,7 @@ private:
     void switchTo(const QByteArray& path);
     bool lookForNewerFile();
     bool take(qint64 maxBytes);
+    void announce(bool anyChange);
 
     QTimer timer_;
     std::unique_ptr<FileWatch> watch_;

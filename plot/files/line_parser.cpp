@@ -26,58 +26,106 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-} // namespace
+// A number's text read part by part, its characters copied the way from_chars takes them: the
+// grammar is checked here because from_chars would also take "nan", "inf" and hex floats.
+class NumberText {
+public:
+    // Longer than any double needs; keeps the copy on the stack.
+    static constexpr std::size_t Longest = 64;
 
-// The grammar is checked here because from_chars would also take "nan", "inf" and hex floats.
-std::optional<ParsedNumber> parseNumber(std::string_view text) {
-    text = trimmed(text);
-    // Longer than any double needs; keeps the copy below on the stack.
-    constexpr std::size_t longest = 64;
-    if (text.empty() || text.size() > longest)
-        return std::nullopt;
-    std::array<char, longest> buffer{};
-    ParsedNumber number;
-    std::size_t i = 0;
-    std::size_t out = 0;
-    if (text[i] == '+')
-        ++i;
-    else if (text[i] == '-')
-        buffer[out++] = text[i++];
+    explicit NumberText(std::string_view text) : rest_(text) {}
+
+    bool ended() const { return rest_.empty(); }
+    bool takes(char c) const { return !rest_.empty() && rest_.front() == c; }
+    bool takesOneOf(std::string_view set) const {
+        return !rest_.empty() && set.find(rest_.front()) != std::string_view::npos;
+    }
+    char take() {
+        const char c = rest_.front();
+        rest_.remove_prefix(1);
+        return c;
+    }
+    void copy(char c) { copy_[size_++] = c; }
+    // The digits that follow, copied; their count.
+    int copyDigits() {
+        int count = 0;
+        for (; !rest_.empty() && isDigit(rest_.front()); ++count)
+            copy(take());
+        return count;
+    }
+    // The value of what was copied, nullopt for none that a double holds.
+    std::optional<double> value() const {
+        double number = 0;
+        const char* end = copy_.data() + size_;
+        const auto [stop, error] = std::from_chars(copy_.data(), end, number);
+        if (error != std::errc() || stop != end || !std::isfinite(number))
+            return std::nullopt;
+        return number;
+    }
+
+private:
+    std::string_view rest_;
+    std::array<char, Longest> copy_{};
+    std::size_t size_ = 0;
+};
+
+// [sign] digits: the exponent's value, past the largest that counts held at it; nullopt without
+// digits.
+std::optional<int> exponentOf(NumberText& text) {
+    const bool negative = text.takes('-');
+    if (text.takesOneOf("+-"))
+        text.copy(text.take());
+    int exponent = 0;
     int digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++digits)
-        buffer[out++] = text[i];
-    if (i < text.size() && (text[i] == ',' || text[i] == '.')) {
-        number.separator = text[i++];
-        buffer[out++] = '.';
-        for (; i < text.size() && isDigit(text[i]); ++i, ++number.decimals)
-            buffer[out++] = text[i];
-        digits += number.decimals;
+    for (; text.takesOneOf("0123456789"); ++digits) {
+        const char digit = text.take();
+        text.copy(digit);
+        exponent = std::min(exponent * 10 + (digit - '0'), LargestExponent);
     }
     if (digits == 0)
         return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        buffer[out++] = text[i++];
-        const bool negative = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            buffer[out++] = text[i++];
-        const std::size_t exponentStart = i;
-        int exponent = 0;
-        for (; i < text.size() && isDigit(text[i]); ++i) {
-            buffer[out++] = text[i];
-            exponent = std::min(exponent * 10 + (text[i] - '0'), LargestExponent);
-        }
-        if (i == exponentStart)
+    return negative ? -exponent : exponent;
+}
+
+// [sign] digits [separator digits], with ',' or '.' as the separator: the count of digits.
+int copyMantissa(NumberText& number, ParsedNumber& parsed) {
+    if (number.takes('+'))
+        number.take();
+    else if (number.takes('-'))
+        number.copy(number.take());
+    int digits = number.copyDigits();
+    if (number.takesOneOf(",.")) {
+        parsed.separator = number.take();
+        number.copy('.');
+        parsed.decimals = number.copyDigits();
+        digits += parsed.decimals;
+    }
+    return digits;
+}
+
+} // namespace
+
+std::optional<ParsedNumber> parseNumber(std::string_view text) {
+    text = trimmed(text);
+    if (text.empty() || text.size() > NumberText::Longest)
+        return std::nullopt;
+    NumberText number(text);
+    ParsedNumber parsed;
+    if (copyMantissa(number, parsed) == 0)
+        return std::nullopt;
+    if (number.takesOneOf("eE")) {
+        number.copy(number.take());
+        const auto exponent = exponentOf(number);
+        if (!exponent)
             return std::nullopt;
         // 1.5e-3 has four decimals written out, 1e5 none.
-        number.decimals = std::max(0, number.decimals + (negative ? exponent : -exponent));
+        parsed.decimals = std::max(0, parsed.decimals - *exponent);
     }
-    if (i != text.size())
+    const auto value = number.ended() ? number.value() : std::nullopt;
+    if (!value)
         return std::nullopt;
-    const char* end = buffer.data() + out;
-    const auto [stop, error] = std::from_chars(buffer.data(), end, number.value);
-    if (error != std::errc() || stop != end || !std::isfinite(number.value))
-        return std::nullopt;
-    return number;
+    parsed.value = *value;
+    return parsed;
 }
 
 std::optional<ParsedLine> parseResultLine(std::string_view line) {

@@ -19,25 +19,34 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The digits that follow, added to the mantissa, at most one more than a plain value takes:
+// their count.
+int addDigits(std::string_view& text, std::uint64_t& mantissa, int digitsBefore) {
+    int count = 0;
+    for (; !text.empty() && isDigit(text.front()) && digitsBefore + count <= MostPlainDigits; ++count) {
+        mantissa = mantissa * 10 + std::uint64_t(text.front() - '0');
+        text.remove_prefix(1);
+    }
+    return count;
+}
+
 // The value of a text as the logger writes it, "-12,3456", without the general reading's copy:
 // an integer of at most 15 digits over an exact power of ten is one correctly rounded division,
 // the double the general reading gives. Nullopt for any other text (an exponent, more digits).
 std::optional<double> plainValue(std::string_view text, ValueFormat& written) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    p += negative;
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
     std::uint64_t mantissa = 0;
-    int digits = 0;
     written = {};
-    for (; p != end && isDigit(*p) && digits <= MostPlainDigits; ++p, ++digits)
-        mantissa = mantissa * 10 + std::uint64_t(*p - '0');
-    if (p != end && (*p == ',' || *p == '.')) {
-        written.separator = *p++;
-        for (; p != end && isDigit(*p) && digits <= MostPlainDigits; ++p, ++digits, ++written.decimals)
-            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+    int digits = addDigits(text, mantissa, 0);
+    if (text.starts_with(',') || text.starts_with('.')) {
+        written.separator = text.front();
+        text.remove_prefix(1);
+        written.decimals = addDigits(text, mantissa, digits);
+        digits += written.decimals;
     }
-    if (p != end || digits == 0 || digits > MostPlainDigits)
+    if (!text.empty() || digits == 0 || digits > MostPlainDigits)
         return std::nullopt;
     const double value = double(mantissa) / powersOfTen[written.decimals];
     return negative ? -value : value;
