@@ -3,9 +3,9 @@
 #include "image_export.h"
 #include "platform/file_names.h"
 #include "plot_renderer.h"
-#include "plot_texts.h"
 #include "plot_view.h"
 #include "shown_files.h"
+#include "window_texts.h"
 
 #include <QGuiApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "plot_widget.h"
 
-#include "plot_texts.h"
 #include "readout_texts.h"
+#include "window_texts.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

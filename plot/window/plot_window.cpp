@@ -4,7 +4,7 @@
 #include "image_export.h"
 #include "key_help.h"
 #include "platform/file_names.h"
-#include "plot_texts.h"
+#include "window_texts.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "plot_texts.h"
+#include "window_texts.h"
 
 #include "platform/file_names.h"
 
