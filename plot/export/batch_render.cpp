@@ -1,11 +1,11 @@
 #include "batch_render.h"
 
+#include "file_texts.h"
 #include "image_export.h"
 #include "platform/file_names.h"
 #include "plot_renderer.h"
 #include "plot_view.h"
 #include "shown_files.h"
-#include "window_texts.h"
 
 #include <QGuiApplication>
 #include <algorithm>

@@ -15,7 +15,7 @@ enum class FileProblem {
     UnknownLogVersion,
     BadLogHeader,
     NotSinglesWav, // a WAV file with our chunk but values of another encoding
-    TooManyScans
+    TooManyScans   // the last
 };
 
 // Why a log's header cannot be taken, as the plot says it.
