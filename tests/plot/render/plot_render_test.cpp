@@ -1,4 +1,3 @@
-#include "image_export.h"
 #include "plot_renderer.h"
 #include "plot_view.h"
 
