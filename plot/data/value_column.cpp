@@ -3,7 +3,7 @@
 namespace kestrova::plot {
 
 void ValueColumn::append(float value) {
-    values_.push_back(value);
+    values_.push_back(heldValue(value));
     if (Pyramid::closesBlock(size()))
         pyramid_.update(size() - 1, size(), values());
 }
@@ -11,7 +11,7 @@ void ValueColumn::append(float value) {
 void ValueColumn::append(const float* values, std::ptrdiff_t stride, qsizetype count) {
     const qsizetype before = size();
     for (qsizetype i = 0; i < count; ++i, values += stride)
-        values_.push_back(*values);
+        values_.push_back(heldValue(*values));
     pyramid_.update(before, size(), this->values());
 }
 

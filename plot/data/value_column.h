@@ -18,6 +18,12 @@ inline float heldValue(double value) {
     constexpr double largest = double(std::numeric_limits<float>::max());
     return float(std::clamp(value, -largest, largest));
 }
+// The same for singles, whose only values past the range are the infinities: a column holds
+// every value so, whatever its form wrote (the WAV form writes such a scaled value as infinity).
+inline float heldValue(float value) {
+    constexpr float largest = std::numeric_limits<float>::max();
+    return std::clamp(value, -largest, largest);
+}
 
 // The values of one channel of a log, kept as the singles they are, with the minimum, maximum
 // and sum of every block of 64, 512, 4096... values (a BlockPyramid), so that any run's

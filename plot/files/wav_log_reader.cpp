@@ -108,8 +108,6 @@ void WavLogReader::takeFrames(SNDFILE* sound, sf_count_t frames, sound_file::Des
             return;
         }
         file.taken(from, io.tell() - from);
-        // The logger writes a scaled value past a single's range as infinity.
-        std::transform(frames_.begin(), frames_.begin() + got * channels_, frames_.begin(), heldValue);
         takeRuns(frames_.data(), got);
         framesRead_ += got;
         left -= got;
