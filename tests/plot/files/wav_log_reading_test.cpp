@@ -61,6 +61,22 @@ protected:
         ASSERT_TRUE(
             file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     }
+    // In the logger's place, a WAV file of one channel in this encoding (GSM 6.10 holds no more)
+    // with our chunk, as another program could write one: each frame 0.25.
+    void writeOneChannel(int format, sf_count_t frames) {
+        writer.reset();
+        QFile::remove(QFile::decodeName(path));
+        SF_INFO info{0, 8000, 1, format, 0, 0};
+        SNDFILE* sound = sf_open(path.constData(), SFM_WRITE, &info);
+        ASSERT_TRUE(sound) << sf_strerror(nullptr);
+        log_format::LogDescription log = description();
+        log.columns.resize(1);
+        QByteArray text = log_format::wavChunkText(log);
+        ASSERT_EQ(sound_file::setLogChunk(sound, text), SF_ERR_NO_ERROR);
+        const std::vector<float> values(std::size_t(frames), 0.25f);
+        sf_writef_float(sound, values.data(), frames);
+        sf_close(sound);
+    }
     void expectScans(qsizetype index, std::int64_t first, std::int64_t count) {
         for (std::int64_t i = first; i < first + count; ++i, ++index) {
             ASSERT_EQ(log().scanNumber(index), i);
@@ -250,21 +266,7 @@ TEST_F(WavLogReading, FileCaughtBetweenItsTwoHeadersWaitsForOurs) {
 // Data of our chunk that libsndfile cannot decode to the end its header claims ends the reading
 // with a problem, for the window and for a picture alike: no look keeps the follower busy.
 TEST_F(WavLogReading, FramesThatCannotBeReadEndTheReading) {
-    writer.reset();
-    QFile::remove(QFile::decodeName(path));
-    {
-        // GSM 6.10 holds one channel.
-        SF_INFO info{0, 8000, 1, SF_FORMAT_WAV | SF_FORMAT_GSM610, 0, 0};
-        SNDFILE* sound = sf_open(path.constData(), SFM_WRITE, &info);
-        ASSERT_TRUE(sound) << sf_strerror(nullptr);
-        log_format::LogDescription log = description();
-        log.columns.resize(1);
-        QByteArray text = log_format::wavChunkText(log);
-        ASSERT_EQ(sound_file::setLogChunk(sound, text), SF_ERR_NO_ERROR);
-        const std::vector<float> values(10000, 0.25f);
-        sf_writef_float(sound, values.data(), 10000);
-        sf_close(sound);
-    }
+    writeOneChannel(SF_FORMAT_WAV | SF_FORMAT_GSM610, 10000);
     int steps = 0;
     do
         reader().read(1 << 20);
@@ -289,20 +291,7 @@ class WavLogEncodings : public WavLogReading, public ::testing::WithParamInterfa
 // numbers from -1 to 1 under the chunk's units, so such a file is refused in one line.
 TEST_P(WavLogEncodings, OnlySinglesAreALog) {
     const EncodingCase& c = GetParam();
-    writer.reset();
-    QFile::remove(QFile::decodeName(path));
-    {
-        SF_INFO info{0, 8000, 1, c.format, 0, 0};
-        SNDFILE* sound = sf_open(path.constData(), SFM_WRITE, &info);
-        ASSERT_TRUE(sound) << sf_strerror(nullptr);
-        log_format::LogDescription log = description();
-        log.columns.resize(1);
-        QByteArray text = log_format::wavChunkText(log);
-        ASSERT_EQ(sound_file::setLogChunk(sound, text), SF_ERR_NO_ERROR);
-        const std::vector<float> values(1000, 0.25f);
-        sf_writef_float(sound, values.data(), 1000);
-        sf_close(sound);
-    }
+    writeOneChannel(c.format, 1000);
     readAll();
     EXPECT_EQ(reader().problem(), c.problem);
     EXPECT_EQ(log().size(), c.problem == FileProblem::None ? 1000 : 0);
