@@ -115,6 +115,14 @@ QString readable(QStringView name) {
     return text;
 }
 
+QString displayPath(QByteArrayView path) {
+    return readable(decode(path));
+}
+
+QString fileNameOf(QByteArrayView path) {
+    return displayPath(path.sliced(path.lastIndexOf('/') + 1));
+}
+
 QString visible(QStringView name) {
     QString text;
     text.reserve(name.size());

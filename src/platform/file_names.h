@@ -20,6 +20,9 @@ QString fileUrl(QStringView path);
 // A name for the user's eyes: the kept bytes as the ANSI code page's characters, where such
 // names come from.
 QString readable(QStringView name);
+// A path kept as bytes, and its last part, as readable() shows them: for the user's eyes only.
+QString displayPath(QByteArrayView path);
+QString fileNameOf(QByteArrayView path);
 
 // A name as a message shows it when the name came from the user, as typed: every character as
 // it is, and whatever a terminal would act on or could not show written out, so the name can
