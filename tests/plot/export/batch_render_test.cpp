@@ -106,6 +106,19 @@ TEST_F(BatchRendering, WritesPngAndSvgOfTheRequestedSize) {
     EXPECT_TRUE(svg.readAll().contains("width=\"640\""));
 }
 
+// Values after "=" as the logger takes them: the picture goes offscreen by itself, with or
+// without a display named.
+TEST_F(BatchRendering, TakesValuesAfterAnEqualsSign) {
+    writeFile("Result.csv", "1;1,5\r\n2;2,5\r\n");
+    for (const bool display : {true, false}) {
+        const ProgramRun done =
+            run({"--png=" + path("out.png"), "--size=640x360", path("Result.csv")}, display);
+        EXPECT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
+        EXPECT_EQ(QImage(path("out.png")).size(), QSize(640, 360));
+        ASSERT_TRUE(QFile::remove(path("out.png")));
+    }
+}
+
 struct BadCase {
     const char* name;
     QByteArray content; // written to Result.csv unless null
