@@ -3,6 +3,7 @@
 #include "key_help.h"
 #include "platform/command_options.h"
 #include "platform/file_names.h"
+#include "platform/result_file_names.h"
 #include "version.h"
 
 #include <QRegularExpression>
@@ -145,7 +146,7 @@ QString CommandLine::usage() {
                "Использование:\n"
                "  kestrova-plot [ФАЙЛ...]\n"
                "      окно с графиком файлов: результатов Kestrova и записей kestrova-log (CSV или\n"
-               "      WAV); без ФАЙЛА - самый новый Result*.csv в папке программы\n"
+               "      WAV); без ФАЙЛА - самый новый %1 в папке программы\n"
                "  kestrova-plot [--png РИСУНОК.png] [--svg РИСУНОК.svg] [--pdf РИСУНОК.pdf]\n"
                "                [--size ШИРИНАxВЫСОТА] [--lanes] [--by-start] ФАЙЛ...\n"
                "      рисунок графика без окна, в каждом из названных видов (хотя бы один); по умолчанию\n"
@@ -154,7 +155,8 @@ QString CommandLine::usage() {
                "  kestrova-plot --version\n"
                "      версия программы\n"
                "Значение ключа - и через =: --png=РИСУНОК.png, --size=800x500; -- перед ФАЙЛОМ,\n"
-               "имя которого начинается с -.\n\n") +
+               "имя которого начинается с -.\n\n")
+               .arg(result_file_names::pattern()) +
            keyHelp();
 }
 

@@ -4,6 +4,7 @@
 #include "image_export.h"
 #include "key_help.h"
 #include "platform/file_names.h"
+#include "platform/result_file_names.h"
 #include "window_texts.h"
 
 #include <QAction>
@@ -116,7 +117,8 @@ void PlotWindow::createActions() {
     followNewest_ = tools->addAction(QStringLiteral("Следить за новым файлом"));
     followNewest_->setObjectName(QStringLiteral("followNewest"));
     followNewest_->setCheckable(true);
-    followNewest_->setToolTip(QStringLiteral("Переходить к каждому новому файлу Result*.csv в папке"));
+    followNewest_->setToolTip(
+        QStringLiteral("Переходить к каждому новому файлу %1 в папке").arg(result_file_names::pattern()));
     connect(followNewest_, &QAction::toggled, this, &PlotWindow::setFollowNewest);
     connect(plot_, &PlotWidget::viewChanged, this, &PlotWindow::showFollowed);
 }

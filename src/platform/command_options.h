@@ -73,7 +73,8 @@ private:
         if (!option)
             return refuse(unknownLongOption(name));
         if (!option->takesValue)
-            return equals < 0 ? std::optional(Argument<Key>{option, {}}) : refuse(valueRefused(option->longName));
+            return equals < 0 ? std::optional(Argument<Key>{option, {}})
+                              : refuse(valueRefused(option->longName));
         if (equals >= 0)
             return Argument<Key>{option, body.sliced(equals + 1).toByteArray()};
         return valueAfter(option);

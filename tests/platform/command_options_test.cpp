@@ -42,7 +42,8 @@ TEST(CommandOptions, ReadsShortLongBundledAndSeparateForms) {
         {{"-c0,1", "-c", "2", "--channels=3", "--channels", "4"},
          {"--channels=«0,1»", "--channels=«2»", "--channels=«3»", "--channels=«4»"}},
         // A bundle's option that takes a value takes the rest of it, or the next argument.
-        {{"-qc5", "-qc", "6", "-cq"}, {"--quiet=«»", "--channels=«5»", "--quiet=«»", "--channels=«6»", "--channels=«q»"}},
+        {{"-qc5", "-qc", "6", "-cq"},
+         {"--quiet=«»", "--channels=«5»", "--quiet=«»", "--channels=«6»", "--channels=«q»"}},
         // The value is whatever follows, an empty one, one with "=" or one that looks like an option.
         {{"--rate=", "--rate=a=b", "--rate", "--quiet"}, {"--rate=«»", "--rate=«a=b»", "--rate=«--quiet»"}},
         {{"file", "-", "--", "-q", "--rate=1", "--"}, {"«file»", "«-»", "«-q»", "«--rate=1»", "«--»"}},
