@@ -1,9 +1,9 @@
 #include "command_line.h"
 
-#include "key_help.h"
 #include "platform/command_options.h"
 #include "platform/file_names.h"
 #include "platform/result_file_names.h"
+#include "plot_keys.h"
 #include "version.h"
 
 #include <QRegularExpression>

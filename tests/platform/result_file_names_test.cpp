@@ -29,10 +29,10 @@ TEST(ResultFileNames, OtherNamesHaveNoNumber) {
         const char* name;
         bool ofThePattern;
     } rows[] = {
-        {"Result_0.csv", true},  {"Result_01.csv", true},    {"Result_.csv", true},
-        {"Result_-1.csv", true}, {"Result_+1.csv", true},    {"Result_1a.csv", true},
-        {"Results.csv", true},   {"Result_old.csv", true},   {"Result_2147483648.csv", true},
-        {"Result1.csv", true},   {"Result_1.CSV", false},    {"result.csv", false},
+        {"Result_0.csv", true},  {"Result_01.csv", true},     {"Result_.csv", true},
+        {"Result_-1.csv", true}, {"Result_+1.csv", true},     {"Result_1a.csv", true},
+        {"Results.csv", true},   {"Result_old.csv", true},    {"Result_2147483648.csv", true},
+        {"Result1.csv", true},   {"Result_1.CSV", false},     {"result.csv", false},
         {"Result", false},       {"Result_1.csv.bak", false}, {"Resul.csv", false},
     };
     for (const auto& row : rows) {

@@ -1,8 +1,8 @@
 #include "answering_dialogs.h"
 #include "followed_file.h"
-#include "key_help.h"
 #include "log_file_writer.h"
 #include "platform/file_names.h"
+#include "plot_keys.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
 #include "trace_palette.h"
@@ -527,6 +527,37 @@ TEST_F(TraceWindow, HelpNamesEveryKey) {
                     keyHelp().contains(QStringLiteral("%1,").arg(key)))
             << key.toStdString() << " (" << shortcut->objectName().toStdString() << ") missing from the help";
     }
+}
+
+// Each key of the help's list is an action's shortcut or taken by the plot; a key not in it is
+// left to the window, as is one of the list's with another modifier it does not bind.
+TEST_F(TraceWindow, EveryKeyOfTheListIsTakenAndNoOther) {
+    writeFile("run.csv", threeChannelLog());
+    show("run.csv");
+    QList<QKeySequence> shortcuts;
+    for (const QAction* action : window_->findChildren<QAction*>())
+        shortcuts << action->shortcut();
+    const auto takenByThePlot = [&](QKeyCombination keys) {
+        QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+        QApplication::sendEvent(plot(), &press);
+        return press.isAccepted();
+    };
+    int bindings = 0;
+    for (const PlotKey& key : plotKeys()) {
+        for (const KeyBinding& binding : key.bindings) {
+            ++bindings;
+            EXPECT_TRUE(shortcuts.contains(QKeySequence(binding.keys)) || takenByThePlot(binding.keys))
+                << key.keys.toStdString() << ": " << QKeySequence(binding.keys).toString().toStdString();
+        }
+    }
+    EXPECT_GE(bindings, 30);
+    for (const QKeyCombination other :
+         {QKeyCombination(Qt::Key_Q), QKeyCombination(Qt::Key_F2), QKeyCombination(Qt::Key_Up),
+          QKeyCombination(Qt::ShiftModifier, Qt::Key_O)})
+        EXPECT_FALSE(takenByThePlot(other)) << QKeySequence(other).toString().toStdString();
+    // Shift+= is how many keyboards type +; the keypad's keys are the same keys.
+    EXPECT_TRUE(takenByThePlot(QKeyCombination(Qt::ShiftModifier, Qt::Key_Plus)));
+    EXPECT_TRUE(takenByThePlot(QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus)));
 }
 
 } // namespace
