@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "followed_file.h"
 #include "platform/file_names.h"
+#include "plot_keys.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
 #include "support/small_file_system.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <fstream>
 
@@ -279,6 +281,32 @@ TEST_F(PlotWindowTest, SaysWhenThePictureCannotBeSaved) {
     ASSERT_EQ(dialogs_.errors.size(), 1);
     EXPECT_TRUE(
         dialogs_.errors[0].startsWith(QStringLiteral("Рисунок не сохранён: не удалось записать файл")));
+}
+
+// The help of the keys, as F1 shows it: each line whole, however long, in a box as large as the
+// text.
+TEST(HelpBox, ShowsEveryLineOfTheKeysWhole) {
+    const QString text = keyHelp();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() != text)
+                continue;
+            shown = true;
+            const QFontMetrics metrics(label->font());
+            const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
+                    << line.toStdString();
+            EXPECT_GE(label->contentsRect().height(), metrics.lineSpacing() * lines.size());
+        }
+        box->close();
+    });
+    QtFileDialogs().showHelp(nullptr, text);
+    EXPECT_TRUE(shown) << "no box showed the help";
 }
 
 } // namespace
