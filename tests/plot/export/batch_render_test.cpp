@@ -311,8 +311,8 @@ TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
                                  "--size", "800x500", "--by-start", path("a.csv"), path("b.csv")});
     ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
     EXPECT_TRUE(done.errorLines.isEmpty()) << done.errorLines.join(u'\n').toStdString();
-    // The ranges in the unit's letters: Cyrillic beside volts, Latin beside degrees.
-    const QStringList names{"a.csv: Канал 0 [±10 В] (В)", "a.csv: Канал 2 [±10 V] (°C)",
+    // The ranges in one spelling, beside volts and degrees alike.
+    const QStringList names{"a.csv: Канал 0 [±10 В] (В)", "a.csv: Канал 2 [±10 В] (°C)",
                             "b.csv: Канал 1 [0-5 В] (В)"};
     const QImage png(path("out.png"));
     ASSERT_EQ(png.size(), QSize(800, 500));
