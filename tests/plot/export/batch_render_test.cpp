@@ -357,8 +357,8 @@ TEST_F(BatchRendering, TitleGivesTheRateUngrouped) {
 }
 
 // --by-start places b, begun 1.5 s after a, at 1.5 s: its line starts right of the middle of
-// the time axis, which ends at 3.5 s. --lanes gives each trace a lane, named in it as well as in
-// the legend.
+// the time axis, which ends at 3.5 s. --lanes gives each trace a lane that names it, in place
+// of the legend.
 TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
     LogFileWriter a({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (°C)"}, 1000);
     LogFileWriter b({"Канал 1 [0-5 V] (В)"}, 500, '.', "2026-12-24T20:15:04.625Z");
@@ -394,7 +394,7 @@ TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
         return all.count(QStringLiteral("b.csv: Канал 1 [0-5 В] (В)"));
     };
     EXPECT_EQ(timesNamed({}), 1);
-    EXPECT_EQ(timesNamed({"--lanes"}), 2);
+    EXPECT_EQ(timesNamed({"--lanes"}), 1);
 }
 
 // The card's 32 inputs a lane each: without a size asked for, the picture grows until every lane
@@ -409,6 +409,25 @@ TEST_F(BatchRendering, PictureOfLanesGrowsToShowEveryLaneUnlessASizeIsGiven) {
     EXPECT_EQ(QImage(picture).size(), QSize(1000, 600));
     ASSERT_EQ(run({"--png", picture, QFile::decodeName(log)}).exitCode, 0);
     EXPECT_EQ(QImage(picture).size(), QSize(1000, 600)) << "without lanes the default size";
+}
+
+// A picture cannot scroll: the card's 32 inputs are each named once, in the whole legend or in
+// their lanes, and no part of a legend is said to be on show.
+TEST_F(BatchRendering, APictureOfTheCardsInputsNamesEachOfThem) {
+    const QString log = QFile::decodeName(writeFile("Log.csv", markedWideLog(32)));
+    for (const QStringList& options :
+         {QStringList{}, QStringList{"--lanes"}, QStringList{"--size", "500x400"}}) {
+        const ProgramRun done = run(QStringList{"--svg", path("out.svg")} + options + QStringList{log});
+        ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
+        QString texts;
+        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+        for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
+            texts += match.captured(1) + u'|';
+        for (int c = 0; c < 32; ++c)
+            EXPECT_EQ(texts.count(QStringLiteral("|Канал %1 [±10 В] (В)|").arg(c)), 1)
+                << options.join(u' ').toStdString() << ": channel " << c;
+        EXPECT_FALSE(texts.contains(QStringLiteral("строки"))) << options.join(u' ').toStdString();
+    }
 }
 
 TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -204,6 +205,42 @@ TEST_F(TraceWindow, LongReadoutsWrapInsteadOfWideningTheWindow) {
     QApplication::processEvents();
     EXPECT_LE(window_->minimumSizeHint().width(), width);
     EXPECT_EQ(window_->width(), width);
+}
+
+// The window shows two rows of a long legend beside lanes, to scroll; a picture saved from it
+// cannot scroll, so it names every trace once: in its lanes, or in the whole legend.
+TEST_F(TraceWindow, APictureSavedNamesEveryTraceWhereTheWindowScrolls) {
+    QStringList columns;
+    for (int c = 0; c < 32; ++c)
+        columns << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
+    LogFileWriter log(columns, 1000);
+    for (int i = 0; i < 100; ++i)
+        log.scan(std::vector<double>(32, std::sin(i * 0.01)), 6);
+    writeFile("wide.csv", log.bytes());
+    show("wide.csv");
+    window_->resize(600, 400);
+    for (const bool lanes : {true, false}) {
+        action("lanes")->setChecked(lanes);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            plot()->repaint();
+            return layout().legendRowsShown < layout().legendRows;
+        })) << "the window's legend fits whole, lanes "
+            << lanes;
+        dialogs_.saveAnswer = QFile::decodeName(pathOf("saved.svg"));
+        action("saveAs")->trigger();
+        ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(u' ').toStdString();
+        QFile svg(QFile::decodeName(pathOf("saved.svg")));
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        QString texts;
+        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+        for (const auto& match : text.globalMatch(QString::fromUtf8(svg.readAll())))
+            texts += match.captured(1) + u'|';
+        EXPECT_FALSE(texts.contains(QStringLiteral("строки"))) << "lanes " << lanes;
+        // Lanes that wait below in the window wait in its picture too; those on show are named once.
+        for (int c = 0; c < (lanes ? 2 : 32); ++c)
+            EXPECT_EQ(texts.count(QStringLiteral("|Канал %1 [±10 В] (В)|").arg(c)), 1)
+                << "lanes " << lanes << ", channel " << c;
+    }
 }
 
 TEST_F(TraceWindow, AddedFilesKeepTheirNamesAndColoursAndAlignByTheirStarts) {
