@@ -2,13 +2,13 @@
 #include "result_file_fixture.h"
 #include "support/shell_line.h"
 #include "support/small_file_system.h"
+#include "svg_texts.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -318,10 +318,7 @@ TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
     ASSERT_EQ(png.size(), QSize(800, 500));
     for (int t = 0; t < 3; ++t)
         EXPECT_GT(testing::tracePixels(png, png.rect(), traceColor(t)), 300) << "trace " << t;
-    QString svgText;
-    const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-    for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
-        svgText += match.captured(1);
+    const QString svgText = testing::svgTexts(contentOf(pathOf("out.svg"))).join(QString());
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {path("out.pdf"), QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(20000));
@@ -383,15 +380,12 @@ TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
     };
     EXPECT_LT(startOfB({}), 0.15);
     EXPECT_GT(startOfB({"--by-start"}), 0.45);
-    // A text may come in pieces, one for each font its characters need.
     const auto timesNamed = [&](const QStringList& options) {
         const ProgramRun done = run(QStringList{"--svg", path("out.svg")} + options + files);
         EXPECT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
-        QString all;
-        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-        for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
-            all += match.captured(1);
-        return all.count(QStringLiteral("b.csv: Канал 1 [0-5 В] (В)"));
+        return testing::svgTexts(contentOf(pathOf("out.svg")))
+            .join(QString())
+            .count(QStringLiteral("b.csv: Канал 1 [0-5 В] (В)"));
     };
     EXPECT_EQ(timesNamed({}), 1);
     EXPECT_EQ(timesNamed({"--lanes"}), 1);
@@ -419,10 +413,7 @@ TEST_F(BatchRendering, APictureOfTheCardsInputsNamesEachOfThem) {
          {QStringList{}, QStringList{"--lanes"}, QStringList{"--size", "500x400"}}) {
         const ProgramRun done = run(QStringList{"--svg", path("out.svg")} + options + QStringList{log});
         ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
-        QString texts;
-        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-        for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
-            texts += match.captured(1) + u'|';
+        const QString texts = u'|' + testing::svgTexts(contentOf(pathOf("out.svg"))).join(u'|') + u'|';
         for (int c = 0; c < 32; ++c)
             EXPECT_EQ(texts.count(QStringLiteral("|Канал %1 [±10 В] (В)|").arg(c)), 1)
                 << options.join(u' ').toStdString() << ": channel " << c;

@@ -3,16 +3,14 @@
 #include "readout.h"
 #include "readout_texts.h"
 #include "series_trace.h"
+#include "svg_texts.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QSvgGenerator>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -83,22 +81,6 @@ protected:
         QPainter painter(&image);
         renderer_.paint(painter, shown, QRectF(QPointF(), QSizeF(pictureSize)));
         return image;
-    }
-    QStringList svgTexts(const PlotPicture& shown) const {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&buffer);
-            svg.setSize(pictureSize);
-            QPainter painter(&svg);
-            renderer_.paint(painter, shown, QRectF(QPointF(), QSizeF(pictureSize)));
-        }
-        QStringList texts;
-        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-        for (const auto& match : text.globalMatch(QString::fromUtf8(buffer.data())))
-            texts << match.captured(1);
-        return texts;
     }
     PlotRenderer::Layout layout(const PlotPicture& shown) const {
         return renderer_.layout(shown, QRectF(QPointF(), QSizeF(pictureSize)));
@@ -221,7 +203,7 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
         EXPECT_GT(near, columns * 9 / 10) << "columns where the line lies at its value";
     }
     // A text may come in pieces, one for each font its characters need ("°" has its own).
-    const QString texts = svgTexts(shown).join(QString());
+    const QString texts = testing::paintedTexts(renderer_, shown, pictureSize).join(QString());
     for (const QString& title : c.axisTitles)
         EXPECT_TRUE(texts.contains(title)) << title.toStdString() << " missing from " << texts.toStdString();
     for (const PlotTrace& trace : shown.traces)
@@ -356,19 +338,7 @@ TEST_F(TraceRendering, LanesNameTheirTracesOffTheLineAndTitleTheirAxesWhole) {
             EXPECT_TRUE(drawn.plotArea.contains(lane.nameArea));
             EXPECT_GT(tracePixels(image, lane.nameArea.toAlignedRect(), traceColor(t)), 20) << "no name";
         }
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&buffer);
-            svg.setSize(size);
-            QPainter painter(&svg);
-            renderer_.paint(painter, shown, area);
-        }
-        QString texts;
-        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-        for (const auto& match : text.globalMatch(QString::fromUtf8(buffer.data())))
-            texts += match.captured(1) + u'|';
+        const QString texts = u'|' + testing::paintedTexts(renderer_, shown, size).join(u'|') + u'|';
         EXPECT_FALSE(texts.contains(u'…')) << "a title cut short: " << texts.toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("Напряжение, В"))) << texts.toStdString();
         // Lane 3's name, and its axis's title: the unit alone.

@@ -5,6 +5,7 @@
 #include "plot_keys.h"
 #include "plot_window.h"
 #include "result_file_fixture.h"
+#include "svg_texts.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -231,10 +231,7 @@ TEST_F(TraceWindow, APictureSavedNamesEveryTraceWhereTheWindowScrolls) {
         ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(u' ').toStdString();
         QFile svg(QFile::decodeName(pathOf("saved.svg")));
         ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-        QString texts;
-        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-        for (const auto& match : text.globalMatch(QString::fromUtf8(svg.readAll())))
-            texts += match.captured(1) + u'|';
+        const QString texts = u'|' + testing::svgTexts(svg.readAll()).join(u'|') + u'|';
         EXPECT_FALSE(texts.contains(QStringLiteral("строки"))) << "lanes " << lanes;
         // Lanes that wait below in the window wait in its picture too; those on show are named once.
         for (int c = 0; c < (lanes ? 2 : 32); ++c)
