@@ -1,10 +1,8 @@
-#include "answering_dialogs.h"
 #include "followed_file.h"
 #include "log_file_writer.h"
 #include "platform/file_names.h"
 #include "plot_keys.h"
-#include "plot_window.h"
-#include "result_file_fixture.h"
+#include "plot_window_fixture.h"
 #include "svg_texts.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
@@ -28,9 +26,7 @@ namespace {
 
 using testing::recordingOf;
 
-using testing::AnsweringDialogs;
 using testing::LogFileWriter;
-using testing::ResultFileFixture;
 using testing::tracePixels;
 
 const QStringList threeChannels{"Канал 0 [±10 V] (В)", "Канал 1 [±10 V] (В)", "Канал 2 [±10 V] (В)"};
@@ -48,28 +44,12 @@ QByteArray threeChannelLog(QByteArray start = "2026-12-24T20:15:03.125Z") {
     return log.bytes();
 }
 
-class TraceWindow : public ResultFileFixture {
+class TraceWindow : public testing::PlotWindowFixture {
 protected:
-    void show(const char* name) {
-        window_ = std::make_unique<PlotWindow>(follower_, dialogs_, QLocale::c());
-        follower_.followFile(pathOf(name));
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return layout().plotArea.width() > 0 && !layout().legend.empty(); }));
-    }
-    PlotWidget* plot() const { return window_->plot(); }
-    const PlotRenderer::Layout& layout() const { return plot()->lastLayout(); }
-    QString label(const char* name) const { return window_->findChild<QLabel*>(name)->text(); }
-    QAction* action(const char* name) const { return window_->findChild<QAction*>(name); }
     // What the plot shows now, painted anew.
     QImage shown() {
         plot()->repaint();
         return plot()->grab().toImage();
-    }
-    int pixelsOf(int trace) {
-        const QImage image = shown();
-        return tracePixels(image, layout().plotArea.toAlignedRect(), traceColor(trace));
     }
     void pointAt(QPointF at) {
         QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -77,10 +57,6 @@ protected:
         QApplication::sendEvent(plot(), &move);
     }
     double timeAtPixel(int x) const { return layout().timeAt(x); }
-
-    FileFollower follower_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<PlotWindow> window_;
 };
 
 TEST_F(TraceWindow, LegendEntriesAndDigitKeysHideAndShowTraces) {
