@@ -88,6 +88,18 @@ protected:
         return result;
     }
     QString path(const char* name) const { return QFile::decodeName(pathOf(name)); }
+    // Two logs of kestrova-log: a.csv, of a volts and a degrees channel at 1000 scans/s for a
+    // second, and b.csv, of one channel at 500 scans/s for two, begun 1.5 s after a.
+    void writeTwoLogs() const {
+        LogFileWriter a({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (°C)"}, 1000);
+        LogFileWriter b({"Канал 1 [0-5 V] (В)"}, 500, '.', "2026-12-24T20:15:04.625Z");
+        for (int i = 0; i < 1000; ++i) {
+            a.scan({std::sin(i * 0.01), 20 + i * 0.001});
+            b.scan({2.5 + std::cos(i * 0.02)});
+        }
+        writeFile("a.csv", a.bytes());
+        writeFile("b.csv", b.bytes());
+    }
 };
 
 TEST_F(BatchRendering, WritesPngAndSvgOfTheRequestedSize) {
@@ -299,14 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailedExport, ::testing::ValuesIn(failedExpor
 // Two logs of kestrova-log, each read back from every format: the PNG has each trace's colour,
 // the SVG and the PDF name each trace of each file in the legend.
 TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
-    LogFileWriter a({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (°C)"}, 1000);
-    LogFileWriter b({"Канал 1 [0-5 V] (В)"}, 500, '.', "2026-12-24T20:15:04.625Z");
-    for (int i = 0; i < 1000; ++i) {
-        a.scan({std::sin(i * 0.01), 20 + i * 0.001});
-        b.scan({2.5 + std::cos(i * 0.02)});
-    }
-    writeFile("a.csv", a.bytes());
-    writeFile("b.csv", b.bytes());
+    writeTwoLogs();
     const ProgramRun done = run({"--png", path("out.png"), "--svg", path("out.svg"), "--pdf", path("out.pdf"),
                                  "--size", "800x500", "--by-start", path("a.csv"), path("b.csv")});
     ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
@@ -357,14 +362,7 @@ TEST_F(BatchRendering, TitleGivesTheRateUngrouped) {
 // the time axis, which ends at 3.5 s. --lanes gives each trace a lane that names it, in place
 // of the legend.
 TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
-    LogFileWriter a({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (°C)"}, 1000);
-    LogFileWriter b({"Канал 1 [0-5 V] (В)"}, 500, '.', "2026-12-24T20:15:04.625Z");
-    for (int i = 0; i < 1000; ++i) {
-        a.scan({std::sin(i * 0.01), 20 + i * 0.001});
-        b.scan({2.5 + std::cos(i * 0.02)});
-    }
-    writeFile("a.csv", a.bytes());
-    writeFile("b.csv", b.bytes());
+    writeTwoLogs();
     const QStringList files{path("a.csv"), path("b.csv")};
     // Where b's line begins, as a share of the picture's width.
     const auto startOfB = [&](const QStringList& options) {

@@ -15,7 +15,8 @@ void PlotWindowFixture::show(const char* name) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return layout().plotArea.width() > 0 && (plot()->picture().traces.size() < 2 || !layout().legend.empty());
+        return layout().plotArea.width() > 0 &&
+               (plot()->picture().traces.size() < 2 || !layout().legend.empty());
     }));
 }
 
