@@ -4,7 +4,9 @@
 #include "trace_pixels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 namespace kestrova::plot::testing {
@@ -31,6 +33,14 @@ QAction* PlotWindowFixture::action(const char* name) const {
 int PlotWindowFixture::pixelsOf(int trace) {
     plot()->repaint();
     return tracePixels(plot()->grab().toImage(), layout().plotArea.toAlignedRect(), traceColor(trace));
+}
+
+QImage PlotWindowFixture::onScreen() const {
+    QApplication::processEvents();
+    const QPoint at = plot()->mapTo(window_.get(), QPoint(0, 0));
+    return window_->screen()
+        ->grabWindow(window_->winId(), at.x(), at.y(), plot()->width(), plot()->height())
+        .toImage();
 }
 
 } // namespace kestrova::plot::testing

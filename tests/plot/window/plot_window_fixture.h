@@ -5,6 +5,7 @@
 #include "plot_window.h"
 #include "result_file_fixture.h"
 
+#include <QImage>
 #include <QString>
 #include <memory>
 
@@ -26,6 +27,8 @@ protected:
     QAction* action(const char* name) const;
     // The pixels of the trace's colour in the plot, painted anew.
     int pixelsOf(int trace);
+    // The plot as the screen shows it once the events waiting are handled.
+    QImage onScreen() const;
 
     FileFollower follower_;
     AnsweringDialogs dialogs_;

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -122,13 +121,6 @@ TEST_F(PlotWindowTest, RepaintsOfNewReadingsLeaveTheSamePictureAsAWholeRepaint) 
     // 4.81 s: the time axis reaches 4.9 s, with room for the lines to come.
     writeFile("Result.csv", bytes + "4,81;5,0\r\n");
     show("Result.csv");
-    const auto onScreen = [&] {
-        QApplication::processEvents();
-        const QPoint at = plot()->mapTo(window_.get(), QPoint(0, 0));
-        return window_->screen()
-            ->grabWindow(window_->winId(), at.x(), at.y(), plot()->width(), plot()->height())
-            .toImage();
-    };
     const TimeRange before = range();
     for (const char* line : {"4,84;3,0\r\n", "4,86;7,0\r\n", "4,88;5,0\r\n"}) {
         appendFile("Result.csv", line);

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -41,6 +40,17 @@ QByteArray threeChannelLog(QByteArray start = "2026-12-24T20:15:03.125Z") {
         const double wave = std::sin(i * 0.004);
         log.scan({wave, 3 + wave, 6 + wave});
     }
+    return log.bytes();
+}
+
+// Channels 0, 1, ... all on one slow wave, 1000 scans a second.
+QByteArray wideLog(int channels, int scans) {
+    QStringList columns;
+    for (int c = 0; c < channels; ++c)
+        columns << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
+    LogFileWriter log(columns, 1000);
+    for (int i = 0; i < scans; ++i)
+        log.scan(std::vector<double>(std::size_t(channels), std::sin(i * 0.01)), 6);
     return log.bytes();
 }
 
@@ -164,13 +174,7 @@ TEST_F(TraceWindow, CursorsArePlacedByClicksMovedByDragAndKeysAndMeasure) {
 // Many traces make long readout lines: they wrap within the window instead of widening it past
 // the screen.
 TEST_F(TraceWindow, LongReadoutsWrapInsteadOfWideningTheWindow) {
-    QStringList columns;
-    for (int c = 0; c < 16; ++c)
-        columns << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
-    LogFileWriter log(columns, 1000);
-    for (int i = 0; i < 500; ++i)
-        log.scan(std::vector<double>(16, std::sin(i * 0.01)), 6);
-    writeFile("wide.csv", log.bytes());
+    writeFile("wide.csv", wideLog(16, 500));
     show("wide.csv");
     const int width = window_->width();
     const int y = int(layout().plotArea.center().y());
@@ -186,13 +190,7 @@ TEST_F(TraceWindow, LongReadoutsWrapInsteadOfWideningTheWindow) {
 // The window shows two rows of a long legend beside lanes, to scroll; a picture saved from it
 // cannot scroll, so it names every trace once: in its lanes, or in the whole legend.
 TEST_F(TraceWindow, APictureSavedNamesEveryTraceWhereTheWindowScrolls) {
-    QStringList columns;
-    for (int c = 0; c < 32; ++c)
-        columns << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
-    LogFileWriter log(columns, 1000);
-    for (int i = 0; i < 100; ++i)
-        log.scan(std::vector<double>(32, std::sin(i * 0.01)), 6);
-    writeFile("wide.csv", log.bytes());
+    writeFile("wide.csv", wideLog(32, 100));
     show("wide.csv");
     window_->resize(600, 400);
     for (const bool lanes : {true, false}) {
@@ -498,13 +496,6 @@ TEST_F(TraceWindow, RepaintsOfNewScansLeaveTheSamePictureAsAWholeRepaint) {
         log.scan({double(i % 5), 20.0 + (i * 7) % 3, -double(i % 4)});
     writeFile("run.csv", log.bytes());
     show("run.csv");
-    const auto onScreen = [&] {
-        QApplication::processEvents();
-        const QPoint at = plot()->mapTo(window_.get(), QPoint(0, 0));
-        return window_->screen()
-            ->grabWindow(window_->winId(), at.x(), at.y(), plot()->width(), plot()->height())
-            .toImage();
-    };
     const TimeRange before = window_->view().range(window_->files().extent());
     QByteArray previous = log.bytes();
     for (int step = 0; step < 3; ++step) {
