@@ -11,6 +11,7 @@ constexpr Qt::KeyboardModifiers Held =
 
 std::vector<KeyBinding> digitKeys() {
     std::vector<KeyBinding> keys;
+    keys.reserve(9);
     for (int n = 0; n < 9; ++n)
         keys.push_back({QKeyCombination(Qt::Key(Qt::Key_1 + n)), PlotCommand::ToggleTrace, n});
     return keys;
