@@ -203,7 +203,7 @@ TEST_F(LogOnTheCard, RatesBeyondTheCardOrTheComputerArePacingAreRefusedInOneLine
     } cases[] = {
         {card::Mended, "0", "100001", "Scan rate out of the board's range"},
         {card::Mended, "0,2", "50000", "Scan rate out of the board's range"}, // 3 conversions a scan
-        {card::Shipped, "0-7", "12500", "pci1710_ai_check_chanlist"},
+        {card::Shipped, "0-7", "12500", "install the mended adv_pci1710"},
     };
     for (const auto& row : cases) {
         const Finished finished = record(row.device, {"-c", row.channels, "-f", row.rate, "-n", "1000"});
