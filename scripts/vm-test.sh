@@ -140,20 +140,23 @@ if [[ ! -f /usr/src/$source_package.tar.xz ]]; then
 fi
 package_dir=$root/packaging/card-driver
 card_driver=$dir/card-driver
-name=$(sed -n 's/^PACKAGE_NAME="\(.*\)"$/\1/p' "$package_dir/dkms.conf")
-package_version=$(sed -n 's/^PACKAGE_VERSION="\(.*\)"$/\1/p' "$package_dir/dkms.conf")
-rm -rf "$card_driver"
-mkdir -p "$card_driver/tree" "$card_driver/source"
-cp -r "$package_dir" "$card_driver/source/$name-$package_version"
-own_dkms() {
-    mok_signing_key=$card_driver/mok.key mok_certificate=$card_driver/mok.pub \
-        dkms --dkmstree "$card_driver/tree" --sourcetree "$card_driver/source" "$@" >>"$card_driver/dkms.log" 2>&1
-}
-own_dkms add -m "$name" -v "$package_version" && own_dkms build -m "$name" -v "$package_version" -k "$version" || {
-    cat "$card_driver/dkms.log" >&2
-    fail "DKMS does not build the card driver package for $version"
-}
-mended=$card_driver/tree/$name/$package_version/$version/x86_64/module/adv_pci1710.ko
+mended=
+if [[ $mode == test ]]; then
+    name=$(sed -n 's/^PACKAGE_NAME="\(.*\)"$/\1/p' "$package_dir/dkms.conf")
+    package_version=$(sed -n 's/^PACKAGE_VERSION="\(.*\)"$/\1/p' "$package_dir/dkms.conf")
+    rm -rf "$card_driver"
+    mkdir -p "$card_driver/tree" "$card_driver/source"
+    cp -r "$package_dir" "$card_driver/source/$name-$package_version"
+    own_dkms() {
+        mok_signing_key=$card_driver/mok.key mok_certificate=$card_driver/mok.pub \
+            dkms --dkmstree "$card_driver/tree" --sourcetree "$card_driver/source" "$@" >>"$card_driver/dkms.log" 2>&1
+    }
+    own_dkms add -m "$name" -v "$package_version" && own_dkms build -m "$name" -v "$package_version" -k "$version" || {
+        cat "$card_driver/dkms.log" >&2
+        fail "DKMS does not build the card driver package for $version"
+    }
+    mended=$card_driver/tree/$name/$package_version/$version/x86_64/module/adv_pci1710.ko
+fi
 
 # The initramfs: busybox, the modules and the init script; rebuilt only when one changes.
 key=$(cat "$root/scripts/vm/init" /bin/busybox "$kernel/load" | sha256sum | cut -c1-16)

@@ -47,12 +47,30 @@ new_oopses() {
     oops_seen=$(grep -c . <<<"$all")
 }
 
+# comedilib's comedi_board_info on the card, watched for at most 30 s rather than waited for:
+# a process whose call oopsed the driver never ends, it hangs on the device's lock. 0 when the
+# driver oopsed in its channel-list check; 1 when the tool ended without (its exit status in
+# board_info_status); 2 when neither came.
+board_info_oopses() {
+    comedi_board_info "$card" >/dev/null 2>&1 &
+    local info=$!
+    for _ in $(seq 300); do
+        dmesg | grep -q 'RIP: .*pci1710_ai_check_chanlist' && return 0
+        if ! kill -0 "$info" 2>/dev/null; then
+            wait "$info"
+            board_info_status=$?
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 2
+}
+
 if [[ $mode == oops ]]; then
     bind_card || exit 1
-    timeout 60 comedi_board_info "$card" >/dev/null 2>&1
-    if dmesg | grep -q 'RIP: .*pci1710_ai_check_chanlist'; then
+    if board_info_oopses; then
         echo "As expected, comedi_board_info $card oopsed the stock adv_pci1710:"
-        dmesg | grep -E 'BUG:|Oops|RIP:' | head -n 3
+        dmesg | grep -E 'BUG:|Oops|RIP: .*pci1710' | head -n 3
         exit 0
     fi
     echo "comedi_board_info $card did not oops the stock adv_pci1710 in pci1710_ai_check_chanlist"
@@ -87,6 +105,20 @@ if [[ $mode == bench ]]; then
     cp "$bin/kestrova_log_bench_throughput" /run/tmp/log/ || exit 1
     (cd /run/tmp && /run/tmp/log/kestrova_log_bench_throughput 20 1 100000 1) || exit 1
     (cd /run/tmp && /run/tmp/log/kestrova_log_bench_throughput 20 8 12500 2) || exit 1
+    # Where the processor time of the 1-channel run goes, in kestrova-log and in the bare loop
+    # beside it (perf's cpu-clock samples, by process, library and function, as shares of the
+    # two together), where Debian's linux-perf is installed.
+    if perf version >/dev/null 2>&1; then
+        echo "perf, 1 channel at 100,000 scans/s for 10 s (kestrova-log, then the bare loop kestrova_log_be):"
+        (cd /run/tmp && perf record -q -e cpu-clock -F 997 -o /run/tmp/perf.data -- \
+            /run/tmp/log/kestrova_log_bench_throughput 10 1 100000 1 >/dev/null) || exit 1
+        for sort in comm,dso comm,dso,sym; do
+            perf report -i /run/tmp/perf.data --stdio --no-children --comms kestrova-log,kestrova_log_be \
+                --percentage relative --sort "$sort" --percent-limit 0.7 2>/dev/null | grep -E '^ +[0-9]'
+        done
+    else
+        echo "perf: not run (Debian's linux-perf is not installed)"
+    fi
     exit 0
 fi
 # Where adv_pci1710 would oops, the model logs this instead: any program that makes it fails,

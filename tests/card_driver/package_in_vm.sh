@@ -2,7 +2,7 @@
 # machine as a user does it, by its own command: the folders it writes (/usr/src, DKMS's tree
 # and settings, the kernel's modules) are made writable by overlays on the read-only root for each install.
 # Sourced by scripts/vm/guest.sh after the stock adv_pci1710 is unloaded; uses its package,
-# mended, run, failed, new_oopses and bind_card.
+# mended, run, failed, new_oopses, bind_card and board_info_oopses.
 kernel=$(uname -r)
 series=$(echo "$kernel" | cut -d. -f1,2)
 stock=/lib/modules/$kernel/kernel/drivers/comedi/drivers/adv_pci1710.ko
@@ -73,8 +73,13 @@ export KESTROVA_CARD=$card
 filter=(--gtest_filter='MendedDriver*')
 run comedi_kernel_driver_test
 # comedilib's own tool, which oopses the stock driver (guest.sh oops), runs.
-timeout 60 comedi_board_info "$card" >/dev/null || failed "comedi_board_info $card failed on the mended driver"
-new_oopses && failed "comedi_board_info $card oopsed the mended driver"
+board_info_oopses
+case $? in
+0) failed "comedi_board_info $card oopsed the mended driver" ;;
+1) ((board_info_status == 0)) || failed "comedi_board_info $card failed on the mended driver" ;;
+2) failed "comedi_board_info $card did not end on the mended driver" ;;
+esac
+new_oopses && failed "the mended driver oopsed"
 
 # Removed while loaded and unused: the stock module is loaded again in its place.
 "$package/install.sh" --remove || failed "install.sh --remove failed"

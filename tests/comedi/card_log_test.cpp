@@ -365,7 +365,7 @@ TEST_F(LogOnTheCard, TheReadmesExamplesRun) {
         shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
         const Finished finished = collect(shell, 60);
         SCOPED_TRACE(line.toStdString());
-        const QByteArray out = shell.readAllStandardOutput();
+        const QByteArray out = finished.out.toUtf8();
         EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
         const QStringList files = QDir(folder.path()).entryList(QDir::Files);
         for (const QString& name : files) {

@@ -25,7 +25,8 @@ int cardNumber() {
     const QString file = qEnvironmentVariable("KESTROVA_CARD");
     bool number = false;
     const int minor = file.mid(file.lastIndexOf(QStringLiteral("comedi")) + 6).toInt(&number);
-    EXPECT_TRUE(number) << "KESTROVA_CARD must name the card's device file, not «" << file.toStdString() << "»";
+    EXPECT_TRUE(number) << "KESTROVA_CARD must name the card's device file, not «" << file.toStdString()
+                        << "»";
     return minor;
 }
 
@@ -86,17 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
     StockDriver, TheLibraryOnTheCard,
     ::testing::Values(StartCase{"OneChannelOnTheCardsTimer", {0}, 100000, adsapi::DeviceClockPacing, 1},
                       StartCase{"TwoChannelsOnTheCardsTimer", {0, 1}, 50000, adsapi::DeviceClockPacing, 2},
-                      StartCase{"HolesByTheComputer", {0, 2, 4, 5, 6, 7}, 100, adsapi::ComputerClockPacing, 6},
+                      StartCase{
+                          "HolesByTheComputer", {0, 2, 4, 5, 6, 7}, 100, adsapi::ComputerClockPacing, 6},
                       StartCase{"ReversedByTheComputer", {4, 0}, 100, adsapi::ComputerClockPacing, 2},
                       StartCase{"AllByTheComputer", run(0, 31), 100, adsapi::ComputerClockPacing, 32}),
     nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     MendedDriver, TheLibraryOnTheCard,
-    ::testing::Values(StartCase{"EightOnTheCardsTimer", run(0, 7), 12500, adsapi::DeviceClockPacing, 8},
-                      StartCase{"HolesOnTheCardsTimer", {0, 2, 4, 5, 6, 7}, 3125, adsapi::DeviceClockPacing, 8},
-                      StartCase{"AllOnTheCardsTimer", run(0, 31), 3125, adsapi::DeviceClockPacing, 32},
-                      StartCase{"RoundTheEndOnTheCardsTimer", {30, 31, 0, 1}, 2500, adsapi::DeviceClockPacing, 4}),
+    ::testing::Values(
+        StartCase{"EightOnTheCardsTimer", run(0, 7), 12500, adsapi::DeviceClockPacing, 8},
+        StartCase{"HolesOnTheCardsTimer", {0, 2, 4, 5, 6, 7}, 3125, adsapi::DeviceClockPacing, 8},
+        StartCase{"AllOnTheCardsTimer", run(0, 31), 3125, adsapi::DeviceClockPacing, 32},
+        StartCase{"RoundTheEndOnTheCardsTimer", {30, 31, 0, 1}, 2500, adsapi::DeviceClockPacing, 4}),
     nameOf);
 
 // kestrova-log as a user runs it on the card, each check made from its words and its file.
@@ -147,8 +150,10 @@ QString listed(const Finished& list) {
 TEST_F(StockDriverLogger, ListSaysItsDriverTakesNoChannelsInARowOnTheCardsTimer) {
     const Finished list = run({"--list"});
     ASSERT_EQ(list.status, 0) << list.err.toStdString();
-    EXPECT_THAT(listed(list).toStdString(),
-                HasSubstr("каналы подряд (0-2 и т. п.): по часам компьютера: драйвер платы не берёт их по её таймеру\n"));
+    EXPECT_THAT(
+        listed(list).toStdString(),
+        HasSubstr(
+            "каналы подряд (0-2 и т. п.): по часам компьютера: драйвер платы не берёт их по её таймеру\n"));
 }
 
 TEST_F(MendedDriverLogger, ListSaysItsDriverTakesChannelsInARowOnTheCardsTimer) {
