@@ -10,7 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 kernel=$1
 series=$(echo "$kernel" | cut -d. -f1,2)
 tarball=${2:-/usr/src/linux-source-$series.tar.xz}
-files="drivers/comedi/drivers/adv_pci1710.c drivers/comedi/drivers/amcc_s5933.h"
 fail() {
     echo "prepare-source.sh: $*" >&2
     rm -rf adv_pci1710.c amcc_s5933.h drivers
@@ -19,8 +18,8 @@ fail() {
 [ -f "$tarball" ] || fail "$tarball is missing: install linux-source-$series"
 top=linux-source-$series
 # The tarball is read only as far as the two files (--occurrence), not to its end.
-# shellcheck disable=SC2086 # the two names are separate words
-tar -xJf "$tarball" --occurrence=1 --strip-components=1 $(for f in $files; do echo "$top/$f"; done) 2>/dev/null ||
+tar -xJf "$tarball" --occurrence=1 --strip-components=1 "$top/drivers/comedi/drivers/adv_pci1710.c" \
+    "$top/drivers/comedi/drivers/amcc_s5933.h" 2>/dev/null ||
     fail "$tarball holds no $top/drivers/comedi/drivers/adv_pci1710.c"
 patch -p1 --forward --batch --fuzz=0 --silent --no-backup-if-mismatch -r - \
     <"$here/pci1710-continuous-lists.patch" >/dev/null 2>&1 ||

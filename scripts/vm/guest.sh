@@ -155,5 +155,6 @@ export KESTROVA_CARD=$card
 filter=(--gtest_filter='StockDriver*')
 run comedi_kernel_driver_test
 modprobe -r adv_pci1710 || exit 1
+# shellcheck source=../../tests/card_driver/package_in_vm.sh
 source "$(dirname "$0")/../../tests/card_driver/package_in_vm.sh"
 exit $status

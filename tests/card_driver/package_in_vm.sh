@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154,SC2034 # the variables are guest.sh's, and so are its uses
 # The card driver package (packaging/card-driver) installed, used and removed in the virtual
 # machine as a user does it, by its own command: the folders it writes (/usr/src, DKMS's tree
 # and settings, the kernel's modules) are made writable by overlays on the read-only root for each install.
