@@ -47,7 +47,7 @@ std::string messageOf(std::int32_t code) {
     case NoDeviceFile:
         return "No /dev/comedi* device file: check the card and its module adv_pci1710";
     case NoBoardAttached:
-        return "No board attached to /dev/comedi*: check the card or run comedi_config";
+        return "No board attached to /dev/comedi*: see lspci, modprobe adv_pci1710, dmesg";
     case UnsupportedChannelList:
         return "The board cannot scan this channel list";
     case NoTimedStreaming:
@@ -58,7 +58,7 @@ std::string messageOf(std::int32_t code) {
         return "An odd channel cannot be a differential input: give the even one of its pair";
     case SoftwarePacedTooFast:
         return "Paced by computer: max " + std::to_string(static_cast<int>(MostSoftwareScansPerSecond)) +
-               " scans/s; mend pci1710_ai_check_chanlist (README)";
+               " scans/s; install the mended adv_pci1710 (README)";
     default:
         if (code > ComediError)
             return comediText(code - ComediError);

@@ -139,8 +139,11 @@ int runLogProgram(int argc, const char* const* argv) {
             qputenv(AnalogReferenceVariable, options.analogReference.toLatin1());
         PosixLibraryLoader loader(programDirectory());
         AdsApi driver(loader);
-        if (options.mode == LogOptions::Mode::List)
-            return printOutput(boardTable(listBoards(driver)));
+        if (options.mode == LogOptions::Mode::List) {
+            std::vector<Board> boards = listBoards(driver);
+            askContinuousRuns(driver, boards);
+            return printOutput(boardTable(boards));
+        }
         return record(options, driver);
     } catch (const LogError& error) {
         printLine(stderr, QStringLiteral("kestrova-log: ") + error.message());

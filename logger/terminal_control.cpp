@@ -69,6 +69,10 @@ void TerminalControl::paced(double rateSet, const adsapi::StreamInfo& info, std:
                        .arg(converted);
     if (converted != channels)
         text += QStringLiteral(" (записывается %1)").arg(channels);
+    // The library paces by the computer only where the driver refused the list and its run.
+    if (pacing == adsapi::ComputerClockPacing)
+        text += QStringLiteral("; драйвер платы не берёт этот список каналов по её таймеру (исправленный "
+                               "драйвер adv_pci1710: README)");
     std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
 }
 

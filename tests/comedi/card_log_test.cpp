@@ -240,7 +240,7 @@ TEST_F(LogOnTheCard, RatesBeyondTheCardOrTheComputerArePacingAreRefusedInOneLine
     } cases[] = {
         {card::Mended, "0", "100001", "Scan rate out of the board's range"},
         {card::Mended, "0,2", "50000", "Scan rate out of the board's range"}, // 3 conversions a scan
-        {card::Shipped, "0-7", "12500", "pci1710_ai_check_chanlist"},
+        {card::Shipped, "0-7", "12500", "install the mended adv_pci1710"},
     };
     for (const auto& row : cases) {
         const Finished finished = record(row.device, {"-c", row.channels, "-f", row.rate, "-n", "1000"});
@@ -413,7 +413,7 @@ TEST_F(LogOnTheCard, TheReadmesExamplesRun) {
         shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
         const Finished finished = collect(shell, 60);
         SCOPED_TRACE(line.toStdString());
-        const QByteArray out = shell.readAllStandardOutput();
+        const QByteArray out = finished.out.toUtf8();
         EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
         const QStringList files = QDir(folder.path()).entryList(QDir::Files);
         for (const QString& name : files) {

@@ -17,6 +17,7 @@ constexpr int LogHeaderLines = 5;
 struct Finished {
     int status = -1; // -1: killed, or still running when given up on
     QString err;
+    QString out;
 };
 
 struct LogFile {
@@ -53,6 +54,7 @@ protected:
             finished.status = log.exitCode();
         }
         finished.err = QString::fromUtf8(log.readAllStandardError());
+        finished.out = QString::fromUtf8(log.readAllStandardOutput());
         return finished;
     }
 
