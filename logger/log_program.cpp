@@ -89,7 +89,7 @@ int record(const LogOptions& options, AdsApi& driver) {
         std::signal(SIGPIPE, SIG_DFL);
         std::raise(SIGPIPE);
     }
-    return outcome.progress.scansLost > 0 ? ScansLostStatus : DoneStatus;
+    return outcome.progress.scansLost > 0 || outcome.scansMissing > 0 ? ScansLostStatus : DoneStatus;
 }
 
 // --help, --version and --list.
