@@ -77,9 +77,13 @@ abi::Result CommandStream::start(comedi_t* device, unsigned int subdevice, std::
 }
 
 abi::StreamInfo CommandStream::info() const {
+    // A scan is whole once its last conversion is done; without a wake-up at its end it then
+    // waits for the FIFO to be half full.
+    const double conversions =
+        command_.convert_src == TRIG_TIMER ? (command_.chanlist_len - 1) * command_.convert_arg * 1e-9 : 0.0;
     const double samplesPerSecond = scanRate_ * command_.chanlist_len;
-    const double hold = (command_.flags & CMDF_WAKE_EOS) != 0 ? 0.0 : HalfFifoSamples / samplesPerSecond;
-    return {abi::DeviceClockPacing, static_cast<std::int32_t>(command_.chanlist_len), hold};
+    const double fifo = (command_.flags & CMDF_WAKE_EOS) != 0 ? 0.0 : HalfFifoSamples / samplesPerSecond;
+    return {abi::DeviceClockPacing, static_cast<std::int32_t>(command_.chanlist_len), conversions + fifo};
 }
 
 abi::Result CommandStream::issue(std::int64_t stopAfter) {

@@ -32,6 +32,7 @@ enum ErrorCode : std::int32_t {
     NoCommands = 127,
     OddDifferentialChannel = 128,
     SoftwarePacedTooFast = 129,
+    CardBusy = 130,
     ComediError = 10000,
 };
 

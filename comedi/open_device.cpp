@@ -8,9 +8,12 @@
 #include "scan_timing.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace adsapi_comedi {
 
@@ -137,8 +140,11 @@ abi::Result OpenDevice::read(std::int16_t channel, std::int16_t gainCode, float&
     }
     lsampl_t sample = 0;
     if (comedi_data_read(device_, subdevice_, static_cast<unsigned int>(channel),
-                         static_cast<unsigned int>(gainCode), setup_->reference, &sample) < 0)
-        return lastComediFailure();
+                         static_cast<unsigned int>(gainCode), setup_->reference, &sample) < 0) {
+        // Locked by another program's run (EACCES), or its command running (EBUSY).
+        const int error = comedi_errno();
+        return error == EACCES || error == EBUSY ? CardBusy : ComediError + error;
+    }
     value = static_cast<float>(setup_->converter.value(sample));
     return Success;
 }
@@ -184,7 +190,35 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
                               reference,
                               (flags & SDF_LSAMPL) != 0 ? sizeof(lsampl_t) : sizeof(sampl_t),
                               board.starts_with("pci171")};
-    return startAcquisition(target, entries, request.scanRate, request.scanCount, stream_, scanRateSet);
+    if (const abi::Result refused = lock())
+        return refused;
+    const abi::Result started =
+        startAcquisition(target, entries, request.scanRate, request.scanCount, stream_, scanRateSet);
+    if (started != Success)
+        stopStream();
+    return started;
+}
+
+abi::Result OpenDevice::lock() {
+    // A single reading of another program holds the subdevice for some microseconds: a start
+    // that meets one tries again.
+    constexpr int Tries = 5;
+    for (int attempt = 0; !locked_ && attempt < Tries; ++attempt) {
+        if (comedi_lock(device_, subdevice_) == 0)
+            locked_ = true;
+        else if (comedi_errno() != EBUSY)
+            return lastComediFailure();
+        else if (attempt + 1 < Tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return locked_ ? Success : CardBusy;
+}
+
+void OpenDevice::stopStream() {
+    stream_.reset();
+    // comedi refuses to unlock while a command runs: only once it is cancelled.
+    if (locked_ && comedi_unlock(device_, subdevice_) == 0)
+        locked_ = false;
 }
 
 abi::Result OpenDevice::streamInfo(abi::StreamInfo& info) const {

@@ -36,12 +36,15 @@ public:
     abi::Result read(std::int16_t channel, std::int16_t gainCode, float& value);
 
     // A timed acquisition of the request's channel list, one at a time; the samples are
-    // converted as single readings are, each entry with its own range and calibration.
+    // converted as single readings are, each entry with its own range and calibration. The
+    // subdevice is locked to this handle from the start to the stop (comedi_lock): another
+    // program's start and single readings are refused meanwhile (CardBusy), whatever paces
+    // this one, and its own run cannot be broken into.
     abi::Result startStream(const abi::StreamRequest& request, double& scanRateSet);
     abi::Result readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                            abi::StreamReadResult& result);
     abi::Result streamInfo(abi::StreamInfo& info) const;
-    void stopStream() { stream_.reset(); }
+    void stopStream();
 
 private:
     struct Setup {
@@ -61,12 +64,14 @@ private:
     abi::Result converterFor(unsigned int channel, unsigned int range, int flags,
                              std::optional<SampleConverter>& converter) const;
     abi::Result referenceAndFlags(unsigned int& reference, int& flags) const;
+    abi::Result lock();
     std::optional<comedi_polynomial_t> calibration(unsigned int channel, unsigned int range, int flags) const;
 
     comedi_t* device_;
     unsigned int subdevice_;
     std::optional<Setup> setup_;
     std::unique_ptr<Acquisition> stream_;
+    bool locked_ = false;
 };
 
 } // namespace adsapi_comedi

@@ -31,15 +31,16 @@ constexpr auto StopTolerance = std::chrono::milliseconds(100);
 constexpr std::int32_t StopReadTimeoutMs = 20;
 constexpr double ReadSeconds = 0.05;
 constexpr std::int32_t MaxReadScans = 1 << 16;
-// A driver's word on how long it holds scans back is believed up to this.
-constexpr double MaxHoldSeconds = 1;
+// A stop waits at most this long for the scans that the device still holds back.
+constexpr auto LongestStopWait = std::chrono::seconds(1);
 
 // Thirty years stand for any longer time, which the clock's count could not hold.
 constexpr double LongestSeconds = 1e9;
 
+// A time from a driver or the command line: none below 0 (or not a number).
 Clock::duration durationOf(double seconds) {
     return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(std::clamp(seconds, 0.0, LongestSeconds)));
+        std::chrono::duration<double>(seconds > 0 ? std::min(seconds, LongestSeconds) : 0.0));
 }
 
 class Run {
@@ -105,7 +106,7 @@ private:
         const adsapi::StreamInfo info = source_.info();
         outcome_.pacing = info.pacing == adsapi::ComputerClockPacing ? adsapi::ComputerClockPacing
                                                                      : adsapi::DeviceClockPacing;
-        hold_ = durationOf(std::clamp(info.longestHoldSeconds, 0.0, MaxHoldSeconds));
+        hold_ = durationOf(info.longestHoldSeconds);
         if (outcome_.rateSet != settings_.rate)
             control_.rateDiffers(settings_.rate, outcome_.rateSet);
         control_.paced(outcome_.rateSet, info, plan_.channels.size());
@@ -199,7 +200,8 @@ private:
     void takeLastScans() {
         const Clock::time_point stop = control_.now();
         readArrived();
-        const Clock::time_point end = stop + hold_ + std::chrono::milliseconds(StopReadTimeoutMs);
+        const Clock::time_point end = stop + std::min<Clock::duration>(hold_, LongestStopWait) +
+                                      std::chrono::milliseconds(StopReadTimeoutMs);
         bool came = false;
         while (hold_.count() > 0 && !came && !done_ && control_.now() < end) {
             const adsapi::StreamReadResult read = source_.read(values_.data(), readScans_, StopReadTimeoutMs);

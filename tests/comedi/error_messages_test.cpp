@@ -54,6 +54,15 @@ TEST(ErrorMessages, AComediCodeReadsAsComediOwnText) {
     EXPECT_EQ(messageOf(ComediError), "Unknown error code 10000");
 }
 
+// The window program shows a driver's text as it is: a refused reading while another program
+// records says so in its own language, in the Windows-1251 bytes that it reads.
+TEST(ErrorMessages, ACardBusyWithARecordingIsSaidInRussian) {
+    // "Плата занята: с неё идёт запись другой программы"
+    EXPECT_EQ(messageOf(CardBusy), "\xCF\xEB\xE0\xF2\xE0 \xE7\xE0\xED\xFF\xF2\xE0: \xF1 \xED\xE5\xB8 "
+                                   "\xE8\xE4\xB8\xF2 \xE7\xE0\xEF\xE8\xF1\xFC \xE4\xF0\xF3\xE3\xEE\xE9 "
+                                   "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB");
+}
+
 TEST(ErrorMessages, ANullBufferIsRefused) {
     DriverSession session;
     EXPECT_EQ(session.getErrorMessage(InvalidHandle, nullptr), NullAddress);

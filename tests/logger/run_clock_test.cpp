@@ -103,7 +103,8 @@ TEST_P(RunClock, WritesEachScanWithinATickOfItsArrivalAndAtMostOnceATick) {
                 << "two writes in one tick, at " << seconds(write.at.time_since_epoch()) << " s";
         }
         for (const std::int64_t scan : write.scans)
-            latest = std::max(latest, seconds(write.at.time_since_epoch()) - static_cast<double>(scan) / row.rate);
+            latest =
+                std::max(latest, seconds(write.at.time_since_epoch()) - static_cast<double>(scan) / row.rate);
         written += static_cast<std::int64_t>(write.scans.size());
     }
     EXPECT_EQ(written, scans) << "every scan in a write of its own tick";

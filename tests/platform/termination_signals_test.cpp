@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <pthread.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
