@@ -51,6 +51,10 @@ public:
     // The name for messages, readable whatever bytes it has.
     const QString& name() const { return name_; }
 
+    // Where the file's header ends, by size(): a file that fails before it is all written is no
+    // log, and goes as an empty one does.
+    void headerEndsAt(std::int64_t size) { headerEnd_ = size; }
+
     // For a writer of another form that writes the descriptor itself, says how far, and fails
     // in the same words.
     int descriptor() const { return descriptor_; }
@@ -68,6 +72,7 @@ private:
     bool regular_ = true;
     off_t start_ = 0; // where the lines begin: standard output may hold something before them
     std::int64_t size_ = 0;
+    std::int64_t headerEnd_ = 0;
     End ended_ = End::Open;
     std::int64_t scansDropped_ = 0;
     LineBuffer pending_;

@@ -60,6 +60,8 @@ void WavLogWriter::begin(const log_format::LogDescription& log) {
     info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
     SF_VIRTUAL_IO io = descriptorIo();
     error_ = 0;
+    // Whatever libsndfile writes before our chunk and the data's start is the header.
+    file_.headerEndsAt(std::numeric_limits<std::int64_t>::max());
     sound_ = sf_open_virtual(&io, SFM_WRITE, &info, this);
     if (!sound_) {
         if (error_ != 0)
@@ -81,6 +83,7 @@ void WavLogWriter::begin(const log_format::LogDescription& log) {
     sf_command(sound_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     if (error_ != 0)
         file_.fail(error_);
+    file_.headerEndsAt(file_.size());
 }
 
 void WavLogWriter::scan(std::int64_t /*scan*/, const float* values) {

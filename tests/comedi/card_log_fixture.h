@@ -27,7 +27,9 @@ protected:
     QStringList recording(int device, const QStringList& more, const QString& file) const {
         return QStringList{"-d", QString::number(device), "-q", "--decimal-point", "-o", file} + more;
     }
-    Finished record(int device, const QStringList& more) const { return run(recording(device, more, output())); }
+    Finished record(int device, const QStringList& more) const {
+        return run(recording(device, more, output()));
+    }
     // Waits until the run's file holds `lines` lines after its header.
     bool waitForScans(int lines, int seconds = 20) const { return waitForLines(output(), lines, seconds); }
 };

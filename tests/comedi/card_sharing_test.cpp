@@ -55,13 +55,14 @@ TEST_P(TwoRecordings, TheSecondIsRefusedInOneLineAndTheFirstStaysWhole) {
     EXPECT_TRUE(file.others.isEmpty()) << file.others.join(u'|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Model, TwoRecordings,
-    ::testing::Values(PairCase{"ComputerPacedThenCardTimed", "0-2", "0"},
-                      PairCase{"CardTimedThenComputerPaced", "0", "0-2"},
-                      PairCase{"CardTimedThenCardTimed", "0", "1"},
-                      PairCase{"ComputerPacedThenComputerPaced", "0-2", "3-5"}),
-    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Model, TwoRecordings,
+                         ::testing::Values(PairCase{"ComputerPacedThenCardTimed", "0-2", "0"},
+                                           PairCase{"CardTimedThenComputerPaced", "0", "0-2"},
+                                           PairCase{"CardTimedThenCardTimed", "0", "1"},
+                                           PairCase{"ComputerPacedThenComputerPaced", "0-2", "3-5"}),
+                         [](const ::testing::TestParamInfo<PairCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class ReadingsDuringARecording : public ComediProgram, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -70,7 +71,8 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROVA_LOG_PROGRAM), folder.filePath("kestrova-log")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(COMEDI_DRIVER_DIR "/libadsapi32.so"),
                                 folder.filePath(QStringLiteral("libadsapi32.so"))));
-        QFile::setPermissions(folder.filePath("kestrova-log"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder.filePath("kestrova-log"),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
 
     QTemporaryDir folder;
