@@ -86,9 +86,20 @@ LogFile LogFile::create(const QByteArray& path) {
 
 LogFile LogFile::createFirstFree(const QByteArray& folder, const QByteArray& suffix) {
     const QByteArray prefix = folder.isEmpty() || folder == "." ? QByteArray() : folder + '/';
-    for (int counter = 0; counter < std::numeric_limits<int>::max(); ++counter) {
+    return createFree(prefix + "Log", suffix, 0);
+}
+
+LogFile LogFile::createNumbered(const QByteArray& path) {
+    // The suffix is the last name's from its last dot on, unless that is where the name begins.
+    const qsizetype dot = path.lastIndexOf('.');
+    const bool suffixed = dot > path.lastIndexOf('/') + 1;
+    return createFree(suffixed ? path.left(dot) : path, suffixed ? path.mid(dot) : QByteArray(), 1);
+}
+
+LogFile LogFile::createFree(const QByteArray& stem, const QByteArray& suffix, int first) {
+    for (int counter = first; counter < std::numeric_limits<int>::max(); ++counter) {
         const QByteArray path =
-            prefix + (counter == 0 ? "Log" + suffix : "Log_" + QByteArray::number(counter) + suffix);
+            stem + (counter == 0 ? QByteArray() : '_' + QByteArray::number(counter)) + suffix;
         const int descriptor = createExclusively(path);
         if (descriptor >= 0)
             return LogFile(descriptor, path, false);
@@ -97,7 +108,8 @@ LogFile LogFile::createFirstFree(const QByteArray& folder, const QByteArray& suf
             throw creationFailure(errno, path);
     }
     throw LogError::failure(
-        QStringLiteral("в папке нет свободного имени Log_N%1").arg(QString::fromUtf8(suffix)));
+        QStringLiteral("в папке нет свободного имени %1_N%2")
+            .arg(shownName(stem.mid(stem.lastIndexOf('/') + 1)), QString::fromUtf8(suffix)));
 }
 
 void LogFile::write() {

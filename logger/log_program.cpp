@@ -18,7 +18,7 @@
 #include "platform/termination_signals.h"
 #include "run_report.h"
 #include "terminal_control.h"
-#include "wav_log_writer.h"
+#include "wav_log_files.h"
 
 #include <QFileInfo>
 #include <csignal>
@@ -57,7 +57,7 @@ std::unique_ptr<LogWriter> writerFor(const LogOptions& options, const Acquisitio
     LogFile file = options.output.isEmpty() ? LogFile::createFirstFree(".", wav ? ".wav" : ".csv")
                                             : LogFile::create(options.output);
     if (wav)
-        return std::make_unique<WavLogWriter>(std::move(file), plan.columns);
+        return std::make_unique<WavLogFiles>(std::move(file), plan.columns);
     return std::make_unique<CsvLogWriter>(std::move(file), plan.columns, separator);
 }
 
