@@ -29,7 +29,8 @@ constexpr auto OverdueGrace = std::chrono::seconds(2);
 // Scans that fail to come within this of the stop are not yet overdue.
 constexpr auto StopTolerance = std::chrono::milliseconds(100);
 constexpr std::int32_t StopReadTimeoutMs = 20;
-constexpr double ReadSeconds = 0.05;
+// A read takes up to two ticks of scans: one read empties what a tick brings, with room to spare.
+constexpr double ReadSeconds = 0.1;
 constexpr std::int32_t MaxReadScans = 1 << 16;
 // A stop waits at most this long for the scans that the device still holds back.
 constexpr auto LongestStopWait = std::chrono::seconds(1);

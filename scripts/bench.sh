@@ -5,7 +5,8 @@
 # second under a real X server (Xvfb) for its processor time; the cost of one logged reading;
 # a million readings at full speed; start-up against a bare window, offscreen and under Xvfb;
 # kestrova-log at 1,000,000 samples/s for SECONDS next to a bare loop writing the same text, and
-# writing its CSV and WAV forms at once next to a bare loop writing the floats;
+# writing its CSV and WAV forms at once next to a bare loop writing the floats; kestrova-log idling
+# at low rates next to sigrok-cli;
 # one reading through the comedi driver library next to bare comedilib, in the test VM.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,8 +16,8 @@ seconds=${SECONDS_PER_RATE:-60}
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
 cmake --build "$dir" --target kestrova_bench_timing kestrova_bench_reading_cost kestrova_bench_long_run \
     kestrova_bench_start kestrova_bench_bare_window kestrova_bench_text_window kestrova_bench_startup_runner \
-    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_bench_comedi_pacing kestrova_log_bench_throughput
-    kestrova_log_bench_formats kestrova-log
+    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_bench_comedi_pacing kestrova_log_bench_throughput \
+    kestrova_log_bench_formats kestrova_log_bench_idle kestrova-log
 bin="$dir/bin"
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -79,6 +80,9 @@ echo "== kestrova-log on the stand-in, 1 channel x 100000 scans/s, next to the b
 
 echo "== kestrova-log's two forms at once, CSV and WAV, 8 channels x 125000 scans/s, next to a bare loop writing the floats"
 "$bin/kestrova_log_bench_formats" "$seconds"
+
+echo "== kestrova-log idling, 8 channels at 1 to 1000 scans/s, next to sigrok-cli's demo driver at the same time"
+"$bin/kestrova_log_bench_idle" "$seconds"
 
 echo "== One reading through the comedi driver library next to bare comedilib (VM, comedi_test, TCG)"
 "$root/scripts/vm-test.sh" --bench "$dir"

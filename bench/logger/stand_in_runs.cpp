@@ -49,7 +49,8 @@ Ended waitFor(pid_t pid) {
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime),
+            usage.ru_nvcsw + usage.ru_nivcsw};
 }
 
 bool readStream(int board, int channels, std::int16_t gainCode, double rate, std::int64_t scans,

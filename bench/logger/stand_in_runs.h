@@ -15,10 +15,11 @@ bool useSteppedStandIn(const QTemporaryDir& folder);
 struct Ended {
     int status = -1;
     double processorSeconds = 0;
+    long contextSwitches = 0; // voluntary and not
 };
 
-// Waits for the child process `pid`: its exit status (-1 when a signal ended it) and its processor
-// time, user and system.
+// Waits for the child process `pid`: its exit status (-1 when a signal ended it), its processor
+// time, user and system, and its context switches.
 Ended waitFor(pid_t pid);
 
 // What a reference loop does with one read: its scans (`scans` × the channels floats) and the
