@@ -91,17 +91,19 @@ int main(int argc, char** argv) {
     const QByteArray program = loggerProgram();
     const QByteArray duration = QByteArray::number(seconds) + "s";
     bool failed = false;
-    std::printf("8 channels for %d s, kestrova-log on the stand-in and sigrok-cli's demo driver at once\n", seconds);
+    std::printf("8 channels for %d s, kestrova-log on the stand-in and sigrok-cli's demo driver at once\n",
+                seconds);
     for (const int rate : {1, 10, 100, 1000}) {
         const QByteArray rateText = QByteArray::number(rate);
         const QByteArray log = QFile::encodeName(folder.filePath(QStringLiteral("idle-%1.csv").arg(rate)));
-        const pid_t logger = spawn(program.constData(), {"kestrova-log", "-c", "0-7", "-f", rateText, "-t", duration,
-                                                         "-q", "--decimal-point", "-o", log});
+        const pid_t logger = spawn(program.constData(), {"kestrova-log", "-c", "0-7", "-f", rateText, "-t",
+                                                         duration, "-q", "--decimal-point", "-o", log});
         const QByteArray text = QFile::encodeName(folder.filePath(QStringLiteral("sigrok-%1.txt").arg(rate)));
-        const pid_t demo = sigrok ? spawn(Sigrok, {"sigrok-cli", "--driver", "demo:analog_channels=8:logic_channels=0",
-                                                   "--config", "samplerate=" + rateText, "--time", duration,
-                                                   "-O", "analog", "-o", text})
-                                  : -1;
+        const pid_t demo =
+            sigrok ? spawn(Sigrok,
+                           {"sigrok-cli", "--driver", "demo:analog_channels=8:logic_channels=0", "--config",
+                            "samplerate=" + rateText, "--time", duration, "-O", "analog", "-o", text})
+                   : -1;
         // The counters while both run: from the second second to the last.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const Counters loggerFirst = countersOf(logger);
