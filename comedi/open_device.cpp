@@ -163,17 +163,8 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
         return NoCommands;
 
     std::vector<StreamEntry> entries;
-    for (std::int32_t i = 0; i < request.channelCount; ++i) {
-        const abi::StreamChannel& entry = request.channels[i];
-        const auto chan = static_cast<unsigned int>(entry.channel);
-        if (const abi::Result result = checkGain(chan, entry.gainCode))
-            return result;
-        const auto range = static_cast<unsigned int>(entry.gainCode);
-        std::optional<SampleConverter> converter;
-        if (const abi::Result result = converterFor(chan, range, flags, converter))
-            return result;
-        entries.push_back({chan, range, *converter});
-    }
+    if (const abi::Result result = streamEntries(request, flags, entries))
+        return result;
     if (!scanPeriodNs(request.scanRate))
         return InvalidScanRate;
     if (stream_ && !stream_->finished())
@@ -197,6 +188,22 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
     if (started != Success)
         stopStream();
     return started;
+}
+
+abi::Result OpenDevice::streamEntries(const abi::StreamRequest& request, int flags,
+                                      std::vector<StreamEntry>& entries) const {
+    for (std::int32_t i = 0; i < request.channelCount; ++i) {
+        const abi::StreamChannel& entry = request.channels[i];
+        const auto chan = static_cast<unsigned int>(entry.channel);
+        if (const abi::Result result = checkGain(chan, entry.gainCode))
+            return result;
+        const auto range = static_cast<unsigned int>(entry.gainCode);
+        std::optional<SampleConverter> converter;
+        if (const abi::Result result = converterFor(chan, range, flags, converter))
+            return result;
+        entries.push_back({chan, range, *converter});
+    }
+    return Success;
 }
 
 abi::Result OpenDevice::lock() {

@@ -5,6 +5,7 @@
 // the channel or gain code changes.
 
 #include "acquisition.h"
+#include "acquisition_start.h"
 #include "adsapi_stream.h"
 #include "adsapi_symbols.h"
 #include "sample_converter.h"
@@ -64,6 +65,9 @@ private:
     abi::Result converterFor(unsigned int channel, unsigned int range, int flags,
                              std::optional<SampleConverter>& converter) const;
     abi::Result referenceAndFlags(unsigned int& reference, int& flags) const;
+    // Each entry of the request checked, with its range and converter.
+    abi::Result streamEntries(const abi::StreamRequest& request, int flags,
+                              std::vector<StreamEntry>& entries) const;
     abi::Result lock();
     std::optional<comedi_polynomial_t> calibration(unsigned int channel, unsigned int range, int flags) const;
 
