@@ -34,6 +34,15 @@ if(TARGET adsapi32_comedi)
     install(TARGETS adsapi32_comedi LIBRARY DESTINATION drivers/comedi)
 endif()
 
+# What the folder holds, built without the tests and benchmarks: scripts/run.sh builds this.
+add_custom_target(kestrova_programs)
+add_dependencies(kestrova_programs kestrova kestrova-log adsapi32 kestrova_icon kestrova_author_page)
+foreach(optional kestrova-plot adsapi32_comedi)
+    if(TARGET ${optional})
+        add_dependencies(kestrova_programs ${optional})
+    endif()
+endforeach()
+
 install(FILES
     ${PROJECT_SOURCE_DIR}/src/help_window/Kestrova.html
     ${kestrova_icon_svg}

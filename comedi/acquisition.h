@@ -5,7 +5,9 @@
 
 #include "adsapi_stream.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace adsapi_comedi {
 
@@ -20,6 +22,11 @@ public:
                              abi::StreamReadResult& result) = 0;
     virtual bool finished() const = 0;
     virtual abi::StreamInfo info() const = 0;
+    // When within a scan its entries are converted: one conversion after another this many
+    // seconds apart (0: all at once; abi::UntimedConversions: at no fixed times), entry i as
+    // conversion place i of the list.
+    virtual double conversionInterval() const = 0;
+    virtual std::vector<std::size_t> conversionPlaces() const = 0;
 };
 
 } // namespace adsapi_comedi

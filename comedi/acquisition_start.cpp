@@ -3,6 +3,7 @@
 #include "channel_cover.h"
 #include "command_stream.h"
 #include "error_codes.h"
+#include "scan_timing.h"
 #include "software_scans.h"
 #include "timed_command.h"
 
@@ -87,12 +88,16 @@ abi::Result startAcquisition(const StreamTarget& target, const std::vector<Strea
         }
     }
 
-    // The driver takes no command for the set: the computer's clock paces the scans.
+    // The driver takes no command for the set: the computer's clock paces the scans, at whole
+    // nanoseconds of period.
     if (!(scanRate <= MostSoftwareScansPerSecond))
         return SoftwarePacedTooFast;
+    const std::optional<unsigned int> period = scanPeriodNs(scanRate);
+    if (!period)
+        return InvalidScanRate;
     started = std::make_unique<SoftwareScans>(target.device, target.subdevice, std::move(asked),
-                                              convertersOf(entries), scanRate, scanCount);
-    scanRateSet = SoftwareScans::rateSet(scanRate);
+                                              convertersOf(entries), *period, scanCount);
+    scanRateSet = perSecond(*period);
     return Success;
 }
 

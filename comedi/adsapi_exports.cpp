@@ -1,4 +1,4 @@
-// The eleven driver operations and the five streaming ones of adsapi_operations.h as the
+// The eleven driver operations and the six streaming ones of adsapi_operations.h as the
 // program finds them in libadsapi32.so, answered one at a time by the one session of the process (a read
 // holds the library for at most its timeout).
 

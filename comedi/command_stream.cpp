@@ -1,5 +1,6 @@
 #include "command_stream.h"
 
+#include "card_fifo.h"
 #include "error_codes.h"
 #include "scan_timing.h"
 #include "timed_command.h"
@@ -15,22 +16,33 @@ namespace {
 
 constexpr int MostCommandTests = 8;
 
+// What comedi_command_test answers: the command left as it was, or the stage that changed or
+// refused it, named as comedilib's demo/cmd.c names them.
+enum CommandTestStage : int {
+    CommandAccepted = 0,
+    InvalidSource = 1,    // a trigger source the subdevice lacks
+    SourceConflict = 2,   // sources that do not go together
+    InvalidArgument = 3,  // an argument outside what the board can do, moved into its range
+    ArgumentConflict = 4, // an argument fitted to another or to the board's step
+    InvalidChanlist = 5,  // a channel list the board cannot scan
+};
+
 // comedi_command_test until it leaves the command as it is. A scan period moved because it
-// lay outside what the board can do (stage 3) means the rate cannot be had: refused, not
-// silently replaced; one rounded to the board's step (stage 4) is the rate set.
+// lay outside what the board can do (InvalidArgument) means the rate cannot be had: refused,
+// not silently replaced; one rounded to the board's step (ArgumentConflict) is the rate set.
 abi::Result settle(comedi_t* device, comedi_cmd& command) {
     for (int pass = 0; pass < MostCommandTests; ++pass) {
         const std::optional<double> before = commandScanPeriodNs(command);
         const int stage = comedi_command_test(device, &command);
         if (stage < 0)
             return lastComediFailure();
-        if (stage == 0)
+        if (stage == CommandAccepted)
             return Success;
-        if (stage == 1 || stage == 2)
+        if (stage == InvalidSource || stage == SourceConflict)
             return NoTimedStreaming;
-        if (stage == 5)
+        if (stage == InvalidChanlist)
             return UnsupportedChannelList;
-        if (stage == 3 && commandScanPeriodNs(command) != before)
+        if (stage == InvalidArgument && commandScanPeriodNs(command) != before)
             return InvalidScanRate;
     }
     return InvalidScanRate;
@@ -45,7 +57,8 @@ abi::Result systemFailure(int error) {
 CommandStream::CommandStream(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
                              comedi_cmd command, std::int64_t scanCount, ScanUnpacker unpacker)
     : device_(device), subdevice_(subdevice), chanlist_(std::move(chanlist)), command_(command),
-      scanCount_(scanCount), scanRate_(1e9 / *commandScanPeriodNs(command)), unpacker_(std::move(unpacker)) {}
+      scanCount_(scanCount), scanRate_(perSecond(*commandScanPeriodNs(command))),
+      unpacker_(std::move(unpacker)) {}
 
 CommandStream::~CommandStream() {
     if (running_)
@@ -79,11 +92,15 @@ abi::Result CommandStream::start(comedi_t* device, unsigned int subdevice, std::
 abi::StreamInfo CommandStream::info() const {
     // A scan is whole once its last conversion is done; without a wake-up at its end it then
     // waits for the FIFO to be half full.
-    const double conversions =
-        command_.convert_src == TRIG_TIMER ? (command_.chanlist_len - 1) * command_.convert_arg * 1e-9 : 0.0;
+    const double interval = conversionIntervalSeconds(command_);
+    const double conversions = interval > 0 ? (command_.chanlist_len - 1) * interval : 0.0;
     const double samplesPerSecond = scanRate_ * command_.chanlist_len;
-    const double fifo = (command_.flags & CMDF_WAKE_EOS) != 0 ? 0.0 : HalfFifoSamples / samplesPerSecond;
+    const double fifo = (command_.flags & CMDF_WAKE_EOS) != 0 ? 0.0 : halfFifoWaitSeconds(samplesPerSecond);
     return {abi::DeviceClockPacing, static_cast<std::int32_t>(command_.chanlist_len), conversions + fifo};
+}
+
+double CommandStream::conversionInterval() const {
+    return conversionIntervalSeconds(command_);
 }
 
 abi::Result CommandStream::issue(std::int64_t stopAfter) {

@@ -30,6 +30,8 @@ public:
                      abi::StreamReadResult& result) override;
     bool finished() const override { return finished_; }
     abi::StreamInfo info() const override;
+    double conversionInterval() const override;
+    std::vector<std::size_t> conversionPlaces() const override { return unpacker_.picks(); }
 
 private:
     CommandStream(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,

@@ -2,6 +2,8 @@
 
 #include "device_scan.h"
 #include "error_codes.h"
+#include "error_text.h"
+#include "stream_checks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,8 +66,7 @@ abi::Result DriverSession::deviceOpen(std::int32_t deviceNumber, abi::Handle* ha
     std::unique_ptr<OpenDevice> device;
     if (const abi::Result result = OpenDevice::open(deviceNumber, device))
         return result;
-    *handle = nextHandle_++;
-    open_.emplace(*handle, std::move(device));
+    *handle = open_.add(std::move(device));
     return Success;
 }
 
@@ -112,16 +113,13 @@ abi::Result DriverSession::aiVoltageIn(abi::Handle handle, abi::VoltageReadReque
 abi::Result DriverSession::deviceClose(abi::Handle* handle) {
     if (!handle)
         return NullAddress;
-    return open_.erase(*handle) ? Success : InvalidHandle;
+    return open_.remove(*handle) ? Success : InvalidHandle;
 }
 
 abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
     if (!message)
         return NullAddress;
-    const std::string text = messageOf(code);
-    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(abi::ErrorMessageSize - 1));
-    std::memcpy(message, text.data(), length);
-    message[length] = '\0';
+    adsapi_kit::copyErrorText(messageOf(code), message);
     return Success;
 }
 
@@ -137,8 +135,8 @@ abi::Result DriverSession::streamStart(abi::Handle handle, const abi::StreamRequ
     OpenDevice* device = findOpen(handle);
     if (!device)
         return InvalidHandle;
-    if (!request || !scanRateSet || (!request->channels && request->channelCount > 0))
-        return NullAddress;
+    if (const abi::Result refused = adsapi_kit::checkStreamStart(request, scanRateSet))
+        return refused;
     return device->startStream(*request, *scanRateSet);
 }
 
@@ -147,10 +145,8 @@ abi::Result DriverSession::streamRead(abi::Handle handle, float* values, std::in
     OpenDevice* device = findOpen(handle);
     if (!device)
         return InvalidHandle;
-    if (!values || !result)
-        return NullAddress;
-    if (maxScans < 1 || timeoutMs < 0)
-        return InvalidStreamArgument;
+    if (const abi::Result refused = adsapi_kit::checkStreamRead(values, maxScans, timeoutMs, result))
+        return refused;
     *result = abi::StreamReadResult{0, 0, 0};
     return device->readStream(values, maxScans, timeoutMs, *result);
 }
@@ -172,9 +168,14 @@ abi::Result DriverSession::streamGetInfo(abi::Handle handle, abi::StreamInfo* in
     return device->streamInfo(*info);
 }
 
-OpenDevice* DriverSession::findOpen(abi::Handle handle) {
-    const auto found = open_.find(handle);
-    return found == open_.end() ? nullptr : found->second.get();
+abi::Result DriverSession::streamGetConversions(abi::Handle handle, double* intervalSeconds,
+                                                std::int32_t* places, std::int32_t count) {
+    const OpenDevice* device = findOpen(handle);
+    if (!device)
+        return InvalidHandle;
+    if (!intervalSeconds || !places)
+        return NullAddress;
+    return device->streamConversions(*intervalSeconds, places, count);
 }
 
 } // namespace adsapi_comedi

@@ -5,23 +5,20 @@
 
 #include "adsapi_operations.h"
 #include "adsapi_stream.h"
+#include "handle_table.h"
 #include "open_device.h"
-
-#include <map>
-#include <memory>
 
 namespace adsapi_comedi {
 
 class DriverSession {
 public:
     // An answer to each operation of adsapi_operations.h but DRV_GetAddress.
-    KESTROVA_ADSAPI_SESSION_ANSWERS(KESTROVA_ADSAPI_SESSION_MEMBER)
+    KESTROVA_ADSAPI_SESSION_ANSWERS(KESTROVA_ADSAPI_MEMBER)
 
 private:
-    OpenDevice* findOpen(abi::Handle handle);
+    OpenDevice* findOpen(abi::Handle handle) { return open_.find(handle); }
 
-    std::map<abi::Handle, std::unique_ptr<OpenDevice>> open_;
-    abi::Handle nextHandle_ = 1;
+    adsapi_kit::HandleTable<OpenDevice> open_;
 };
 
 } // namespace adsapi_comedi

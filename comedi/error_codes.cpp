@@ -1,5 +1,6 @@
 #include "error_codes.h"
 
+#include "error_text.h"
 #include "software_scans.h"
 
 #include <clocale>
@@ -45,18 +46,10 @@ std::int32_t lastComediFailure() {
 
 std::string messageOf(std::int32_t code) {
     switch (code) {
-    case Success:
-        return "The operation completed successfully";
     case InvalidDeviceNumber:
         return "Invalid device number (comedi devices are 0 to 15)";
-    case InvalidHandle:
-        return "Invalid device handle (not open or already closed)";
     case InvalidGainCode:
         return "Invalid gain code: not a range of this channel";
-    case NullAddress:
-        return "Null address passed to the driver";
-    case InvalidEntryCount:
-        return "Maximum entry count must be at least 1";
     case NoModules:
         return "Comedi devices have no modules";
     case NoAnalogInput:
@@ -71,16 +64,6 @@ std::string messageOf(std::int32_t code) {
         return "No /dev/comedi* device file: check the card and its module adv_pci1710";
     case NoBoardAttached:
         return "No board attached to /dev/comedi*: check the card or run comedi_config";
-    case InvalidScanRate:
-        return "Scan rate out of the board's range";
-    case InvalidChannelCount:
-        return "Channel list must hold 1 to 256 entries";
-    case AcquisitionRunning:
-        return "An acquisition is already running on this handle";
-    case NoAcquisition:
-        return "No acquisition is running on this handle";
-    case InvalidStreamArgument:
-        return "Invalid acquisition argument";
     case UnsupportedChannelList:
         return "The board cannot scan this channel list";
     case NoTimedStreaming:
@@ -98,7 +81,7 @@ std::string messageOf(std::int32_t code) {
     default:
         if (code > ComediError)
             return comediText(code - ComediError);
-        return "Unknown error code " + std::to_string(code);
+        return adsapi_kit::sharedText(code).value_or(adsapi_kit::unknownCodeText(code));
     }
 }
 

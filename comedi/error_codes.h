@@ -1,40 +1,17 @@
 #pragma once
 
-// The library's result codes. Its own checks have a code each; a failure that comedilib
-// reports becomes ComediError plus comedi's error number, so the text is comedi's own.
+// The library's result codes, those of the kit that both driver libraries share, and their
+// texts. Its own checks have a code each; a failure that comedilib reports becomes ComediError
+// plus comedi's error number, so the text is comedi's own.
+
+#include "result_codes.h"
 
 #include <cstdint>
 #include <string>
 
 namespace adsapi_comedi {
 
-enum ErrorCode : std::int32_t {
-    Success = 0,
-    InvalidDeviceNumber = 101,
-    InvalidHandle = 102,
-    InvalidGainCode = 104,
-    NullAddress = 105,
-    InvalidEntryCount = 106,
-    NoModules = 107,
-    NoAnalogInput = 108,
-    NoAccess = 109,
-    UnknownReference = 110,
-    UnsupportedReference = 111,
-    NoDeviceFile = 112,
-    NoBoardAttached = 113,
-    InvalidScanRate = 120,
-    InvalidChannelCount = 121,
-    AcquisitionRunning = 122,
-    NoAcquisition = 123,
-    InvalidStreamArgument = 124,
-    UnsupportedChannelList = 125,
-    NoTimedStreaming = 126,
-    NoCommands = 127,
-    OddDifferentialChannel = 128,
-    SoftwarePacedTooFast = 129,
-    CardBusy = 130,
-    ComediError = 10000,
-};
+using enum adsapi_kit::ResultCode;
 
 // The code for the failure that comedilib reported last.
 std::int32_t lastComediFailure();

@@ -150,10 +150,6 @@ abi::Result OpenDevice::read(std::int16_t channel, std::int16_t gainCode, float&
 }
 
 abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& scanRateSet) {
-    if (request.channelCount < 1 || request.channelCount > abi::MaxStreamChannels)
-        return InvalidChannelCount;
-    if (request.reserved != 0 || request.scanCount < 0)
-        return InvalidStreamArgument;
     unsigned int reference = 0;
     int flags = 0;
     if (const abi::Result result = referenceAndFlags(reference, flags))
@@ -232,6 +228,19 @@ abi::Result OpenDevice::streamInfo(abi::StreamInfo& info) const {
     if (!stream_)
         return NoAcquisition;
     info = stream_->info();
+    return Success;
+}
+
+abi::Result OpenDevice::streamConversions(double& intervalSeconds, std::int32_t* places,
+                                          std::int32_t count) const {
+    if (!stream_)
+        return NoAcquisition;
+    const std::vector<std::size_t> placed = stream_->conversionPlaces();
+    if (count < 0 || static_cast<std::size_t>(count) != placed.size())
+        return InvalidStreamArgument;
+    intervalSeconds = stream_->conversionInterval();
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        places[i] = static_cast<std::int32_t>(placed[i]);
     return Success;
 }
 

@@ -38,13 +38,14 @@ public:
 
     // A timed acquisition of the request's channel list, one at a time; the samples are
     // converted as single readings are, each entry with its own range and calibration. The
-    // subdevice is locked to this handle from the start to the stop (comedi_lock): another
-    // program's start and single readings are refused meanwhile (CardBusy), whatever paces
-    // this one, and its own run cannot be broken into.
+    // request has passed the kit's checks. The subdevice is locked to this handle from the
+    // start to the stop (comedi_lock): another program's start and single readings are refused
+    // meanwhile (CardBusy), whatever paces this one, and its own run cannot be broken into.
     abi::Result startStream(const abi::StreamRequest& request, double& scanRateSet);
     abi::Result readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                            abi::StreamReadResult& result);
     abi::Result streamInfo(abi::StreamInfo& info) const;
+    abi::Result streamConversions(double& intervalSeconds, std::int32_t* places, std::int32_t count) const;
     void stopStream();
 
 private:

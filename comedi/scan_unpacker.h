@@ -28,6 +28,8 @@ public:
     std::int32_t take(std::size_t bytesRead, float* values);
     // Drops a part held back, as a command started again begins with a whole scan.
     void clear() { held_ = 0; }
+    // For each entry, the sample of the device's scan it is.
+    const std::vector<std::size_t>& picks() const { return picks_; }
 
 private:
     std::vector<SampleConverter> converters_;

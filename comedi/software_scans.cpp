@@ -1,6 +1,7 @@
 #include "software_scans.h"
 
 #include "error_codes.h"
+#include "scan_timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,21 +29,14 @@ void sleepUntil(std::int64_t ns) {
     }
 }
 
-std::int64_t periodOf(double scanRate) {
-    return std::max<std::int64_t>(1, std::llround(1e9 / scanRate));
-}
-
 } // namespace
 
-double SoftwareScans::rateSet(double scanRate) {
-    return 1e9 / static_cast<double>(periodOf(scanRate));
-}
-
 SoftwareScans::SoftwareScans(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
-                             std::vector<SampleConverter> converters, double scanRate, std::int64_t scanCount)
+                             std::vector<SampleConverter> converters, unsigned int periodNs,
+                             std::int64_t scanCount)
     : device_(device), subdevice_(subdevice), chanlist_(std::move(chanlist)),
-      converters_(std::move(converters)), periodNs_(periodOf(scanRate)), scanCount_(scanCount),
-      bufferScans_(static_cast<std::size_t>(std::max(1.0, std::ceil(BufferSeconds * scanRate)))),
+      converters_(std::move(converters)), periodNs_(periodNs), scanCount_(scanCount),
+      bufferScans_(static_cast<std::size_t>(std::max(1.0, std::ceil(BufferSeconds * perSecond(periodNs))))),
       thread_([this] { pace(); }) {}
 
 SoftwareScans::~SoftwareScans() {
@@ -55,6 +49,13 @@ SoftwareScans::~SoftwareScans() {
 
 abi::StreamInfo SoftwareScans::info() const {
     return {abi::ComputerClockPacing, static_cast<std::int32_t>(chanlist_.size()), 0.0};
+}
+
+std::vector<std::size_t> SoftwareScans::conversionPlaces() const {
+    std::vector<std::size_t> places(chanlist_.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        places[i] = i;
+    return places;
 }
 
 bool SoftwareScans::finished() const {

@@ -28,20 +28,21 @@ constexpr double MostSoftwareScansPerSecond = 1000;
 
 class SoftwareScans final : public Acquisition {
 public:
-    // chanlist: CR_PACK of each entry in order, with its converter.
+    // chanlist: CR_PACK of each entry in order, with its converter; a scan every periodNs, so
+    // the scans run at perSecond(periodNs) (scan_timing.h).
     SoftwareScans(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
-                  std::vector<SampleConverter> converters, double scanRate, std::int64_t scanCount);
+                  std::vector<SampleConverter> converters, unsigned int periodNs, std::int64_t scanCount);
     ~SoftwareScans() override;
     SoftwareScans(const SoftwareScans&) = delete;
     SoftwareScans& operator=(const SoftwareScans&) = delete;
-
-    // The rate the computer's clock runs at: whole nanoseconds of period.
-    static double rateSet(double scanRate);
 
     abi::Result read(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                      abi::StreamReadResult& result) override;
     bool finished() const override;
     abi::StreamInfo info() const override;
+    // The kernel reads the channels one after another, as fast as each reading goes.
+    double conversionInterval() const override { return abi::UntimedConversions; }
+    std::vector<std::size_t> conversionPlaces() const override;
 
 private:
     struct Scan {

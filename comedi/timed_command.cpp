@@ -1,24 +1,14 @@
 #include "timed_command.h"
 
+#include "card_fifo.h"
 #include "scan_timing.h"
 
-#include <cmath>
 #include <limits>
 
 namespace adsapi_comedi {
 
-bool wakeEveryScan(double samplesPerSecond) {
-    return HalfFifoSamples > samplesPerSecond * LongestFifoWaitSeconds;
-}
-
 std::optional<unsigned int> conversionPeriodNs(double scanRate, unsigned int conversions) {
-    if (!std::isfinite(scanRate) || scanRate <= 0 || conversions == 0)
-        return std::nullopt;
-    // A hair above the exact value stays the exact value: 100,000 conversions/s is 10,000 ns.
-    const double period = std::floor(1e9 / (scanRate * conversions) + 1e-6);
-    if (period < 1 || period > static_cast<double>(std::numeric_limits<unsigned int>::max()))
-        return std::nullopt;
-    return static_cast<unsigned int>(period);
+    return periodNs(scanRate * conversions, Rounding::Down);
 }
 
 void setStop(comedi_cmd& command, std::int64_t scans) {

@@ -2,8 +2,9 @@
 
 // A timed comedi command built from what the subdevice's sources allow
 // (comedi_get_cmd_src_mask), filled in comedi's order: start, scan begin, conversions, scan end,
-// stop. The channel list is always set: a command is never tested without it. Pure, so the
-// choices are checked without a device.
+// stop. The channel list is always set: a command is never tested without it. The reader is
+// woken at every scan where the card's FIFO would hold a scan too long (card_fifo.h). Pure, so
+// the choices are checked without a device.
 
 #include <comedilib.h>
 #include <cstdint>
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace adsapi_comedi {
-
-// Half the PCI-1713's FIFO: without CMDF_WAKE_EOS the card wakes the reader only when it holds
-// that many samples.
-constexpr unsigned int HalfFifoSamples = 2048;
-// The longest a scan may wait in the FIFO before the reader is woken for it.
-constexpr double LongestFifoWaitSeconds = 0.05;
-
-// Whether the reader must be woken at every scan: half the FIFO would take longer to fill.
-bool wakeEveryScan(double samplesPerSecond);
 
 // The command for `chanlist` at `scanRate` and `scanCount` scans (0: until stopped; beyond 32
 // bits the reads end it), or none when the sources offer no start now, no timer or no scan

@@ -3,9 +3,11 @@
 #include "command_line.h"
 #include "log_error.h"
 #include "log_format/log_column_title.h"
+#include "log_header.h"
 #include "platform/file_names.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace kestrova::logger {
 namespace {
@@ -22,7 +24,7 @@ std::size_t rangeOf(const Board& board, const LogOptions& options, int channel) 
         if (candidate.channel == channel || (!candidate.channel && !choice))
             choice = &candidate;
     if (!choice)
-        return 0;
+        return defaultRange(board);
     if (const std::optional<std::size_t> found = findRange(board, choice->text))
         return *found;
     QStringList labels;
@@ -49,7 +51,33 @@ void checkHeaderText(const QString& text, const QString& what) {
                 .arg(what, file_names::visible(text)));
 }
 
+// Refused before any file is made: a header that the run's own facts could take past the bound.
+void checkHeaderRoom(const AcquisitionPlan& plan, double rate) {
+    // The longest the run can make them: a rate set a hair off the one asked takes every digit,
+    // the computer's pacing the longer name, and each channel the widest place and interval.
+    const ScanConversions conversions{1.0 / 3 * 1e-5,
+                                      std::vector<int>(plan.channels.size(), adsapi::MaxStreamChannels - 1)};
+    const log_format::LogDescription longest =
+        logDescription(plan, QDateTime::currentDateTimeUtc(), std::nextafter(rate, rate * 2),
+                       adsapi::ComputerClockPacing, conversions);
+    if (!log_format::headerFits(longest))
+        throw LogError::wrong(headerTooLong(log_format::wavChunkText(longest).size()));
+}
+
 } // namespace
+
+std::size_t defaultRange(const Board& board) {
+    std::size_t widest = 0;
+    double widestSpan = 0;
+    for (std::size_t i = 0; i < board.ranges.size(); ++i) {
+        const std::optional<RangeSpan> span = rangeSpan(board.ranges[i].label);
+        if (span && span->volts && span->bipolar() && span->high - span->low > widestSpan) {
+            widest = i;
+            widestSpan = span->high - span->low;
+        }
+    }
+    return widest;
+}
 
 std::optional<std::size_t> findRange(const Board& board, const QString& choice) {
     static const QRegularExpression place(QStringLiteral("^\\s*\\d+\\s*$"));
@@ -81,6 +109,7 @@ AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board) {
         const BoardRange& range = board.ranges[rangeOf(board, options, channel)];
         checkHeaderText(range.label, QStringLiteral("название диапазона"));
         plan.channels.push_back({static_cast<std::int16_t>(channel), range.gainCode});
+        plan.spans.push_back(rangeSpan(range.label));
         const int valueIndex = static_cast<int>(i);
         const QString name = options.nameOf(channel);
         if (const Scaling* scaling = options.scalingOf(channel)) {
@@ -95,6 +124,7 @@ AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board) {
             plan.columnNames.append(columnName(channel, name, range.label, QString::fromUtf8(VoltUnit)));
         }
     }
+    checkHeaderRoom(plan, options.rate);
     if (options.startWhen)
         plan.startWhen = condition(*options.startWhen, plan, options.channels);
     if (options.stopWhen)

@@ -3,6 +3,7 @@
 #include "adsapi_stream.h"
 #include "board_catalog.h"
 #include "log_options.h"
+#include "range_span.h"
 #include "scan_format.h"
 
 #include <QString>
@@ -24,6 +25,7 @@ struct Condition {
 struct AcquisitionPlan {
     QString boardName;
     std::vector<adsapi::StreamChannel> channels;
+    std::vector<std::optional<RangeSpan>> spans; // each channel's range, where its label tells the ends
     std::vector<ValueColumn> columns;
     QStringList columnNames; // "Канал 0 [±10 V] (В)", ...
     std::optional<Condition> startWhen;
@@ -33,6 +35,10 @@ struct AcquisitionPlan {
 // Matches the options' channels and ranges against the board. Throws LogError::wrong for a
 // channel the board lacks or a range it does not list (naming the ones it has).
 AcquisitionPlan planAcquisition(const LogOptions& options, const Board& board);
+
+// The range a channel gets without a choice: the widest bipolar one among those in volts, so a
+// signal of either sign is cut as late as the board allows; the first one where none is.
+std::size_t defaultRange(const Board& board);
 
 // The board's range for one choice: a place in its list, or a label compared as rangeKey does.
 std::optional<std::size_t> findRange(const Board& board, const QString& choice);

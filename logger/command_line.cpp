@@ -3,6 +3,8 @@
 #include "log_error.h"
 #include "log_format/decimal_number.h"
 #include "log_format/log_column_title.h"
+#include "log_format/log_vocabulary.h"
+#include "platform/file_names.h"
 #include "version.h"
 
 #include <QRegularExpression>
@@ -10,7 +12,6 @@
 #include <limits>
 
 namespace kestrova::logger {
-
 const Scaling* LogOptions::scalingOf(int channel) const {
     for (const Scaling& scaling : scales)
         if (scaling.channel == channel)
@@ -38,17 +39,39 @@ std::optional<double> number(const QString& text) {
     return log_format::decimalNumber(text.trimmed().toStdString());
 }
 
-// Seconds, or a number with "s", "min" or "h".
-std::optional<double> duration(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^\\s*([0-9.,]+)\\s*(s|min|h)?\\s*$"));
-    const auto match = form.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const std::optional<double> value = number(match.captured(1));
+// What a name or a unit (`what`) must be.
+QString titleTextRule(const QString& what) {
+    return QStringLiteral(
+               "%1 - от 1 до %2 знаков без пробелов по краям, без ;, «, », [, ], управляющих знаков, "
+               "знаков направления и разрывов строк")
+        .arg(what)
+        .arg(log_format::MaxTitleTextLength);
+}
+
+struct Suffix {
+    const char* text;
+    double factor;
+};
+
+// Counts and rates: "1k" for a thousand, "2M" for two million, as SI writes them.
+constexpr Suffix CountSuffixes[] = {{"k", 1e3}, {"M", 1e6}};
+// Seconds, or a number of milliseconds, seconds, minutes or hours.
+constexpr Suffix TimeSuffixes[] = {{"ms", 1e-3}, {"s", 1}, {"min", 60}, {"h", 3600}};
+
+// A non-negative number, written out (no exponent), with one of these suffixes or none.
+template <std::size_t N> std::optional<double> withSuffix(const QString& text, const Suffix (&suffixes)[N]) {
+    static const QRegularExpression form(QStringLiteral("^\\s*([0-9.,]+)\\s*([a-zA-Z]*)\\s*$"));
+    const QRegularExpressionMatch match = form.match(text);
+    const std::optional<double> value = match.hasMatch() ? number(match.captured(1)) : std::nullopt;
     if (!value)
         return std::nullopt;
-    const QString unit = match.captured(2);
-    return *value * (unit == u"h" ? 3600 : unit == u"min" ? 60 : 1);
+    const QString written = match.captured(2);
+    if (written.isEmpty())
+        return value;
+    for (const Suffix& suffix : suffixes)
+        if (written == QLatin1StringView(suffix.text))
+            return *value * suffix.factor;
+    return std::nullopt;
 }
 
 // "0,2,4-7": channels in the order given; a channel twice is refused.
@@ -58,13 +81,13 @@ std::vector<int> channelList(const QString& text) {
     for (const QString& part : text.split(u',')) {
         const auto match = item.match(part);
         if (!match.hasMatch())
-            throw LogError::wrong(
-                QStringLiteral("список каналов «%1» не понят: нужно, например, 0,2,4-7").arg(text));
+            throw LogError::wrong(QStringLiteral("список каналов «%1» не понят: нужно, например, 0,2,4-7")
+                                      .arg(file_names::visible(text)));
         const int first = match.captured(1).toInt();
         const int last = match.hasCaptured(2) ? match.captured(2).toInt() : first;
         if (last < first)
-            throw LogError::wrong(
-                QStringLiteral("в списке каналов «%1» диапазон %2 идёт назад").arg(text, part.trimmed()));
+            throw LogError::wrong(QStringLiteral("в списке каналов «%1» диапазон %2 идёт назад")
+                                      .arg(file_names::visible(text), part.trimmed()));
         for (int channel = first; channel <= last; ++channel) {
             if (std::find(channels.begin(), channels.end(), channel) != channels.end())
                 throw LogError::wrong(QStringLiteral("канал %1 указан в списке дважды").arg(channel));
@@ -109,6 +132,7 @@ enum class Key {
     Output,
     Format,
     DecimalPoint,
+    AnalogReference,
     Quiet,
     Help,
     Version
@@ -139,6 +163,7 @@ constexpr OptionName Options[] = {
     {Key::Output, 'o', "output", true},
     {Key::Format, 0, "format", true},
     {Key::DecimalPoint, 0, "decimal-point", false},
+    {Key::AnalogReference, 0, "aref", true},
     {Key::Quiet, 'q', "quiet", false},
     {Key::Help, 'h', "help", false},
     {Key::Version, 'v', "version", false},
@@ -162,21 +187,29 @@ QString shown(const OptionName& option) {
     return QStringLiteral("--") + QLatin1StringView(option.longName);
 }
 
+// A count, "5000" or "5k": digits alone are taken exactly, a count with a suffix must come out whole.
 std::int64_t wholeNumber(const OptionName& option, const QString& text, std::int64_t least) {
     bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
+    qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        const std::optional<double> counted = withSuffix(text, CountSuffixes);
+        // Below 2^63, so the count fits.
+        ok = counted && *counted == std::floor(*counted) && *counted < 9.2e18;
+        value = ok ? static_cast<qlonglong>(*counted) : 0;
+    }
     if (!ok || value < least)
-        throw LogError::wrong(
-            QStringLiteral("%1: «%2» не целое число от %3").arg(shown(option), text).arg(least));
+        throw LogError::wrong(QStringLiteral("%1: «%2» не целое число от %3 (можно 5k, 2M)")
+                                  .arg(shown(option), file_names::visible(text))
+                                  .arg(least));
     return value;
 }
 
 double seconds(const OptionName& option, const QString& text, bool zeroAllowed) {
-    const std::optional<double> value = duration(text);
-    if (!value || *value < 0 || (!zeroAllowed && *value == 0))
+    const std::optional<double> value = withSuffix(text, TimeSuffixes);
+    if (!value || (!zeroAllowed && *value == 0))
         throw LogError::wrong(
-            QStringLiteral("%1: «%2» не длительность: нужно, например, 10, 2.5s, 5min или 1h")
-                .arg(shown(option), text));
+            QStringLiteral("%1: «%2» не длительность: нужно, например, 10, 500ms, 2.5s, 5min или 1h")
+                .arg(shown(option), file_names::visible(text)));
     return *value;
 }
 
@@ -184,7 +217,8 @@ int channelNumber(const OptionName& option, const QString& text) {
     bool ok = false;
     const int channel = text.trimmed().toInt(&ok);
     if (!ok || channel < 0)
-        throw LogError::wrong(QStringLiteral("%1: «%2» не номер канала").arg(shown(option), text));
+        throw LogError::wrong(
+            QStringLiteral("%1: «%2» не номер канала").arg(shown(option), file_names::visible(text)));
     return channel;
 }
 
@@ -193,7 +227,7 @@ Crossing crossing(const OptionName& option, const QString& text) {
     const auto wrong = [&] {
         return LogError::wrong(
             QStringLiteral("%1: «%2» не понято: нужно КАНАЛ:rising:УРОВЕНЬ или КАНАЛ:falling:УРОВЕНЬ")
-                .arg(shown(option), text));
+                .arg(shown(option), file_names::visible(text)));
     };
     if (parts.size() != 3)
         throw wrong();
@@ -216,7 +250,8 @@ Crossing crossing(const OptionName& option, const QString& text) {
 Scaling scaling(const OptionName& option, const QString& text) {
     const QStringList parts = text.split(u':');
     const auto wrong = [&](const QString& why) {
-        return LogError::wrong(QStringLiteral("%1: «%2» не понято: %3").arg(shown(option), text, why));
+        return LogError::wrong(
+            QStringLiteral("%1: «%2» не понято: %3").arg(shown(option), file_names::visible(text), why));
     };
     if (parts.size() < 4)
         throw wrong(QStringLiteral("нужно КАНАЛ:МНОЖИТЕЛЬ:СДВИГ:ЕДИНИЦА"));
@@ -233,10 +268,9 @@ Scaling scaling(const OptionName& option, const QString& text) {
     result.gain = *gain;
     result.offset = *offset;
     result.unit = parts.mid(3).join(u':').trimmed();
-    // The unit goes into the header's column names: it may not break a field or a line.
-    if (result.unit.isEmpty() || result.unit.contains(u';') || result.unit.contains(u'\r') ||
-        result.unit.contains(u'\n'))
-        throw wrong(QStringLiteral("единица не может быть пустой или содержать «;»"));
+    // The unit goes into the header's column names, as a name does.
+    if (!log_format::isTitleText(result.unit))
+        throw wrong(titleTextRule(QStringLiteral("единица")));
     return result;
 }
 
@@ -244,15 +278,14 @@ Scaling scaling(const OptionName& option, const QString& text) {
 ChannelName channelName(const OptionName& option, const QString& text) {
     const qsizetype colon = text.indexOf(u':');
     if (colon < 0)
-        throw LogError::wrong(
-            QStringLiteral("%1: «%2» не понято: нужно КАНАЛ:ИМЯ, например 2:Печь").arg(shown(option), text));
+        throw LogError::wrong(QStringLiteral("%1: «%2» не понято: нужно КАНАЛ:ИМЯ, например 2:Печь")
+                                  .arg(shown(option), file_names::visible(text)));
     ChannelName result{channelNumber(option, text.left(colon)), text.mid(colon + 1).trimmed()};
     // The name goes into the header's column names: it may not break a field, a line or the name's marks.
-    if (!log_format::isChannelName(result.name))
+    if (!log_format::isTitleText(result.name))
         throw LogError::wrong(
-            QStringLiteral(
-                "%1: «%2»: имя не может быть пустым или содержать ;, «, », [, ] и управляющие знаки")
-                .arg(shown(option), text));
+            QStringLiteral("%1: «%2»: %3")
+                .arg(shown(option), file_names::visible(text), titleTextRule(QStringLiteral("имя"))));
     return result;
 }
 
@@ -272,7 +305,7 @@ std::vector<RangeChoice> rangeChoices(const OptionName& option, const QString& t
         const QString range = part.mid(colon + 1).trimmed();
         if (colon < 0 || range.isEmpty())
             throw LogError::wrong(QStringLiteral("%1: «%2» не понято: нужно, например, 0:±10V,1:0-5V")
-                                      .arg(shown(option), text));
+                                      .arg(shown(option), file_names::visible(text)));
         const int channel = channelNumber(option, part.left(colon));
         for (const RangeChoice& earlier : choices)
             if (earlier.channel == channel)
@@ -281,6 +314,28 @@ std::vector<RangeChoice> rangeChoices(const OptionName& option, const QString& t
         choices.push_back({channel, range});
     }
     return choices;
+}
+
+// Scans per second, with a decimal point or a suffix: "12.5", "1e5", "12.5k".
+double scanRate(const QString& text) {
+    const std::optional<double> rate = number(text) ? number(text) : withSuffix(text, CountSuffixes);
+    if (!rate || *rate <= 0)
+        throw LogError::wrong(
+            QStringLiteral("--rate: «%1» не частота: нужно число сканов в секунду больше 0, "
+                           "например 500, 12.5k или 1M")
+                .arg(file_names::visible(text)));
+    return *rate;
+}
+
+// The four references of the comedi driver library, as its environment variable names them.
+QString analogReference(const QString& text) {
+    QString reference = text.trimmed().toLower();
+    if (reference != u"ground" && reference != u"common" && reference != u"differential" &&
+        reference != u"other")
+        throw LogError::wrong(
+            QStringLiteral("--aref: «%1» не подключение: нужно ground, common, differential или other")
+                .arg(file_names::visible(text)));
+    return reference;
 }
 
 void apply(LogOptions& options, const OptionName& option, const QString& value) {
@@ -299,14 +354,9 @@ void apply(LogOptions& options, const OptionName& option, const QString& value) 
     case Key::Range:
         options.ranges = rangeChoices(option, value);
         break;
-    case Key::Rate: {
-        const std::optional<double> rate = number(value);
-        if (!rate || *rate <= 0)
-            throw LogError::wrong(
-                QStringLiteral("--rate: «%1» не частота: нужно число сканов в секунду больше 0").arg(value));
-        options.rate = *rate;
+    case Key::Rate:
+        options.rate = scanRate(value);
         break;
-    }
     case Key::Scans:
         options.scans = wholeNumber(option, value, 1);
         break;
@@ -352,10 +402,14 @@ void apply(LogOptions& options, const OptionName& option, const QString& value) 
         else if (value.trimmed().toLower() == u"wav")
             options.form = LogForm::Wav;
         else
-            throw LogError::wrong(QStringLiteral("--format: «%1» не формат: нужно csv или wav").arg(value));
+            throw LogError::wrong(QStringLiteral("--format: «%1» не формат: нужно csv или wav")
+                                      .arg(file_names::visible(value)));
         break;
     case Key::DecimalPoint:
         options.decimalPoint = true;
+        break;
+    case Key::AnalogReference:
+        options.analogReference = analogReference(value);
         break;
     case Key::Quiet:
         options.quiet = true;
@@ -428,7 +482,7 @@ LogOptions parseCommandLine(int argc, const char* const* argv) {
         };
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             throw LogError::wrong(QStringLiteral("лишний аргумент «%1»: файл задаётся ключом -o")
-                                      .arg(QString::fromLocal8Bit(arg)));
+                                      .arg(file_names::visible(file_names::decode(arg))));
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg.startsWith("--")) {
@@ -437,8 +491,8 @@ LogOptions parseCommandLine(int argc, const char* const* argv) {
             const QByteArrayView name = equals < 0 ? body : body.first(equals);
             const OptionName* option = findLong(name);
             if (!option)
-                throw LogError::wrong(
-                    QStringLiteral("неизвестный ключ --%1").arg(QString::fromLocal8Bit(name)));
+                throw LogError::wrong(QStringLiteral("неизвестный ключ --%1")
+                                          .arg(file_names::visible(file_names::decode(name))));
             if (!option->takesValue && equals >= 0)
                 throw LogError::wrong(QStringLiteral("ключ %1 не принимает значения").arg(shown(*option)));
             take(*option, !option->takesValue ? QByteArray()
@@ -449,7 +503,8 @@ LogOptions parseCommandLine(int argc, const char* const* argv) {
                 const OptionName* option = findShort(arg[at]);
                 if (!option)
                     throw LogError::wrong(
-                        QStringLiteral("неизвестный ключ -%1").arg(QChar::fromLatin1(arg[at])));
+                        QStringLiteral("неизвестный ключ -%1")
+                            .arg(file_names::visible(file_names::decode(arg.sliced(at, 1)))));
                 if (!option->takesValue) {
                     take(*option, QByteArray());
                     continue;
@@ -490,18 +545,25 @@ QString helpText() {
         "        kestrova-log -c 0,2,4-7\n"
         "  -r, --range ДИАПАЗОН\n"
         "      диапазон по названию (±10V, +-10V, 0-5V; пробелы и регистр не важны) или по\n"
-        "      месту в списке (с 0), для всех каналов или по каналам; по умолчанию первый\n"
+        "      месту в списке (с 0), для всех каналов или по каналам; по умолчанию самый\n"
+        "      широкий двуполярный в вольтах (у PCI-1713 ±10 V, хотя первый в её списке\n"
+        "      ±5 V), а у платы без такого первый\n"
         "        kestrova-log -c 0,1 -r 0:±10V,1:0-5V\n"
+        "  --aref ground, --aref common, --aref differential, --aref other\n"
+        "      как подключены входы: минус сигнала на аналоговой земле (ground, так и по\n"
+        "      умолчанию), на общем проводе или дифференциальные пары; для библиотеки\n"
+        "      драйвера comedi, вместо её переменной окружения ADSAPI_COMEDI_AREF\n"
+        "        kestrova-log -c 0,2 --aref differential\n"
         "\n"
         "Частота и длина:\n"
         "  -f, --rate F\n"
-        "      сканов в секунду, можно дробное; по умолчанию 10. Если плата ставит другую\n"
-        "      частоту, используется она, и об этом сказано\n"
-        "        kestrova-log -c 0-7 -f 12500\n"
+        "      сканов в секунду, можно дробное, с k - тысячи, с M - миллионы; по умолчанию\n"
+        "      10. Если плата ставит другую частоту, используется она, и об этом сказано\n"
+        "        kestrova-log -c 0-7 -f 12.5k\n"
         "  -n, --scans N\n"
-        "      записать N сканов (пропущенные при переполнении считаются)\n"
+        "      записать N сканов (пропущенные при переполнении считаются), можно 5k, 2M\n"
         "  -t, --duration T\n"
-        "      записывать T секунд, или T с s, min, h\n"
+        "      записывать T секунд, или T с ms, s, min, h\n"
         "        kestrova-log -t 10min\n"
         "      без -n и -t запись идёт до Ctrl+C, SIGTERM или SIGHUP\n"
         "  --delay T\n"
@@ -528,6 +590,7 @@ QString helpText() {
         "      имя канала К для названий его столбцов и легенды kestrova-plot; можно\n"
         "      повторять\n"
         "        kestrova-log -c 0,2 --name 2:Печь\n"
+        "      имя и единица --scale - до 40 знаков, без ;, «, », [, ] и управляющих знаков\n"
         "\n"
         "Файл:\n"
         "  -o, --output ФАЙЛ\n"
@@ -549,6 +612,8 @@ QString helpText() {
         "\n"
         "Коды выхода: 0 готово; 1 сбой (одна строка в stderr); 2 неверная командная строка;\n"
         "3 готово, но часть сканов потеряна при переполнении или не пришла с платы.\n"
+        "Строка итога называет каналы, значения которых доходили до края диапазона (это не\n"
+        "измерения: сигнал мог быть и дальше), и сколько таких значений.\n"
         "Библиотеку драйвера libadsapi32.so программа ищет в своей папке, затем в системных.\n");
 }
 

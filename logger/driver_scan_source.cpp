@@ -6,6 +6,9 @@
 #include "log_error.h"
 #include "platform/failure.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kestrova::logger {
 namespace {
 
@@ -42,6 +45,7 @@ public:
                                             scanRate, scanCount};
         double rateSet = 0;
         check(stream_.start(handle_, request, rateSet), QStringLiteral("сбор не запускается"));
+        channelCount_ = request.channelCount;
         if (!(rateSet > 0))
             throw LogError::failure(QStringLiteral("драйвер не сообщил частоту, которую поставил"));
         return rateSet;
@@ -51,6 +55,20 @@ public:
         adsapi::StreamInfo info{};
         check(stream_.info(handle_, info), QStringLiteral("драйвер не говорит, как идёт сбор"));
         return info;
+    }
+
+    std::optional<ScanConversions> conversions() override {
+        if (!stream_.hasConversions())
+            return std::nullopt;
+        ScanConversions conversions{0, std::vector<int>(static_cast<std::size_t>(channelCount_))};
+        check(stream_.conversions(handle_, conversions.intervalSeconds, conversions.places.data(),
+                                  channelCount_),
+              QStringLiteral("драйвер не говорит, когда преобразует каналы скана"));
+        // An interval that is no time at all, as for untimed conversions, gives no times.
+        if (!std::isfinite(conversions.intervalSeconds) || conversions.intervalSeconds < 0 ||
+            std::ranges::any_of(conversions.places, [](int place) { return place < 0; }))
+            return std::nullopt;
+        return conversions;
     }
 
     adsapi::StreamReadResult read(float* values, std::int32_t maxScans, std::int32_t timeoutMs) override {
@@ -69,6 +87,7 @@ private:
     StreamApi stream_;
     adsapi::Handle handle_ = 0;
     bool open_ = false;
+    std::int32_t channelCount_ = 0;
 };
 
 } // namespace

@@ -63,6 +63,9 @@ struct LogOptions {
     QByteArray output; // as given, a path need not be UTF-8; empty: Log.csv, Log_1.csv, ...; "-": stdout
     bool decimalPoint = false;
     bool quiet = false;
+    // How the inputs are wired, for the comedi driver library: "ground", "common",
+    // "differential" or "other"; empty: as its environment variable says.
+    QString analogReference;
 
     const Scaling* scalingOf(int channel) const;
     // Empty for a channel without a name.

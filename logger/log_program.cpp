@@ -16,6 +16,7 @@
 #include "platform/regional_format.h"
 #include "platform/standard_streams.h"
 #include "platform/termination_signals.h"
+#include "range_ends.h"
 #include "run_report.h"
 #include "terminal_control.h"
 #include "wav_log_files.h"
@@ -27,6 +28,9 @@
 
 namespace kestrova::logger {
 namespace {
+
+// The comedi driver library's setting of the analog reference, which --aref gives.
+constexpr const char* AnalogReferenceVariable = "ADSAPI_COMEDI_AREF";
 
 void printLine(std::FILE* stream, const QString& text) {
     std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
@@ -81,7 +85,8 @@ int record(const LogOptions& options, AdsApi& driver) {
         throw;
     }
     control.clearProgress();
-    printLine(stderr, QStringLiteral("kestrova-log: ") + summaryText(outcome, log->name(), separator));
+    printLine(stderr, QStringLiteral("kestrova-log: ") + summaryText(outcome, log->name(), separator) +
+                          rangeEndsText(outcome.atRangeEnds));
     if (!outcome.stopFailure.isEmpty())
         printLine(stderr, QStringLiteral("kestrova-log: все сканы записаны, но ") + outcome.stopFailure);
     if (outcome.readerGone) {
@@ -129,6 +134,9 @@ int runLogProgram(int argc, const char* const* argv) {
         case LogOptions::Mode::Run:
             break;
         }
+        // The comedi driver library reads the inputs' wiring from its environment, at every start.
+        if (!options.analogReference.isEmpty())
+            qputenv(AnalogReferenceVariable, options.analogReference.toLatin1());
         PosixLibraryLoader loader(programDirectory());
         AdsApi driver(loader);
         if (options.mode == LogOptions::Mode::List)

@@ -49,7 +49,8 @@ public:
     Run(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source, LogWriter& log,
         RunControl& control)
         : plan_(plan), settings_(settings), source_(source), log_(log), control_(control),
-          width_(plan.channels.size()), trigger_(plan, settings.preTrigger), started_(control.now()) {}
+          width_(plan.channels.size()), trigger_(plan, settings.preTrigger), rangeEnds_(plan),
+          started_(control.now()) {}
 
     RunOutcome run() {
         if (!waitBeforeStart())
@@ -108,6 +109,7 @@ private:
         outcome_.pacing = info.pacing == adsapi::ComputerClockPacing ? adsapi::ComputerClockPacing
                                                                      : adsapi::DeviceClockPacing;
         hold_ = durationOf(info.longestHoldSeconds);
+        conversions_ = source_.conversions();
         if (outcome_.rateSet != settings_.rate)
             control_.rateDiffers(settings_.rate, outcome_.rateSet);
         control_.paced(outcome_.rateSet, info, plan_.channels.size());
@@ -231,7 +233,7 @@ private:
         firstWritten_ = first;
         const QDateTime firstScan =
             startTime_.addMSecs(std::llround(1000.0 * static_cast<double>(first) / outcome_.rateSet));
-        log_.begin(logDescription(plan_, firstScan, outcome_.rateSet, outcome_.pacing));
+        log_.begin(logDescription(plan_, firstScan, outcome_.rateSet, outcome_.pacing, conversions_));
     }
 
     bool writing() const { return firstWritten_.has_value(); }
@@ -277,6 +279,7 @@ private:
 
     void write(std::int64_t number, const float* values) {
         log_.scan(number - *firstWritten_, values);
+        rangeEnds_.count(values);
         ++outcome_.progress.scansWritten;
     }
 
@@ -306,6 +309,7 @@ private:
         log_.finish();
         progress(control_.now());
         outcome_.progress.scansWritten -= log_.scansDropped();
+        outcome_.atRangeEnds = rangeEnds_.channels();
         if (log_.ended() == LogFile::End::ReaderGone)
             outcome_.readerGone = true;
         else if (log_.ended() == LogFile::End::Interrupted)
@@ -320,6 +324,7 @@ private:
     RunControl& control_;
     std::size_t width_;
     RunTrigger trigger_;
+    RangeEnds rangeEnds_;
     std::vector<float> values_;
     RunOutcome outcome_;
     std::optional<std::int64_t> limit_;
@@ -330,6 +335,7 @@ private:
     Clock::time_point lastArrival_{};
     Clock::duration hold_{0};
     std::int32_t readScans_ = 1;
+    std::optional<ScanConversions> conversions_;
     QDateTime startTime_;
     bool running_ = false;
     bool done_ = false;

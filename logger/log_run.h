@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition_plan.h"
+#include "range_ends.h"
 
 #include <QDateTime>
 #include <chrono>
@@ -43,6 +44,8 @@ struct RunOutcome {
     bool stoppedBySignal = false;
     bool readerGone = false; // the output's reader closed it; the run ended there
     QString stopFailure;     // the device did not stop when every scan was in
+    // The channels whose values written reached an end of their range.
+    std::vector<ChannelAtRangeEnd> atRangeEnds;
 };
 
 // What the run asks of the world around it: its clock, whether to stop, and where to show how it

@@ -54,6 +54,11 @@ public:
         values_.clear();
         count_ = next_ = 0;
     }
+    // Forgets the scans and gives their memory back, which clear() keeps.
+    void release() {
+        std::vector<float>().swap(values_);
+        count_ = next_ = 0;
+    }
 
 private:
     std::vector<float> values_;
@@ -93,7 +98,7 @@ const float* RunTrigger::keptScan(std::size_t i) const {
 }
 
 void RunTrigger::release() {
-    ring_->clear();
+    ring_->release();
 }
 
 bool RunTrigger::stops(const float* values) {

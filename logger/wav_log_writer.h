@@ -3,6 +3,7 @@
 #include "log_file.h"
 #include "log_writer.h"
 #include "scan_format.h"
+#include "sound_file/descriptor_io.h"
 
 #include <sndfile.h>
 #include <vector>
@@ -33,26 +34,19 @@ public:
     // A file on a disk: no reader can go away, and nothing is dropped.
     LogFile::End ended() const override { return LogFile::End::Open; }
     std::int64_t scansDropped() const override { return 0; }
-    std::int64_t size() const override { return end_; }
+    std::int64_t size() const override { return io_.end(); }
     const QString& name() const override { return file_.name(); }
-
-    // libsndfile's view of the file, over its descriptor.
-    sf_count_t fileLength() const;
-    sf_count_t seek(sf_count_t offset, int whence);
-    sf_count_t read(void* data, sf_count_t count);
-    sf_count_t writeBytes(const void* data, sf_count_t count);
-    sf_count_t tell() const { return position_; }
 
 private:
     void close();
+    // Removes the file made and throws with `why`: its header cannot be written whole.
+    [[noreturn]] void refuseHeader(const QString& why);
 
     LogFile file_;
     std::vector<ValueColumn> columns_;
+    sound_file::DescriptorIo io_;
     SNDFILE* sound_ = nullptr;
     std::vector<float> pending_;
-    sf_count_t position_ = 0;
-    sf_count_t end_ = 0;
-    int error_ = 0; // the errno of the last write that failed
 };
 
 } // namespace kestrova::logger

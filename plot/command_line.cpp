@@ -1,7 +1,7 @@
 #include "command_line.h"
 
 #include "key_help.h"
-#include "plot_texts.h"
+#include "platform/file_names.h"
 #include "version.h"
 
 #include <QRegularExpression>
@@ -34,48 +34,51 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             line.mode = Mode::Version;
             return line;
         } else if (arg == "--png") {
-            line.pngPath = argv[++i];
+            line.request.pngPath = argv[++i];
         } else if (arg == "--svg") {
-            line.svgPath = argv[++i];
+            line.request.svgPath = argv[++i];
         } else if (arg == "--pdf") {
-            line.pdfPath = argv[++i];
+            line.request.pdfPath = argv[++i];
         } else if (arg == "--lanes") {
-            line.lanes = true;
+            line.request.lanes = true;
         } else if (arg == "--by-start") {
-            line.byStart = true;
+            line.request.byStart = true;
         } else if (arg == "--size") {
             const QString value = QString::fromLocal8Bit(argv[++i]);
             const auto match = QRegularExpression(QStringLiteral("^(\\d{1,6})[xх×](\\d{1,6})$")).match(value);
             const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
             const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
-            if (width < SmallestSide || height < SmallestSide || width > LargestSide || height > LargestSide)
+            if (width < SmallestSide || height < SmallestSide || width > BatchRequest::LargestSide ||
+                height > BatchRequest::LargestSide)
                 return wrong(QStringLiteral("размер «%1» не подходит: нужно ШИРИНАxВЫСОТА, от %2 до %3 точек")
                                  .arg(value)
                                  .arg(SmallestSide)
-                                 .arg(LargestSide));
-            line.size = QSize(width, height);
-            line.sizeGiven = true;
+                                 .arg(BatchRequest::LargestSide));
+            line.request.size = QSize(width, height);
+            line.request.sizeGiven = true;
         } else if (arg.startsWith("--")) {
             return wrong(QStringLiteral("неизвестный ключ %1").arg(QString::fromLocal8Bit(arg)));
         } else if (arg.isEmpty()) {
             return wrong(QStringLiteral("пустое имя файла"));
         } else {
-            line.files << arg;
+            line.request.files << arg;
         }
     }
     // The suffix tells a file manager and a browser what the file is; any other name, such as
     // that of a result file given by mistake, is refused before anything is written.
-    for (const auto& [path, suffix] : {std::pair{line.pngPath, ".png"}, std::pair{line.svgPath, ".svg"},
-                                       std::pair{line.pdfPath, ".pdf"}}) {
+    for (const auto& [path, suffix] :
+         {std::pair{line.request.pngPath, ".png"}, std::pair{line.request.svgPath, ".svg"},
+          std::pair{line.request.pdfPath, ".pdf"}}) {
         if (!path.isEmpty() && !path.toLower().endsWith(suffix))
             return wrong(QStringLiteral("имя рисунка «%1» должно кончаться на %2")
-                             .arg(displayPath(path), QLatin1String(suffix)));
+                             .arg(file_names::displayPath(path), QLatin1String(suffix)));
     }
-    if (!line.pngPath.isEmpty() || !line.svgPath.isEmpty() || !line.pdfPath.isEmpty()) {
+    if (!line.request.pngPath.isEmpty() || !line.request.svgPath.isEmpty() ||
+        !line.request.pdfPath.isEmpty()) {
         line.mode = Mode::Batch;
-        if (line.files.isEmpty())
+        if (line.request.files.isEmpty())
             return wrong(QStringLiteral("не указан файл с результатами"));
-    } else if (line.sizeGiven) {
+    } else if (line.request.sizeGiven) {
         return wrong(QStringLiteral("--size действует только вместе с --png, --svg или --pdf"));
     }
     return line;

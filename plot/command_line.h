@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <QSize>
+#include "batch_render.h"
+
 #include <QString>
 
 namespace kestrova::plot {
@@ -14,18 +13,9 @@ struct CommandLine {
     enum class Mode { Window, Batch, Help, Version, Wrong };
 
     Mode mode = Mode::Window;
-    QList<QByteArray> files; // as given: a path need not be valid UTF-8
-    QByteArray pngPath;
-    QByteArray svgPath;
-    QByteArray pdfPath;
-    QSize size{1000, 600};
-    bool sizeGiven = false;
-    bool lanes = false;   // one lane per trace
-    bool byStart = false; // files aligned by their start times
-    QString wrong;        // what is wrong with a Wrong command line
-
-    // The longest side of a picture, in pixels.
-    static constexpr int LargestSide = 20000;
+    // The files and the pictures asked for; the window takes only the files.
+    BatchRequest request;
+    QString wrong; // what is wrong with a Wrong command line
 
     static CommandLine parse(int argc, const char* const* argv);
     static QString usage();

@@ -1,12 +1,12 @@
 #include "batch_render.h"
 #include "command_line.h"
 #include "file_dialogs.h"
+#include "file_follower.h"
+#include "newest_result_file.h"
 #include "platform/qt_translations.h"
 #include "platform/standard_streams.h"
 #include "plot_window.h"
-#include "program_directory.h"
 #include "qt_notices.h"
-#include "result_follower.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::Version:
         return printOutput(CommandLine::versionText());
     case CommandLine::Mode::Batch:
-        return renderBatch(line, QLocale(), [](const QString& text) { printLine(stderr, text); });
+        return renderBatch(line.request, QLocale(), [](const QString& text) { printLine(stderr, text); });
     case CommandLine::Mode::Window:
         break;
     }
@@ -70,15 +70,15 @@ int main(int argc, char** argv) {
                                  "или нарисуйте файл ключом --png"));
         return 1;
     }
-    ResultFollower follower;
+    FileFollower follower;
     QtFileDialogs dialogs;
     PlotWindow window(follower, dialogs, QLocale());
-    if (line.files.isEmpty())
-        follower.followNewestIn(programDirectory());
+    if (line.request.files.isEmpty())
+        follower.followNewestIn(programFolder());
     else
-        follower.followFile(line.files.front());
-    for (qsizetype i = 1; i < line.files.size(); ++i)
-        window.addFile(line.files[i]);
+        follower.followFile(line.request.files.front());
+    for (qsizetype i = 1; i < line.request.files.size(); ++i)
+        window.addFile(line.request.files[i]);
     window.show();
     return app.exec();
 }

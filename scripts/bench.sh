@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them all, printing their figures:
-#   scripts/bench.sh [build folder, default build/release]
+#   scripts/bench.sh [--check] [build folder, default build/release]
 # Timing: 1, 3 and 10 readings per second for SECONDS (default 60) each, side by side, plus 10 per
 # second under a real X server (Xvfb) for its processor time; the cost of one logged reading;
 # a million readings at full speed; start-up against a bare window, offscreen and under Xvfb;
@@ -8,25 +8,19 @@
 # writing its CSV and WAV forms at once next to a bare loop writing the floats; kestrova-log idling
 # at low rates next to sigrok-cli;
 # one reading through the comedi driver library next to bare comedilib, in the test VM.
+# --check builds and measures nothing: it configures the folder and prints each run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-$root/build/release}
-seconds=${SECONDS_PER_RATE:-60}
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BENCH=ON >/dev/null
-cmake --build "$dir" --target kestrova_bench_timing kestrova_bench_reading_cost kestrova_bench_long_run \
-    kestrova_bench_start kestrova_bench_bare_window kestrova_bench_text_window kestrova_bench_startup_runner \
-    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_bench_comedi_pacing kestrova_log_bench_throughput \
-    kestrova_log_bench_formats kestrova_log_bench_idle kestrova-log
-bin="$dir/bin"
-export LC_ALL=C.UTF-8
-XDG_RUNTIME_DIR=$(mktemp -d)
-export XDG_RUNTIME_DIR
-trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-offscreen() { QT_QPA_PLATFORM=offscreen "$@"; }
-on_xvfb() { env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
-
-echo "== Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), load $(cut -d' ' -f1-3 /proc/loadavg); Release build"
+usage="usage: scripts/bench.sh [--check] [build folder, default build/release]"
+targets=(
+    kestrova_bench_timing kestrova_bench_reading_cost kestrova_bench_long_run
+    kestrova_bench_start kestrova_bench_bare_window kestrova_bench_text_window kestrova_bench_startup_runner
+    kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_bench_comedi_pacing
+    kestrova_log_bench_throughput kestrova_log_bench_formats kestrova_log_bench_idle kestrova-log
+)
+# shellcheck source=scripts/bench-common.sh
+source "$root/scripts/bench-common.sh"
+seconds=$(bench_count SECONDS_PER_RATE 60)
 
 echo "== Timed readings on the real timers, ${seconds} s per rate, side by side"
 out=$(mktemp -d)
@@ -69,20 +63,22 @@ on_xvfb hyperfine -N --style basic --warmup 3 --runs 30 "${starters[@]}"
 echo "== Resident memory after 2 s idle"
 for platform in offscreen on_xvfb; do
     for program in kestrova_bench_bare_window kestrova_bench_start; do
-        echo "$platform $program: $($platform "$bin/$program" --idle 2000)"
+        # Apart from the echo, so that a failed run fails the script.
+        resident=$($platform "$bin/$program" --idle 2000)
+        echo "$platform $program: $resident"
     done
 done
 
 echo "== kestrova-log on the stand-in, 8 channels x 125000 scans/s, next to a bare read-and-write(2) loop"
-"$bin/kestrova_log_bench_throughput" "$seconds"
+run "$bin/kestrova_log_bench_throughput" "$seconds"
 echo "== kestrova-log on the stand-in, 1 channel x 100000 scans/s, next to the bare loop and sigrok-cli's demo driver"
-"$bin/kestrova_log_bench_throughput" "$seconds" 1 100000
+run "$bin/kestrova_log_bench_throughput" "$seconds" 1 100000
 
 echo "== kestrova-log's two forms at once, CSV and WAV, 8 channels x 125000 scans/s, next to a bare loop writing the floats"
-"$bin/kestrova_log_bench_formats" "$seconds"
+run "$bin/kestrova_log_bench_formats" "$seconds"
 
 echo "== kestrova-log idling, 8 channels at 1 to 1000 scans/s, next to sigrok-cli's demo driver at the same time"
-"$bin/kestrova_log_bench_idle" "$seconds"
+run "$bin/kestrova_log_bench_idle" "$seconds"
 
 echo "== One reading through the comedi driver library next to bare comedilib (VM, comedi_test, TCG)"
-"$root/scripts/vm-test.sh" --bench "$dir"
+run "$root/scripts/vm-test.sh" --bench "$dir"

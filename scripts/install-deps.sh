@@ -8,9 +8,9 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev libcups2-dev
     # Qt's own dialogs in Russian (qtbase_ru.qm), loaded by both programs.
     qt6-translations-l10n
-    # The log's WAV form, written and read through libsndfile; the test that reads a log as a
-    # user's Python does takes Debian's soundfile over numpy.
-    libsndfile1-dev python3-soundfile python3-numpy
+    # The log's WAV form, written and read through libsndfile; the tests that read a log as a
+    # user's Python does take Debian's soundfile over numpy, and pandas for the CSV form.
+    libsndfile1-dev python3-soundfile python3-numpy python3-pandas
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     xvfb xauth poppler-utils
     fonts-liberation fonts-dejavu-core
@@ -24,7 +24,8 @@ packages=(
     # PCI-1713 (tests/comedi/pci1713_model) against; scripts/vm-test.sh installs them itself
     # when the package lists have moved on to a newer kernel since.
     linux-headers-amd64
-    # sigrok-cli's demo driver: the peer that the logger's benchmark measures beside it.
+    # sigrok-cli's demo driver: the peer that the logger's benchmark measures beside it; it also
+    # reads the copy of a WAV log that docs/log-file.md makes for it.
     sigrok-cli
     # libclang-rt-14-dev holds libFuzzer (-fsanitize=fuzzer) and its FuzzedDataProvider.h.
     clang-14 libclang-rt-14-dev clang-tidy-14 clang-format

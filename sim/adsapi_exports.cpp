@@ -1,7 +1,7 @@
 // The eleven driver operations and the five streaming ones of adsapi_operations.h as the
-// program finds them in libadsapi32.so, each written out for its trace line. Each call first
-// picks up a changed ADSAPI_SIM_CONFIG or ADSAPI_SIM_TRACE, so one process can run many
-// configurations, then lets the session answer and writes the trace line.
+// program finds them in libadsapi32.so, made from the list. Each call first picks up a changed
+// ADSAPI_SIM_CONFIG or ADSAPI_SIM_TRACE, so one process can run many configurations, then meets
+// the failure it is told to inject or lets the session answer, and writes the trace line.
 
 #include "adsapi_operations.h"
 #include "adsapi_stream.h"
@@ -102,6 +102,8 @@ class Call {
 public:
     explicit Call(const char* operation) : operation_(operation) {}
 
+    const char* operation() const { return operation_; }
+
     template <typename Value> Call& arg(const char* key, const Value& value) {
         if constexpr (std::is_floating_point_v<Value>)
             return add(key, 0, Kind::Real, value);
@@ -151,69 +153,41 @@ private:
     std::size_t count_ = 0;
 };
 
-// Runs one operation under the lock and traces it with its result.
-template <typename Respond> Result answer(const Call& call, Respond&& respond) {
-    std::lock_guard lock(driverMutex);
-    const Result result = respond(driver().session());
-    if (driver().tracing())
-        driver().trace(call.text(), std::to_string(result));
-    return result;
-}
+// The arguments that each operation's trace line shows, by the member that answers it.
+namespace shown {
 
-} // namespace
-
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetList(DeviceListEntry* list, std::int16_t maxEntries,
-                                                            std::int16_t* entriesWritten) {
-    Call call("DRV_DeviceGetList");
+void deviceGetList(Call& call, DeviceListEntry*, std::int16_t maxEntries, std::int16_t*) {
     call.arg("max", maxEntries);
-    return answer(call, [&](DriverSession& s) { return s.deviceGetList(list, maxEntries, entriesWritten); });
 }
 
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetNumOfList(std::int16_t* deviceCount) {
-    Call call("DRV_DeviceGetNumOfList");
-    return answer(call, [&](DriverSession& s) { return s.deviceGetNumOfList(deviceCount); });
-}
+void deviceGetNumOfList(Call&, std::int16_t*) {}
 
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetSubList(std::int32_t deviceNumber,
-                                                               DeviceListEntry* list, std::int16_t maxEntries,
-                                                               std::int16_t* entriesWritten) {
-    Call call("DRV_DeviceGetSubList");
+void deviceGetSubList(Call& call, std::int32_t deviceNumber, DeviceListEntry*, std::int16_t maxEntries,
+                      std::int16_t*) {
     call.arg("device", deviceNumber).arg("max", maxEntries);
-    return answer(call, [&](DriverSession& s) {
-        return s.deviceGetSubList(deviceNumber, list, maxEntries, entriesWritten);
-    });
 }
 
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceOpen(std::int32_t deviceNumber, Handle* handle) {
-    Call call("DRV_DeviceOpen");
+void deviceOpen(Call& call, std::int32_t deviceNumber, Handle*) {
     call.arg("device", deviceNumber);
-    return answer(call, [&](DriverSession& s) { return s.deviceOpen(deviceNumber, handle); });
 }
 
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceGetFeatures(Handle handle, FeatureRequest* request) {
-    Call call("DRV_DeviceGetFeatures");
+void deviceGetFeatures(Call& call, Handle handle, FeatureRequest*) {
     call.arg("handle", handle);
-    return answer(call, [&](DriverSession& s) { return s.deviceGetFeatures(handle, request); });
 }
 
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIGetConfig(Handle handle, AiConfigRequest* request) {
-    Call call("DRV_AIGetConfig");
+void aiGetConfig(Call& call, Handle handle, AiConfigRequest*) {
     call.arg("handle", handle);
-    return answer(call, [&](DriverSession& s) { return s.aiGetConfig(handle, request); });
 }
 
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIConfig(Handle handle, ChannelGainSelection* selection) {
-    Call call("DRV_AIConfig");
+void aiConfig(Call& call, Handle handle, const ChannelGainSelection* selection) {
     call.arg("handle", handle);
     if (selection)
         call.arg("channel", selection->channel).arg("gain", selection->gainCode);
     else
         call.absent("selection");
-    return answer(call, [&](DriverSession& s) { return s.aiConfig(handle, selection); });
 }
 
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIVoltageIn(Handle handle, VoltageReadRequest* request) {
-    Call call("DRV_AIVoltageIn");
+void aiVoltageIn(Call& call, Handle handle, const VoltageReadRequest* request) {
     call.arg("handle", handle);
     if (request)
         call.arg("channel", request->channel)
@@ -221,23 +195,113 @@ KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_AIVoltageIn(Handle handle, Voltage
             .arg("trigger", request->triggerMode);
     else
         call.absent("request");
-    return answer(call, [&](DriverSession& s) { return s.aiVoltageIn(handle, request); });
 }
 
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_DeviceClose(Handle* handle) {
-    Call call("DRV_DeviceClose");
+void deviceClose(Call& call, const Handle* handle) {
     if (handle)
         call.arg("handle", *handle);
     else
         call.absent("handle");
-    return answer(call, [&](DriverSession& s) { return s.deviceClose(handle); });
 }
 
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL DRV_GetErrorMessage(Result code, char* message) {
-    Call call("DRV_GetErrorMessage");
+void getErrorMessage(Call& call, Result code, char*) {
     call.arg("code", code);
-    return answer(call, [&](DriverSession& s) { return s.getErrorMessage(code, message); });
 }
+
+void streamGetVersion(Call&, std::int32_t*) {}
+
+void streamStart(Call& call, Handle handle, const StreamRequest* request, double*) {
+    call.arg("handle", handle);
+    if (request)
+        call.arg("channels", request->channelCount)
+            .arg("rate", request->scanRate)
+            .arg("scans", request->scanCount);
+    else
+        call.absent("request");
+}
+
+void streamRead(Call& call, Handle handle, float*, std::int32_t maxScans, std::int32_t timeoutMs,
+                StreamReadResult*) {
+    call.arg("handle", handle).arg("max", maxScans).arg("timeout", timeoutMs);
+}
+
+void streamStop(Call& call, Handle handle) {
+    call.arg("handle", handle);
+}
+
+void streamGetInfo(Call& call, Handle handle, StreamInfo*) {
+    call.arg("handle", handle);
+}
+
+void streamGetConversions(Call& call, Handle handle, double*, std::int32_t*, std::int32_t count) {
+    call.arg("handle", handle).arg("count", count);
+}
+
+} // namespace shown
+
+using Lock = std::unique_lock<std::mutex>;
+
+// The session's answer under the lock, by the member that gives it.
+template <auto Member> struct Respond {
+    template <typename... Arguments> static Result to(Lock&, DriverSession& session, Arguments... arguments) {
+        return (session.*Member)(arguments...);
+    }
+};
+
+// A read that finds no scan waits for them without the lock, so another thread can stop the
+// acquisition or call the driver meanwhile; each wait is short enough that a stop ends it soon.
+template <> struct Respond<&DriverSession::streamRead> {
+    static Result to(Lock& lock, DriverSession& session, Handle handle, float* values, std::int32_t maxScans,
+                     std::int32_t timeoutMs, StreamReadResult* result) {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto longestWait = std::chrono::milliseconds(20);
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        Result code = session.streamRead(handle, values, maxScans, timeoutMs, result);
+        while (code == adsapi_sim::Success && result->scansRead == 0 && !result->finished &&
+               Clock::now() < deadline) {
+            const Clock::time_point next = driver().session().nextArrival(handle).value_or(deadline);
+            const Clock::time_point wake = std::min({next, deadline, Clock::now() + longestWait});
+            lock.unlock();
+            std::this_thread::sleep_until(wake);
+            lock.lock();
+            code = driver().session().streamCollect(handle, values, maxScans, result);
+        }
+        return code;
+    }
+};
+
+// Whether the configuration's injected failures are met before the session answers.
+enum class Injection { Met, Passed };
+
+// Runs one operation under the lock and traces it with its result.
+template <auto Member, typename... Arguments>
+Result answer(Injection injection, const Call& call, Arguments... arguments) {
+    Lock lock(driverMutex);
+    DriverSession& session = driver().session();
+    const std::optional<Result> injected =
+        injection == Injection::Met ? session.injected(call.operation()) : std::nullopt;
+    const Result result = injected ? *injected : Respond<Member>::to(lock, session, arguments...);
+    if (driver().tracing())
+        driver().trace(call.text(), std::to_string(result));
+    return result;
+}
+
+} // namespace
+
+// Each operation traces its arguments, then answers.
+#define ADSAPI_SIM_EXPORT(injection, name, member, parameters, arguments)                                    \
+    KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL name parameters {                                              \
+        Call call(#name);                                                                                    \
+        shown::member(call, KESTROVA_ADSAPI_UNWRAP arguments);                                               \
+        return answer<&DriverSession::member>(injection, call, KESTROVA_ADSAPI_UNWRAP arguments);            \
+    }
+// Every operation whose result the caller tests can be told to fail; the error text cannot.
+#define ADSAPI_SIM_TESTED_EXPORT(name, type, member, parameters, arguments)                                  \
+    ADSAPI_SIM_EXPORT(Injection::Met, name, member, parameters, arguments)
+#define ADSAPI_SIM_ERROR_TEXT_EXPORT(name, type, member, parameters, arguments)                              \
+    ADSAPI_SIM_EXPORT(Injection::Passed, name, member, parameters, arguments)
+KESTROVA_ADSAPI_TESTED_ANSWERS(ADSAPI_SIM_TESTED_EXPORT)
+KESTROVA_ADSAPI_ERROR_TEXT_OPERATION(ADSAPI_SIM_ERROR_TEXT_EXPORT)
 
 KESTROVA_ADSAPI_EXPORT std::uintptr_t ADSAPI_CALL DRV_GetAddress(void* variable) {
     std::lock_guard lock(driverMutex);
@@ -249,62 +313,6 @@ KESTROVA_ADSAPI_EXPORT std::uintptr_t ADSAPI_CALL DRV_GetAddress(void* variable)
         driver().trace("DRV_GetAddress", hex.str());
     }
     return address;
-}
-
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetVersion(std::int32_t* version) {
-    Call call("KST_StreamGetVersion");
-    return answer(call, [&](DriverSession& s) { return s.streamGetVersion(version); });
-}
-
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStart(Handle handle, const StreamRequest* request,
-                                                          double* scanRateSet) {
-    Call call("KST_StreamStart");
-    call.arg("handle", handle);
-    if (request)
-        call.arg("channels", request->channelCount)
-            .arg("rate", request->scanRate)
-            .arg("scans", request->scanCount);
-    else
-        call.absent("request");
-    return answer(call, [&](DriverSession& s) { return s.streamStart(handle, request, scanRateSet); });
-}
-
-// Waits without the lock, so another thread can stop the acquisition or call the driver
-// meanwhile; each wait is short enough that a stop ends it soon.
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamRead(Handle handle, float* values, std::int32_t maxScans,
-                                                         std::int32_t timeoutMs, StreamReadResult* result) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto longestWait = std::chrono::milliseconds(20);
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    Call call("KST_StreamRead");
-    call.arg("handle", handle).arg("max", maxScans).arg("timeout", timeoutMs);
-
-    std::unique_lock lock(driverMutex);
-    Result code = driver().session().streamRead(handle, values, maxScans, timeoutMs, result);
-    while (code == adsapi_sim::Success && result->scansRead == 0 && !result->finished &&
-           Clock::now() < deadline) {
-        const Clock::time_point next = driver().session().nextArrival(handle).value_or(deadline);
-        const Clock::time_point wake = std::min({next, deadline, Clock::now() + longestWait});
-        lock.unlock();
-        std::this_thread::sleep_until(wake);
-        lock.lock();
-        code = driver().session().streamCollect(handle, values, maxScans, result);
-    }
-    if (driver().tracing())
-        driver().trace(call.text(), std::to_string(code));
-    return code;
-}
-
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamStop(Handle handle) {
-    Call call("KST_StreamStop");
-    call.arg("handle", handle);
-    return answer(call, [&](DriverSession& s) { return s.streamStop(handle); });
-}
-
-KESTROVA_ADSAPI_EXPORT Result ADSAPI_CALL KST_StreamGetInfo(Handle handle, StreamInfo* info) {
-    Call call("KST_StreamGetInfo");
-    call.arg("handle", handle);
-    return answer(call, [&](DriverSession& s) { return s.streamGetInfo(handle, info); });
 }
 
 KESTROVA_ADSAPI_OPERATIONS(KESTROVA_ADSAPI_CHECK_EXPORT)

@@ -3,6 +3,8 @@
 #include "converter.h"
 #include "default_config.h"
 #include "error_codes.h"
+#include "error_text.h"
+#include "stream_checks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,8 +62,7 @@ const SimulatedDevice* DriverSession::findDevice(std::int32_t number) const {
 }
 
 DriverSession::OpenDevice* DriverSession::findOpen(abi::Handle handle) {
-    const auto found = open_.find(handle);
-    return found == open_.end() ? nullptr : &found->second;
+    return open_.find(handle);
 }
 
 abi::Result DriverSession::checkChannelAndGain(const OpenDevice& open, std::int16_t channel,
@@ -87,8 +88,6 @@ double DriverSession::elapsedSeconds(const OpenDevice& open) const {
 
 abi::Result DriverSession::deviceGetList(abi::DeviceListEntry* list, std::int16_t maxEntries,
                                          std::int16_t* entriesWritten) {
-    if (const auto code = injected("DRV_DeviceGetList"))
-        return *code;
     if (!list || !entriesWritten)
         return NullAddress;
     if (maxEntries < 1)
@@ -104,8 +103,6 @@ abi::Result DriverSession::deviceGetList(abi::DeviceListEntry* list, std::int16_
 }
 
 abi::Result DriverSession::deviceGetNumOfList(std::int16_t* deviceCount) {
-    if (const auto code = injected("DRV_DeviceGetNumOfList"))
-        return *code;
     if (!deviceCount)
         return NullAddress;
     *deviceCount = config_.deviceCount();
@@ -114,8 +111,6 @@ abi::Result DriverSession::deviceGetNumOfList(std::int16_t* deviceCount) {
 
 abi::Result DriverSession::deviceGetSubList(std::int32_t deviceNumber, abi::DeviceListEntry* list,
                                             std::int16_t maxEntries, std::int16_t* entriesWritten) {
-    if (const auto code = injected("DRV_DeviceGetSubList"))
-        return *code;
     if (!list || !entriesWritten)
         return NullAddress;
     if (maxEntries < 1)
@@ -132,21 +127,17 @@ abi::Result DriverSession::deviceGetSubList(std::int32_t deviceNumber, abi::Devi
 }
 
 abi::Result DriverSession::deviceOpen(std::int32_t deviceNumber, abi::Handle* handle) {
-    if (const auto code = injected("DRV_DeviceOpen"))
-        return *code;
     if (!handle)
         return NullAddress;
     const SimulatedDevice* device = findDevice(deviceNumber);
     if (!device)
         return InvalidDeviceNumber;
-    *handle = nextHandle_++;
-    open_[*handle] = OpenDevice{device, std::chrono::steady_clock::now(), 0, {}, std::nullopt, {}};
+    *handle = open_.add(std::make_unique<OpenDevice>(
+        OpenDevice{device, std::chrono::steady_clock::now(), 0, {}, std::nullopt, {}}));
     return Success;
 }
 
 abi::Result DriverSession::deviceGetFeatures(abi::Handle handle, abi::FeatureRequest* request) {
-    if (const auto code = injected("DRV_DeviceGetFeatures"))
-        return *code;
     const OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -167,8 +158,6 @@ abi::Result DriverSession::deviceGetFeatures(abi::Handle handle, abi::FeatureReq
 }
 
 abi::Result DriverSession::aiGetConfig(abi::Handle handle, abi::AiConfigRequest* request) {
-    if (const auto code = injected("DRV_AIGetConfig"))
-        return *code;
     const OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -189,8 +178,6 @@ abi::Result DriverSession::aiGetConfig(abi::Handle handle, abi::AiConfigRequest*
 }
 
 abi::Result DriverSession::aiConfig(abi::Handle handle, abi::ChannelGainSelection* selection) {
-    if (const auto code = injected("DRV_AIConfig"))
-        return *code;
     OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -203,8 +190,6 @@ abi::Result DriverSession::aiConfig(abi::Handle handle, abi::ChannelGainSelectio
 }
 
 abi::Result DriverSession::aiVoltageIn(abi::Handle handle, abi::VoltageReadRequest* request) {
-    if (const auto code = injected("DRV_AIVoltageIn"))
-        return *code;
     OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -223,12 +208,10 @@ abi::Result DriverSession::aiVoltageIn(abi::Handle handle, abi::VoltageReadReque
 }
 
 abi::Result DriverSession::deviceClose(abi::Handle* handle) {
-    if (const auto code = injected("DRV_DeviceClose"))
-        return *code;
     if (!handle)
         return NullAddress;
     // The caller's variable keeps the old value, as the program expects of the driver.
-    return open_.erase(*handle) ? Success : InvalidHandle;
+    return open_.remove(*handle) ? Success : InvalidHandle;
 }
 
 abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
@@ -241,14 +224,11 @@ abi::Result DriverSession::getErrorMessage(abi::Result code, char* message) {
         text = configured->second;
     else
         text = standardMessage(code);
-    text.resize(std::min<std::size_t>(text.size(), abi::ErrorMessageSize - 1));
-    std::memcpy(message, text.c_str(), text.size() + 1);
+    adsapi_kit::copyErrorText(text, message);
     return Success;
 }
 
 abi::Result DriverSession::streamGetVersion(std::int32_t* version) {
-    if (const auto code = injected("KST_StreamGetVersion"))
-        return *code;
     if (!version)
         return NullAddress;
     *version = abi::StreamInterfaceVersion;
@@ -257,10 +237,6 @@ abi::Result DriverSession::streamGetVersion(std::int32_t* version) {
 
 abi::Result DriverSession::checkStreamRequest(const OpenDevice& open,
                                               const abi::StreamRequest& request) const {
-    if (request.channelCount < 1 || request.channelCount > abi::MaxStreamChannels)
-        return InvalidChannelCount;
-    if (request.reserved != 0 || request.scanCount < 0)
-        return InvalidStreamArgument;
     for (std::int32_t i = 0; i < request.channelCount; ++i) {
         if (const abi::Result refused =
                 checkChannelAndGain(open, request.channels[i].channel, request.channels[i].gainCode))
@@ -275,13 +251,11 @@ abi::Result DriverSession::checkStreamRequest(const OpenDevice& open,
 
 abi::Result DriverSession::streamStart(abi::Handle handle, const abi::StreamRequest* request,
                                        double* scanRateSet) {
-    if (const auto code = injected("KST_StreamStart"))
-        return *code;
     OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
-    if (!request || !scanRateSet || (!request->channels && request->channelCount > 0))
-        return NullAddress;
+    if (const abi::Result refused = adsapi_kit::checkStreamStart(request, scanRateSet))
+        return refused;
     if (const abi::Result refused = checkStreamRequest(*open, *request))
         return refused;
 
@@ -311,14 +285,10 @@ abi::Result DriverSession::streamStart(abi::Handle handle, const abi::StreamRequ
 
 abi::Result DriverSession::streamRead(abi::Handle handle, float* values, std::int32_t maxScans,
                                       std::int32_t timeoutMs, abi::StreamReadResult* result) {
-    if (const auto code = injected("KST_StreamRead"))
-        return *code;
     if (!findOpen(handle))
         return InvalidHandle;
-    if (!values || !result)
-        return NullAddress;
-    if (maxScans < 1 || timeoutMs < 0)
-        return InvalidStreamArgument;
+    if (const abi::Result refused = adsapi_kit::checkStreamRead(values, maxScans, timeoutMs, result))
+        return refused;
     *result = abi::StreamReadResult{0, 0, 0};
     return streamCollect(handle, values, maxScans, result);
 }
@@ -348,8 +318,6 @@ std::optional<std::chrono::steady_clock::time_point> DriverSession::nextArrival(
 }
 
 abi::Result DriverSession::streamGetInfo(abi::Handle handle, abi::StreamInfo* info) {
-    if (const auto code = injected("KST_StreamGetInfo"))
-        return *code;
     const OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;
@@ -362,9 +330,25 @@ abi::Result DriverSession::streamGetInfo(abi::Handle handle, abi::StreamInfo* in
     return Success;
 }
 
+abi::Result DriverSession::streamGetConversions(abi::Handle handle, double* intervalSeconds,
+                                                std::int32_t* places, std::int32_t count) {
+    const OpenDevice* open = findOpen(handle);
+    if (!open)
+        return InvalidHandle;
+    if (!intervalSeconds || !places)
+        return NullAddress;
+    if (!open->acquisition)
+        return NoAcquisition;
+    if (count != open->acquisition->channelCount())
+        return InvalidStreamArgument;
+    // Unlike a card's multiplexer, the stand-in takes every channel of a scan at one instant.
+    *intervalSeconds = 0.0;
+    for (std::int32_t i = 0; i < count; ++i)
+        places[i] = i;
+    return Success;
+}
+
 abi::Result DriverSession::streamStop(abi::Handle handle) {
-    if (const auto code = injected("KST_StreamStop"))
-        return *code;
     OpenDevice* open = findOpen(handle);
     if (!open)
         return InvalidHandle;

@@ -8,6 +8,7 @@
 #include "adsapi_operations.h"
 #include "adsapi_stream.h"
 #include "adsapi_symbols.h"
+#include "handle_table.h"
 #include "sim_config.h"
 
 #include <chrono>
@@ -25,10 +26,15 @@ public:
     // A session whose every call fails with ConfigurationError; `reason` is that code's text.
     static DriverSession broken(std::string reason);
 
+    // The injected result of this call of `operation` (its exported name), if one is due, or
+    // the configuration's error; counts the call. The exports ask it before the answer of
+    // each operation whose result the caller tests.
+    std::optional<abi::Result> injected(const std::string& operation);
+
     // An answer to each operation of adsapi_operations.h but DRV_GetAddress. A read
     // (streamRead) makes its checks and takes the scans that have arrived; `result` is filled
     // from zero.
-    KESTROVA_ADSAPI_SESSION_ANSWERS(KESTROVA_ADSAPI_SESSION_MEMBER)
+    KESTROVA_ADSAPI_SESSION_ANSWERS(KESTROVA_ADSAPI_MEMBER)
 
     // The same read again after a wait, once its checks have passed, adding to `result`.
     abi::Result streamCollect(abi::Handle handle, float* values, std::int32_t maxScans,
@@ -46,21 +52,20 @@ private:
         std::chrono::steady_clock::time_point acquisitionStart;
     };
 
-    // The injected result of this call of `operation`, if one is due; counts the call.
-    std::optional<abi::Result> injected(const std::string& operation);
     const SimulatedDevice* findDevice(std::int32_t number) const;
     OpenDevice* findOpen(abi::Handle handle);
     abi::Result checkChannelAndGain(const OpenDevice& open, std::int16_t channel,
                                     std::int16_t gainCode) const;
     double elapsedSeconds(const OpenDevice& open) const;
     static Waveform signalOf(const SimulatedDevice& device, std::int16_t channel);
+    // The request's checks that need the board, after those of the kit: each entry's channel
+    // and gain, the rate, then a running acquisition.
     abi::Result checkStreamRequest(const OpenDevice& open, const abi::StreamRequest& request) const;
 
     SimConfig config_;
     std::optional<std::string> configurationFault_;
     std::map<std::string, int> calls_;
-    std::map<abi::Handle, OpenDevice> open_;
-    abi::Handle nextHandle_ = 1;
+    adsapi_kit::HandleTable<OpenDevice> open_;
 };
 
 } // namespace adsapi_sim

@@ -4,6 +4,7 @@
 // the channels and the failures it is told to inject. Filled by the built-in defaults or by
 // the configuration parser.
 
+#include "adsapi_operations.h"
 #include "signal_generator.h"
 
 #include <cstdint>
@@ -48,13 +49,12 @@ struct SimulatedDevice {
     int channelCount() const { return channelCountA > channelCountB ? channelCountA : channelCountB; }
 };
 
-// The operations whose result can be made to fail; DRV_GetErrorMessage and DRV_GetAddress
-// return no code that the program tests.
+// The operations whose result can be made to fail: those whose result the caller tests, by
+// their exported names (DRV_GetErrorMessage and DRV_GetAddress return no code it tests).
+#define ADSAPI_SIM_OPERATION_NAME(name, type, member, parameters, arguments) #name,
 inline constexpr const char* InjectableOperations[] = {
-    "DRV_DeviceGetList",     "DRV_DeviceGetNumOfList", "DRV_DeviceGetSubList", "DRV_DeviceOpen",
-    "DRV_DeviceGetFeatures", "DRV_AIGetConfig",        "DRV_AIConfig",         "DRV_AIVoltageIn",
-    "DRV_DeviceClose",       "KST_StreamGetVersion",   "KST_StreamStart",      "KST_StreamRead",
-    "KST_StreamStop",        "KST_StreamGetInfo"};
+    KESTROVA_ADSAPI_TESTED_ANSWERS(ADSAPI_SIM_OPERATION_NAME)};
+#undef ADSAPI_SIM_OPERATION_NAME
 
 struct InjectedFailure {
     std::string operation; // e.g. "DRV_DeviceOpen"

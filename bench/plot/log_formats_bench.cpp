@@ -8,8 +8,8 @@
 #include "csv_log_writer.h"
 #include "file_dialogs.h"
 #include "paint_watch.h"
+#include "plot/followed_file.h"
 #include "plot_window.h"
-#include "result_follower.h"
 #include "wav_log_writer.h"
 
 #include <QApplication>

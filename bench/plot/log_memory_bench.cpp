@@ -8,8 +8,8 @@
 #include "decimation.h"
 #include "log_channel_trace.h"
 #include "log_recording.h"
+#include "plot/followed_file.h"
 #include "reading_series.h"
-#include "result_file_reader.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -75,15 +75,13 @@ int main(int argc, char** argv) {
     bare = {};
 
     const qint64 before = residentKilobytes();
-    ReadingSeries series;
-    LogRecording log;
-    {
-        ResultFileReader reader(path, series, &log);
-        do
-            reader.readMore(qint64(1) << 30);
-        while (!reader.caughtUp());
-    }
+    FileFollower file;
+    file.open(path);
+    do
+        file.read(qint64(1) << 30);
+    while (!file.caughtUp());
     const qint64 readKb = residentKilobytes() - before;
+    const LogRecording& log = testing::recordingOf(file);
     std::vector<Decimator> drawn(std::size_t(log.columnCount()));
     for (int c = 0; c < log.columnCount(); ++c) {
         const LogChannelTrace trace(log, c);

@@ -12,8 +12,8 @@
 #include "file_dialogs.h"
 #include "log_format/log_description.h"
 #include "paint_watch.h"
+#include "plot/followed_file.h"
 #include "plot_window.h"
-#include "result_follower.h"
 #include "timing.h"
 
 #include <QApplication>
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
 
     const long idleKb = residentKilobytes();
     WatchedWindow shown;
-    ResultFollower& follower = shown.follower;
+    FileFollower& follower = shown.follower;
     PlotWindow& window = shown.window;
     PaintWatch& watch = shown.watch;
     const long shownKb = residentKilobytes();
@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
     const double added = static_cast<double>(loadedKb - shownKb) * 1024;
     std::printf("resident memory the scans added: %.1f MB = %.2f bytes per value (recording %.2f bytes per "
                 "value; the window alone %.1f MB, before it %.1f MB)\n",
-                added / 1e6, added / values, static_cast<double>(follower.log().memoryBytes()) / values,
+                added / 1e6, added / values,
+                static_cast<double>(testing::recordingOf(follower).memoryBytes()) / values,
                 static_cast<double>(shownKb) / 1024, static_cast<double>(idleKb) / 1024);
 
     PlotWidget* plot = window.plot();

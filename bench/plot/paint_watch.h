@@ -1,8 +1,8 @@
 #pragma once
 
 #include "file_dialogs.h"
+#include "plot/followed_file.h"
 #include "plot_window.h"
-#include "result_follower.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,7 +17,7 @@ namespace kestrova::plot::bench {
 // Notes the paints of the plot and how many scans of a log each showed, timed right after the paint.
 class PaintWatch : public QObject {
 public:
-    PaintWatch(QWidget* plot, const ResultFollower& follower) : plot_(plot), follower_(follower) {
+    PaintWatch(QWidget* plot, const FileFollower& follower) : plot_(plot), follower_(follower) {
         plot->installEventFilter(this);
     }
     QElapsedTimer clock;
@@ -25,7 +25,7 @@ public:
 
     // Starts the clock, has the follower open the log at `path` and runs the events until a
     // paint shows `scans` scans: the milliseconds to that paint.
-    double openUntilShown(ResultFollower& follower, const QByteArray& path, qsizetype scans) {
+    double openUntilShown(FileFollower& follower, const QByteArray& path, qsizetype scans) {
         clock.start();
         follower.followFile(path);
         while (paints.empty() || paints.back().second < scans)
@@ -39,14 +39,15 @@ protected:
             return false;
         plot_->removeEventFilter(this);
         QApplication::sendEvent(plot_, event);
-        paints.emplace_back(static_cast<double>(clock.nsecsElapsed()) / 1e6, follower_.log().size());
+        paints.emplace_back(static_cast<double>(clock.nsecsElapsed()) / 1e6,
+                            testing::recordingOf(follower_).size());
         plot_->installEventFilter(this);
         return true;
     }
 
 private:
     QWidget* plot_;
-    const ResultFollower& follower_;
+    const FileFollower& follower_;
 };
 
 // The plot window as a user starts it, shown and with its paints watched.
@@ -55,7 +56,7 @@ struct WatchedWindow {
         window.show();
         QApplication::processEvents();
     }
-    ResultFollower follower;
+    FileFollower follower;
     QtFileDialogs dialogs;
     PlotWindow window{follower, dialogs, QLocale()};
     PaintWatch watch{window.plot(), follower};

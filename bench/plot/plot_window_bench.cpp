@@ -5,8 +5,8 @@
 //   kestrova_plot_bench_window [lines, default 1000000]
 #include "bench_file.h"
 #include "file_dialogs.h"
+#include "plot/followed_file.h"
 #include "plot_window.h"
-#include "result_follower.h"
 #include "timing.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ double bareReadMilliseconds(const QByteArray& path, qint64* lines) {
 // when the event filter returns, so the time is taken right after it.
 class PaintWatch : public QObject {
 public:
-    PaintWatch(QWidget* plot, const ResultFollower& follower) : plot_(plot), follower_(follower) {
+    PaintWatch(QWidget* plot, const FileFollower& follower) : plot_(plot), follower_(follower) {
         plot->installEventFilter(this);
     }
     qsizetype wanted = -1;
@@ -55,8 +55,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == plot_ && event->type() == QEvent::Paint && follower_.series().size() == wanted &&
-            paintedAt < 0) {
+        if (watched == plot_ && event->type() == QEvent::Paint &&
+            testing::seriesOf(follower_).size() == wanted && paintedAt < 0) {
             plot_->removeEventFilter(this);
             QApplication::sendEvent(plot_, event); // paint now, to time its end
             paintedAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -68,7 +68,7 @@ protected:
 
 private:
     QWidget* plot_;
-    const ResultFollower& follower_;
+    const FileFollower& follower_;
 };
 
 } // namespace
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     std::printf("bare read(2) of the file, counting lines: %.1f ms (median of 5), %lld lines\n",
                 percentiles(bare).median, static_cast<long long>(counted));
     const qint64 idleKb = residentKilobytes();
-    ResultFollower follower;
+    FileFollower follower;
     QtFileDialogs dialogs;
     PlotWindow window(follower, dialogs, QLocale());
     PaintWatch watch(window.plot(), follower);
@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
                 "(program with an empty window: %.1f MB, before the window: %.1f MB)\n",
                 loadedKb / 1e3, loadedKb * 1e3 / size, (loadedKb - shownKb) / 1e3,
                 (loadedKb - shownKb) * 1e3 / size, shownKb / 1e3, idleKb / 1e3);
-    std::printf("series: %.1f MB for %lld readings\n", follower.series().memoryBytes() / 1e6,
-                static_cast<long long>(follower.series().size()));
+    std::printf("series: %.1f MB for %lld readings\n", testing::seriesOf(follower).memoryBytes() / 1e6,
+                static_cast<long long>(testing::seriesOf(follower).size()));
 
     // Redraws after zoom and pan, each a synchronous repaint of the plot.
     PlotWidget* plot = window.plot();
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                 plot->width(), plot->height(), r.median, r.p95, r.max, redraws.wholeView);
     {
         // What decimation saves: the same plot's every reading joined by one polyline.
-        const ReadingSeries& series = follower.series();
+        const ReadingSeries& series = testing::seriesOf(follower);
         QElapsedTimer timer;
         QImage image(plot->size(), QImage::Format_RGB32);
         std::vector<QPointF> points(static_cast<std::size_t>(series.size()));
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     writer.waitForStarted();
     std::vector<double> latencies;
     for (int i = 0; i < 50; ++i) {
-        watch.wanted = follower.series().size() + 1;
+        watch.wanted = testing::seriesOf(follower).size() + 1;
         watch.paintedAt = -1;
         writer.write(resultLine(lines + i));
         watch.clock.start();

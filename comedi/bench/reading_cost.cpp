@@ -2,6 +2,7 @@
 // path that it wraps: comedi_data_read and comedi_to_phys with range and maxdata looked up once.
 // Needs comedi_test on /dev/comedi0 (scripts/vm-test.sh --bench); prints the ratio of the two
 // medians at the end.
+#include "adsapi_names.h"
 #include "adsapi_symbols.h"
 
 #include <benchmark/benchmark.h>
@@ -25,10 +26,10 @@ template <typename Fn> Fn* operation(void* library, const char* name) {
 
 void throughTheLibrary(benchmark::State& state) {
     void* library = dlopen(COMEDI_DRIVER_FILE, RTLD_NOW | RTLD_LOCAL);
-    auto* deviceOpen = library ? operation<abi::DeviceOpenFn>(library, "DRV_DeviceOpen") : nullptr;
-    auto* aiConfig = library ? operation<abi::AIConfigFn>(library, "DRV_AIConfig") : nullptr;
-    auto* voltageIn = library ? operation<abi::AIVoltageInFn>(library, "DRV_AIVoltageIn") : nullptr;
-    auto* deviceClose = library ? operation<abi::DeviceCloseFn>(library, "DRV_DeviceClose") : nullptr;
+    auto* deviceOpen = library ? operation<abi::DeviceOpenFn>(library, abi::names::deviceOpen) : nullptr;
+    auto* aiConfig = library ? operation<abi::AIConfigFn>(library, abi::names::aiConfig) : nullptr;
+    auto* voltageIn = library ? operation<abi::AIVoltageInFn>(library, abi::names::aiVoltageIn) : nullptr;
+    auto* deviceClose = library ? operation<abi::DeviceCloseFn>(library, abi::names::deviceClose) : nullptr;
     abi::Handle handle = 0;
     abi::ChannelGainSelection selection{Channel, Range};
     if (!voltageIn || !deviceOpen || !aiConfig || !deviceClose || deviceOpen(0, &handle) != 0 ||

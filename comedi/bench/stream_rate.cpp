@@ -4,6 +4,7 @@
 // read and lost, and the processor time per sample, next to a bare run that reads the same
 // command's bytes from the device file without converting them. Needs comedi_test on
 // /dev/comedi0 (scripts/vm-test.sh --bench); exits 1 when a run cannot be made.
+#include "adsapi_names.h"
 #include "adsapi_stream.h"
 #include "adsapi_symbols.h"
 
@@ -39,11 +40,11 @@ template <typename Fn> Fn* operation(void* library, const char* name) {
 }
 
 Outcome throughTheLibrary(void* library, int channels, double rate, double seconds) {
-    auto* open = operation<abi::DeviceOpenFn>(library, "DRV_DeviceOpen");
-    auto* close = operation<abi::DeviceCloseFn>(library, "DRV_DeviceClose");
-    auto* start = operation<abi::StreamStartFn>(library, abi::StreamStartName);
-    auto* read = operation<abi::StreamReadFn>(library, abi::StreamReadName);
-    auto* stop = operation<abi::StreamStopFn>(library, abi::StreamStopName);
+    auto* open = operation<abi::DeviceOpenFn>(library, abi::names::deviceOpen);
+    auto* close = operation<abi::DeviceCloseFn>(library, abi::names::deviceClose);
+    auto* start = operation<abi::StreamStartFn>(library, abi::names::streamStart);
+    auto* read = operation<abi::StreamReadFn>(library, abi::names::streamRead);
+    auto* stop = operation<abi::StreamStopFn>(library, abi::names::streamStop);
     Outcome outcome;
     abi::Handle handle = 0;
     if (!open || !close || !start || !read || !stop || open(0, &handle) != 0)

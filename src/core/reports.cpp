@@ -30,8 +30,16 @@ QString Reports::fetchDriverErrorText() {
     return ansi::decodeField(buffer.constData(), buffer.size());
 }
 
-void Reports::showDriverError(const QString& text) {
-    messages_.showMessage(text, DriverErrorTitle);
+bool Reports::driverErrorReported(Trap& trap, int testLine, DriverErrorBox box) {
+    trap.at(testLine);
+    if (state_.lastDriverError == 0)
+        return false;
+    trap.at(testLine + 1);
+    const QString text = fetchDriverErrorText();
+    trap.at(testLine + 2);
+    if (box == DriverErrorBox::Shown)
+        messages_.showMessage(text, DriverErrorTitle);
+    return true;
 }
 
 void Reports::message(const QString& text) {

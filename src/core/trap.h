@@ -13,6 +13,13 @@ class Reports;
 
 // The failure trap of one procedure: its report name and the line it is executing. Line 1
 // installs the trap, so a failure before the first step quotes line 1.
+//
+// The numbers handed to at() are the lines that the failure reports quote, counted as the
+// procedures of the program that Kestrova replaces count them: every line of the procedure's
+// body, also one without a step of its own (a declaration, a blank line, the end of a
+// condition or a loop), and a step written over several lines takes the number of the line
+// that can fail. So the numbers skip where such lines stand, and a loop's steps take the
+// same numbers again on each pass.
 class Trap {
 public:
     explicit Trap(const char* procedure) : procedure_(procedure) {}

@@ -4,6 +4,16 @@
 #include "platform/library_loader.h"
 
 namespace kestrova {
+namespace {
+
+// What an operation of that function type returns.
+template <typename Function> struct ResultOfFunction;
+template <typename Result, typename... Parameters> struct ResultOfFunction<Result(Parameters...)> {
+    using Type = Result;
+};
+template <typename Function> using ResultOf = typename ResultOfFunction<Function>::Type;
+
+} // namespace
 
 AdsApi::AdsApi(LibraryLoader& loader) : loader_(loader) {}
 
@@ -32,51 +42,14 @@ template <typename Fn> Fn* AdsApi::operation(Fn*& slot, const char* name) {
     return slot;
 }
 
-adsapi::Result AdsApi::deviceGetList(adsapi::DeviceListEntry* list, std::int16_t maxEntries,
-                                     std::int16_t* entriesWritten) {
-    return operation(deviceGetList_, "DRV_DeviceGetList")(list, maxEntries, entriesWritten);
-}
-
-adsapi::Result AdsApi::deviceGetNumOfList(std::int16_t* deviceCount) {
-    return operation(deviceGetNumOfList_, "DRV_DeviceGetNumOfList")(deviceCount);
-}
-
-adsapi::Result AdsApi::deviceGetSubList(std::int32_t deviceNumber, adsapi::DeviceListEntry* list,
-                                        std::int16_t maxEntries, std::int16_t* entriesWritten) {
-    return operation(deviceGetSubList_, "DRV_DeviceGetSubList")(deviceNumber, list, maxEntries,
-                                                                entriesWritten);
-}
-
-adsapi::Result AdsApi::deviceOpen(std::int32_t deviceNumber, adsapi::Handle* handle) {
-    return operation(deviceOpen_, "DRV_DeviceOpen")(deviceNumber, handle);
-}
-
-adsapi::Result AdsApi::deviceGetFeatures(adsapi::Handle handle, adsapi::FeatureRequest* request) {
-    return operation(deviceGetFeatures_, "DRV_DeviceGetFeatures")(handle, request);
-}
-
-adsapi::Result AdsApi::aiGetConfig(adsapi::Handle handle, adsapi::AiConfigRequest* request) {
-    return operation(aiGetConfig_, "DRV_AIGetConfig")(handle, request);
-}
-
-adsapi::Result AdsApi::aiConfig(adsapi::Handle handle, adsapi::ChannelGainSelection* selection) {
-    return operation(aiConfig_, "DRV_AIConfig")(handle, selection);
-}
-
-adsapi::Result AdsApi::aiVoltageIn(adsapi::Handle handle, adsapi::VoltageReadRequest* request) {
-    return operation(aiVoltageIn_, "DRV_AIVoltageIn")(handle, request);
-}
-
-adsapi::Result AdsApi::deviceClose(adsapi::Handle* handle) {
-    return operation(deviceClose_, "DRV_DeviceClose")(handle);
-}
-
-adsapi::Result AdsApi::getErrorMessage(adsapi::Result code, char* message) {
-    return operation(getErrorMessage_, "DRV_GetErrorMessage")(code, message);
-}
-
-std::uintptr_t AdsApi::getAddress(void* variable) {
-    return operation(getAddress_, "DRV_GetAddress")(variable);
-}
+// Each operation looks itself up by its exported name, then passes its arguments on.
+using namespace adsapi;
+#define KESTROVA_ADSAPI_LOADER_CALL(name, type, member, parameters, arguments)                               \
+    ResultOf<type> AdsApi::member parameters {                                                               \
+        auto* const function = operation(member##_, #name);                                                  \
+        return function arguments;                                                                           \
+    }
+KESTROVA_ADSAPI_DRV_OPERATIONS(KESTROVA_ADSAPI_LOADER_CALL)
+#undef KESTROVA_ADSAPI_LOADER_CALL
 
 } // namespace kestrova

@@ -22,19 +22,9 @@ public:
     AdsApi(const AdsApi&) = delete;
     AdsApi& operator=(const AdsApi&) = delete;
 
-    adsapi::Result deviceGetList(adsapi::DeviceListEntry* list, std::int16_t maxEntries,
-                                 std::int16_t* entriesWritten);
-    adsapi::Result deviceGetNumOfList(std::int16_t* deviceCount);
-    adsapi::Result deviceGetSubList(std::int32_t deviceNumber, adsapi::DeviceListEntry* list,
-                                    std::int16_t maxEntries, std::int16_t* entriesWritten);
-    adsapi::Result deviceOpen(std::int32_t deviceNumber, adsapi::Handle* handle);
-    adsapi::Result deviceGetFeatures(adsapi::Handle handle, adsapi::FeatureRequest* request);
-    adsapi::Result aiGetConfig(adsapi::Handle handle, adsapi::AiConfigRequest* request);
-    adsapi::Result aiConfig(adsapi::Handle handle, adsapi::ChannelGainSelection* selection);
-    adsapi::Result aiVoltageIn(adsapi::Handle handle, adsapi::VoltageReadRequest* request);
-    adsapi::Result deviceClose(adsapi::Handle* handle);
-    adsapi::Result getErrorMessage(adsapi::Result code, char* message);
-    std::uintptr_t getAddress(void* variable);
+    // The eleven operations, each called by its member in the list of adsapi_operations.h
+    // (deviceGetList for DRV_DeviceGetList, ...) with its function type of adsapi_symbols.h.
+    KESTROVA_ADSAPI_DRV_OPERATIONS(KESTROVA_ADSAPI_MEMBER)
 
     // The address that getAddress returned, as the typed pointer the records hold.
     template <typename T> T* addressOf(T& variable) { return reinterpret_cast<T*>(getAddress(&variable)); }
@@ -52,17 +42,11 @@ private:
     LibraryLoader& loader_;
     std::unique_ptr<LoadedLibrary> library_;
 
-    adsapi::DeviceGetListFn* deviceGetList_ = nullptr;
-    adsapi::DeviceGetNumOfListFn* deviceGetNumOfList_ = nullptr;
-    adsapi::DeviceGetSubListFn* deviceGetSubList_ = nullptr;
-    adsapi::DeviceOpenFn* deviceOpen_ = nullptr;
-    adsapi::DeviceGetFeaturesFn* deviceGetFeatures_ = nullptr;
-    adsapi::AIGetConfigFn* aiGetConfig_ = nullptr;
-    adsapi::AIConfigFn* aiConfig_ = nullptr;
-    adsapi::AIVoltageInFn* aiVoltageIn_ = nullptr;
-    adsapi::DeviceCloseFn* deviceClose_ = nullptr;
-    adsapi::GetErrorMessageFn* getErrorMessage_ = nullptr;
-    adsapi::GetAddressFn* getAddress_ = nullptr;
+    // Each operation once found: deviceGetList_ for deviceGetList, ...
+#define KESTROVA_ADSAPI_LOADER_SLOT(name, type, member, parameters, arguments)                               \
+    adsapi::type* member##_ = nullptr;
+    KESTROVA_ADSAPI_DRV_OPERATIONS(KESTROVA_ADSAPI_LOADER_SLOT)
+#undef KESTROVA_ADSAPI_LOADER_SLOT
 };
 
 } // namespace kestrova

@@ -1,6 +1,7 @@
 #include "stream_api.h"
 
 #include "adsapi.h"
+#include "adsapi_names.h"
 #include "platform/failure.h"
 #include "platform/file_names.h"
 
@@ -19,11 +20,13 @@ template <typename Fn> Fn* required(AdsApi& api, const char* name) {
 } // namespace
 
 StreamApi::StreamApi(AdsApi& api) {
-    auto* getVersion = required<adsapi::StreamGetVersionFn>(api, adsapi::StreamGetVersionName);
-    start_ = required<adsapi::StreamStartFn>(api, adsapi::StreamStartName);
-    read_ = required<adsapi::StreamReadFn>(api, adsapi::StreamReadName);
-    stop_ = required<adsapi::StreamStopFn>(api, adsapi::StreamStopName);
-    info_ = reinterpret_cast<adsapi::StreamGetInfoFn*>(api.resolve(adsapi::StreamGetInfoName));
+    auto* getVersion = required<adsapi::StreamGetVersionFn>(api, adsapi::names::streamGetVersion);
+    start_ = required<adsapi::StreamStartFn>(api, adsapi::names::streamStart);
+    read_ = required<adsapi::StreamReadFn>(api, adsapi::names::streamRead);
+    stop_ = required<adsapi::StreamStopFn>(api, adsapi::names::streamStop);
+    info_ = reinterpret_cast<adsapi::StreamGetInfoFn*>(api.resolve(adsapi::names::streamGetInfo));
+    conversions_ =
+        reinterpret_cast<adsapi::StreamGetConversionsFn*>(api.resolve(adsapi::names::streamGetConversions));
 
     std::int32_t version = 0;
     const adsapi::Result result = getVersion(&version);
@@ -56,6 +59,11 @@ adsapi::Result StreamApi::info(adsapi::Handle handle, adsapi::StreamInfo& info) 
         return 0;
     }
     return info_(handle, &info);
+}
+
+adsapi::Result StreamApi::conversions(adsapi::Handle handle, double& intervalSeconds, std::int32_t* places,
+                                      std::int32_t count) {
+    return conversions_(handle, &intervalSeconds, places, count);
 }
 
 } // namespace kestrova

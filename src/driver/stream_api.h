@@ -25,12 +25,19 @@ public:
     // How the started acquisition runs. A library without the optional operation paces by the
     // device's clock and converts the channels asked: conversionsPerScan 0, nothing held.
     adsapi::Result info(adsapi::Handle handle, adsapi::StreamInfo& info);
+    // When within a scan each of the request's `count` channels is converted (see
+    // StreamGetConversionsFn); false from a library without the optional operation, which
+    // does not say.
+    bool hasConversions() const { return conversions_ != nullptr; }
+    adsapi::Result conversions(adsapi::Handle handle, double& intervalSeconds, std::int32_t* places,
+                               std::int32_t count);
 
 private:
     adsapi::StreamStartFn* start_ = nullptr;
     adsapi::StreamReadFn* read_ = nullptr;
     adsapi::StreamStopFn* stop_ = nullptr;
     adsapi::StreamGetInfoFn* info_ = nullptr;
+    adsapi::StreamGetConversionsFn* conversions_ = nullptr;
 };
 
 } // namespace kestrova

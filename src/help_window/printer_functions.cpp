@@ -17,6 +17,7 @@ constexpr int EntryBufferSize = 254;
 
 } // namespace
 
+// Here and below, the line numbers skip the lines without a step of their own (see Trap::at).
 std::optional<InstalledPrinter> GetDefaultPrinter(AppContext& context) {
     PrinterService& printers = context.platform.printers;
     return trapped<std::optional<InstalledPrinter>>(

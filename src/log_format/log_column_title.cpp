@@ -1,5 +1,7 @@
 #include "log_column_title.h"
 
+#include "log_vocabulary.h"
+
 #include <QRegularExpression>
 
 namespace kestrova::log_format {
@@ -10,9 +12,10 @@ QString columnTitle(const LogColumnTitle& title) {
 }
 
 std::optional<LogColumnTitle> parseColumnTitle(const QString& text) {
-    // The range's label may hold brackets of its own: it runs to the last "] (".
+    // The range's label may hold brackets of its own, a unit parentheses but no square
+    // bracket: the range runs to the last "] (", the unit from there to the closing ")".
     static const QRegularExpression form(
-        QStringLiteral("^Канал (\\d+)(?: «([^«»]*)»)? \\[(.*)\\] \\(([^()]*)\\)$"));
+        QStringLiteral("^Канал (\\d+)(?: «([^«»]*)»)? \\[(.*)\\] \\(([^\\[\\]]*)\\)$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -24,13 +27,19 @@ std::optional<LogColumnTitle> parseColumnTitle(const QString& text) {
     return title;
 }
 
-bool isChannelName(const QString& name) {
-    if (name.trimmed().isEmpty() || name.trimmed() != name)
+bool isTitleText(const QString& text) {
+    const QList<uint> characters = text.toUcs4();
+    if (text.trimmed().isEmpty() || text.trimmed() != text || characters.size() > MaxTitleTextLength)
         return false;
-    for (const QChar c : name)
+    for (const uint c : characters) {
+        // Format characters (direction marks among them) and line or paragraph separators
+        // would reorder or break the legend they are shown in.
+        const QChar::Category category = QChar::category(c);
         if (c == u';' || c == u'«' || c == u'»' || c == u'[' || c == u']' ||
-            c.category() == QChar::Other_Control)
+            category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
             return false;
+    }
     return true;
 }
 

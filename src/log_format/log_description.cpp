@@ -25,6 +25,54 @@ std::optional<std::string_view> valueAfter(std::string_view text, std::string_vi
     return text.substr(key.size() + 1);
 }
 
+// Line 4 after the rate: "[PACING[;INTERVAL KEY;I;PLACES KEY;K1;...]]".
+bool readPacing(std::string_view text, LogDescription& log) {
+    const QStringList fields = textOf(text).split(QChar::fromLatin1(FieldSeparator));
+    log.pacing = fields.front();
+    log.conversions.reset();
+    if (fields.size() == 1)
+        return true;
+    const auto interval = decimalNumber(fields.size() > 2 ? fields[2].toStdString() : std::string());
+    if (fields.size() < 4 || fields[1] != textOf(ConversionIntervalKey) || !interval || *interval < 0 ||
+        fields[3] != textOf(ConversionPlacesKey))
+        return false;
+    ConversionTimes conversions{*interval, {}};
+    for (qsizetype i = 4; i < fields.size(); ++i) {
+        bool ok = false;
+        const int place = fields[i].toInt(&ok);
+        if (!ok || place < 0)
+            return false;
+        conversions.places.push_back(place);
+    }
+    log.conversions = std::move(conversions);
+    return true;
+}
+
+// "Частота (скан/с);F[;PACING...]".
+bool readRateLine(std::string_view text, LogDescription& log) {
+    const auto value = valueAfter(text, RateKey);
+    const std::size_t end = value ? value->find(FieldSeparator) : std::string_view::npos;
+    const auto rate = value ? decimalNumber(value->substr(0, end)) : std::nullopt;
+    if (!rate || !(*rate > 0))
+        return false;
+    log.rate = *rate;
+    if (end != std::string_view::npos)
+        return readPacing(value->substr(end + 1), log);
+    log.pacing.clear();
+    log.conversions.reset();
+    return true;
+}
+
+QByteArray conversionFields(const ConversionTimes& conversions, char decimalSeparator) {
+    QByteArray fields =
+        FieldSeparator + QByteArray(ConversionIntervalKey.data(), qsizetype(ConversionIntervalKey.size())) +
+        FieldSeparator + fileNumber(conversions.intervalSeconds, decimalSeparator) + FieldSeparator +
+        QByteArray(ConversionPlacesKey.data(), qsizetype(ConversionPlacesKey.size()));
+    for (const int place : conversions.places)
+        fields += FieldSeparator + QByteArray::number(place);
+    return fields;
+}
+
 // "Масштаб;COLUMN;GAIN;OFFSET".
 bool readScaleLine(std::string_view text, LogDescription& log) {
     const auto value = valueAfter(text, ScaleKey);
@@ -58,12 +106,21 @@ QByteArray headerText(const LogDescription& log, char decimalSeparator) {
                         QByteArray::number(log.version) + LineEnd.data();
     header += line(StartKey, log.start.toUTC().toString(Qt::ISODateWithMs).toUtf8());
     header += line(BoardKey, log.board.toUtf8());
-    header += line(RateKey, fileNumber(log.rate, decimalSeparator) +
-                                (log.pacing.isEmpty() ? QByteArray() : FieldSeparator + log.pacing.toUtf8()));
+    QByteArray rate = fileNumber(log.rate, decimalSeparator);
+    if (!log.pacing.isEmpty())
+        rate += FieldSeparator + log.pacing.toUtf8();
+    if (log.conversions)
+        rate += conversionFields(*log.conversions, decimalSeparator);
+    header += line(RateKey, rate);
     header += QByteArray(TimeColumn.data(), qsizetype(TimeColumn.size()));
     for (const LogColumn& column : log.columns)
         header += FieldSeparator + column.title.toUtf8();
     return header + LineEnd.data();
+}
+
+bool headerFits(const LogDescription& log) {
+    // The chunk holds the CSV form's lines, as long with either point, and the scales besides.
+    return wavChunkText(log).size() <= MaxHeaderBytes;
 }
 
 QByteArray wavChunkText(const LogDescription& log) {
@@ -103,16 +160,8 @@ HeaderProblem readHeaderLine(int number, std::string_view text, LogDescription& 
         log.board = textOf(*value);
         return HeaderProblem::None;
     }
-    case 4: {
-        const auto value = valueAfter(text, RateKey);
-        const std::size_t end = value ? value->find(FieldSeparator) : std::string_view::npos;
-        const auto rate = value ? decimalNumber(value->substr(0, end)) : std::nullopt;
-        if (!rate || !(*rate > 0))
-            return HeaderProblem::Unreadable;
-        log.rate = *rate;
-        log.pacing = end == std::string_view::npos ? QString() : textOf(value->substr(end + 1));
-        return HeaderProblem::None;
-    }
+    case 4:
+        return readRateLine(text, log) ? HeaderProblem::None : HeaderProblem::Unreadable;
     case 5: {
         const QStringList names = textOf(text).split(QChar::fromLatin1(FieldSeparator));
         if (names.size() < 2 || names.front() != textOf(TimeColumn))
@@ -120,6 +169,9 @@ HeaderProblem readHeaderLine(int number, std::string_view text, LogDescription& 
         log.columns.clear();
         for (qsizetype i = 1; i < names.size(); ++i)
             log.columns.push_back({names[i]});
+        // A conversion for every value column, or the times cannot be placed.
+        if (log.conversions && log.conversions->places.size() != log.columns.size())
+            return HeaderProblem::Unreadable;
         return HeaderProblem::None;
     }
     default:

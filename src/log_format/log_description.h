@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,14 @@ struct LogColumn {
     double offset = 0;
 };
 
+// When within a scan its values were converted: the device converts a scan's channels one
+// after another, intervalSeconds apart from the scan's own time on (0: all at that instant),
+// and the value of column c is conversion places[c] (0 the first) of its scan.
+struct ConversionTimes {
+    double intervalSeconds = 0;
+    std::vector<int> places; // one per value column
+};
+
 // What a log says before its first scan, in either form.
 struct LogDescription {
     int version = Version;
@@ -25,6 +34,8 @@ struct LogDescription {
     QString board;
     double rate = 0; // scans per second, as the device runs
     QString pacing;  // what paces the scans; empty where the file does not say
+    // When within a scan each column's channel is converted; none where the file does not say.
+    std::optional<ConversionTimes> conversions;
     std::vector<LogColumn> columns;
 };
 
@@ -33,6 +44,9 @@ struct LogDescription {
 QByteArray headerText(const LogDescription& log, char decimalSeparator);
 // The WAV form's own chunk: the same five lines with ".", then the columns' scales.
 QByteArray wavChunkText(const LogDescription& log);
+
+// Whether the header stays within MaxHeaderBytes in either form.
+bool headerFits(const LogDescription& log);
 
 // A rate or a time as the file writes numbers: the shortest exact text, in fixed form.
 QByteArray fileNumber(double value, char decimalSeparator);

@@ -59,6 +59,7 @@ QString twipsTextOf(int pixels, const Twips& scale, const RegionalFormat& region
 
 } // namespace
 
+// Here and below, the line numbers skip the lines without a step of their own (see Trap::at).
 QString ReadIni(AppContext& context, const QString& fileName, const QString& section, const QString& key) {
     return trapped<QString>(context.reports, "ReadIni", [&](Trap& t, QString& result) {
         t.at(3);

@@ -63,6 +63,8 @@ void MainForm::createControls() {
     c.labModule->hide();
     c.lstModule->hide();
 
+    // "имерений" is the caption of the program that Kestrova replaces, typo and all: the users
+    // know the window by it, so it stays.
     c.Label_frequency =
         make.label("Label_frequency", QStringLiteral("Частота имерений (1-10)"), 120, 2520, 2655, 255);
     c.Text_frequency =
@@ -126,6 +128,7 @@ void MainForm::connectHandlers() {
     connect(c.Label_other, &LinkLabel::clicked, this, [&links] { links.Label_other_Click(); });
 }
 
+// Here and below, the line numbers skip the lines without a step of their own (see Trap::at).
 void MainForm::Form_Load() {
     SharedState& state = context_.state;
     AdsApi& driver = context_.driver;
@@ -149,26 +152,14 @@ void MainForm::Form_Load() {
             t.at(9);
             std::int16_t entriesWritten = 0;
             state.lastDriverError = driver.deviceGetList(firstEntry, MaxListedDevices, &entriesWritten);
-            t.at(10);
-            if (state.lastDriverError != 0) {
-                t.at(11);
-                const QString message = reports.fetchDriverErrorText();
-                t.at(12);
-                reports.showDriverError(message);
+            if (reports.driverErrorReported(t, 10))
                 return;
-            }
 
             t.at(15);
             std::int16_t deviceCount = 0;
             state.lastDriverError = driver.deviceGetNumOfList(&deviceCount);
-            t.at(16);
-            if (state.lastDriverError != 0) {
-                t.at(17);
-                const QString message = reports.fetchDriverErrorText();
-                t.at(18);
-                reports.showDriverError(message);
+            if (reports.driverErrorReported(t, 16))
                 return;
-            }
 
             for (int i = 0; i < deviceCount; ++i) {
                 t.at(24);
@@ -204,14 +195,8 @@ void MainForm::cmdExit_Click() {
         if (deviceIsOpen) {
             t.at(3);
             state.lastDriverError = context_.driver.deviceClose(&state.activeDeviceHandle);
-            t.at(4);
-            if (state.lastDriverError != 0) {
-                t.at(5);
-                const QString message = context_.reports.fetchDriverErrorText();
-                t.at(6);
-                // The window closes all the same.
-                context_.reports.showDriverError(message);
-            }
+            // The window closes all the same.
+            context_.reports.driverErrorReported(t, 4);
         }
         t.at(9);
         close();

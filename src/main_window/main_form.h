@@ -1,5 +1,11 @@
 #pragma once
 
+// The windows keep the names of the forms of the program that Kestrova replaces, on purpose:
+// controls and their event procedures (lstDevice, lstDevice_Click, Text_comma, cmdRun_Click)
+// and the module procedures (UpDateValue, ReadIni, TestStr) are named as there, spelling and
+// letter case included, so each can be set beside its original and the failure reports name
+// the procedures as the original's did. Everything else follows this code's own style.
+
 #include "core/app_context.h"
 #include "device_selection.h"
 #include "driver_records.h"

@@ -49,6 +49,7 @@ RunForm& MeasurementStart::loadedRunForm() {
     return *runForm_;
 }
 
+// The line numbers skip the lines without a step of their own (see Trap::at).
 void MeasurementStart::cmdRun_Click() {
     SharedState& state = context_.state;
     Reports& reports = context_.reports;
@@ -81,14 +82,8 @@ void MeasurementStart::cmdRun_Click() {
             t.at(14);
             state.lastDriverError =
                 context_.driver.aiConfig(state.activeDeviceHandle, &state.channelGainSelection);
-            t.at(15);
-            if (state.lastDriverError != 0) {
-                t.at(16);
-                const QString message = reports.fetchDriverErrorText();
-                t.at(17);
-                reports.showDriverError(message);
+            if (reports.driverErrorReported(t, 15))
                 return;
-            }
 
             t.at(20);
             RunForm& runForm = loadedRunForm();

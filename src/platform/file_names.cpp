@@ -18,6 +18,13 @@ bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
+// Format characters (direction marks, zero widths) and line or paragraph separators: a
+// terminal would reorder, hide or break the text around them.
+bool reordersText(QChar::Category category) {
+    return category == QChar::Other_Format || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
+
 // The code point of the well-formed UTF-8 sequence at `at`, and its length; length 0 when the
 // bytes there are not one (overlong forms, surrogates and values past U+10FFFF included).
 struct Sequence {
@@ -108,6 +115,14 @@ QString readable(QStringView name) {
     return text;
 }
 
+QString displayPath(QByteArrayView path) {
+    return readable(decode(path));
+}
+
+QString fileNameOf(QByteArrayView path) {
+    return displayPath(path.sliced(path.lastIndexOf('/') + 1));
+}
+
 QString visible(QStringView name) {
     QString text;
     text.reserve(name.size());
@@ -128,6 +143,8 @@ QString visible(QStringView name) {
             text += QStringLiteral("\\r");
         else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
             escaped(c);
+        else if (reordersText(name[at].category()))
+            text += QStringLiteral("\\u") + QString::number(c, 16).rightJustified(4, u'0').toUpper();
         else
             text += name[at];
     }

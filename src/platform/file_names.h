@@ -20,11 +20,15 @@ QString fileUrl(QStringView path);
 // A name for the user's eyes: the kept bytes as the ANSI code page's characters, where such
 // names come from.
 QString readable(QStringView name);
+// A path kept as bytes, and its last part, as readable() shows them: for the user's eyes only.
+QString displayPath(QByteArrayView path);
+QString fileNameOf(QByteArrayView path);
 
 // A name as a message shows it when the name came from the user, as typed: every character as
 // it is, and whatever a terminal would act on or could not show written out, so the name can
 // be told from any other one and nothing reaches the terminal as a control. A byte kept from
-// outside UTF-8 and a control character are \xHH (\t, \n and \r by their letters), a
+// outside UTF-8 and a control character are \xHH (\t, \n and \r by their letters), a format
+// character (a direction mark) or a line or paragraph separator of the first 65536 \uHHHH, a
 // backslash is \\.
 QString visible(QStringView name);
 

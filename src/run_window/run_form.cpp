@@ -149,6 +149,8 @@ bool RunForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// Each procedure of the window runs under its trap; the line numbers of their steps skip the
+// lines without a step of their own (see Trap::at).
 template <typename Body> void RunForm::procedure(const char* name, Body&& body) {
     const TickHold hold(*this);
     trapped(context_.reports, name, std::forward<Body>(body));
@@ -232,17 +234,13 @@ void RunForm::tmrRead_Timer() {
         request.voltage = driver.addressOf(reading);
         t.at(7);
         state.lastDriverError = driver.aiVoltageIn(state.activeDeviceHandle, &request);
-        t.at(8);
-        if (state.lastDriverError != 0) {
-            t.at(9);
-            const QString message = context_.reports.fetchDriverErrorText();
-            t.at(10);
-            // A driver that keeps failing with the same code shows its box once: a new box after
-            // every tick would leave the user no moment to reach "Выход".
-            if (state.lastDriverError != silencedTimedError_) {
-                silencedTimedError_ = state.lastDriverError;
-                context_.reports.showDriverError(message);
-            }
+        // A driver that keeps failing with the same code shows its box once: a new box after
+        // every tick would leave the user no moment to reach "Выход".
+        const Reports::DriverErrorBox box = state.lastDriverError == silencedTimedError_
+                                                ? Reports::DriverErrorBox::Held
+                                                : Reports::DriverErrorBox::Shown;
+        if (context_.reports.driverErrorReported(t, 8, box)) {
+            silencedTimedError_ = state.lastDriverError;
             return;
         }
         silencedTimedError_ = 0;
@@ -271,14 +269,8 @@ void RunForm::cmdRead_Click() {
         request.voltage = driver.addressOf(reading);
         t.at(8);
         state.lastDriverError = driver.aiVoltageIn(state.activeDeviceHandle, &request);
-        t.at(9);
-        if (state.lastDriverError != 0) {
-            t.at(10);
-            const QString message = context_.reports.fetchDriverErrorText();
-            t.at(11);
-            context_.reports.showDriverError(message);
+        if (context_.reports.driverErrorReported(t, 9))
             return;
-        }
         silencedTimedError_ = 0;
         t.at(14);
         std::int16_t single = 1;

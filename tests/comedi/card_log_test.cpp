@@ -26,7 +26,7 @@ const QString ComputerClock = QStringLiteral("часы компьютера");
 const QString CardClock = QStringLiteral("часы платы");
 
 // Each column holds its channel's constant, exactly as the library converts the card's code.
-void expectConstants(const LogFile& file, const std::vector<int>& channels, int range = 0) {
+void expectConstants(const LogFile& file, const std::vector<int>& channels, int range = card::WidestRange) {
     ASSERT_EQ(file.columns.size(), channels.size());
     for (std::size_t c = 0; c < channels.size(); ++c) {
         if (channels[c] >= card::SquareChannel)
@@ -44,6 +44,8 @@ struct SetCase {
     const char* channels;
     std::vector<int> columns;
     const QString& pacing;
+    // After the pacing: when the card converts each channel asked, where its timer does.
+    const char* conversions;
     const char* stated; // the start's line, or empty for a plain run
 };
 
@@ -54,7 +56,8 @@ TEST_P(ChannelSets, DeliverEachChannelAskedInItsOwnColumnInTheOrderAsked) {
     const Finished finished = record(row.device, {"-c", row.channels, "-f", "100", "-n", "5"});
     ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
     const LogFile file = read();
-    EXPECT_EQ(file.header.value(3), QStringLiteral("Частота (скан/с);100;") + row.pacing);
+    EXPECT_EQ(file.header.value(3),
+              QStringLiteral("Частота (скан/с);100;") + row.pacing + QString::fromUtf8(row.conversions));
     EXPECT_EQ(file.times, (std::vector<double>{0, 0.01, 0.02, 0.03, 0.04}));
     EXPECT_TRUE(file.others.isEmpty()) << file.others.join(u'|').toStdString();
     expectConstants(file, row.columns);
@@ -70,45 +73,64 @@ TEST_P(ChannelSets, DeliverEachChannelAskedInItsOwnColumnInTheOrderAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Model, ChannelSets,
+    // The card's conversion timer spreads a scan's conversions over its period: 100 scans/s of
+    // 8 conversions are 1.25 ms apart.
     ::testing::Values(SetCase{"ShippedHoles",
                               card::Shipped,
                               "0,2,4-7",
                               {0, 2, 4, 5, 6, 7},
                               ComputerClock,
+                              "",
                               "по часам компьютера; за скан преобразуется каналов: 6"},
                       SetCase{"ShippedReversed",
                               card::Shipped,
                               "4,0",
                               {4, 0},
                               ComputerClock,
+                              "",
                               "по часам компьютера; за скан преобразуется каналов: 2"},
-                      SetCase{"ShippedTwoInARow", card::Shipped, "0,1", {0, 1}, CardClock, ""},
+                      SetCase{"ShippedTwoInARow",
+                              card::Shipped,
+                              "0,1",
+                              {0, 1},
+                              CardClock,
+                              ";Интервал преобразований (с);0.005;Номер преобразования;0;1",
+                              ""},
                       SetCase{"ShippedContinuous",
                               card::Shipped,
                               "0-7",
                               {0, 1, 2, 3, 4, 5, 6, 7},
                               ComputerClock,
+                              "",
                               "по часам компьютера; за скан преобразуется каналов: 8"},
                       SetCase{"MendedHoles",
                               card::Mended,
                               "0,2,4-7",
                               {0, 2, 4, 5, 6, 7},
                               CardClock,
+                              ";Интервал преобразований (с);0.00125;Номер преобразования;0;2;4;5;6;7",
                               "по часам платы; за скан преобразуется каналов: 8 (записывается 6)"},
                       SetCase{"MendedReversed",
                               card::Mended,
                               "4,0",
                               {4, 0},
                               CardClock,
+                              ";Интервал преобразований (с);0.002;Номер преобразования;4;0",
                               "по часам платы; за скан преобразуется каналов: 5 (записывается 2)"},
                       SetCase{"MendedRoundTheEnd",
                               card::Mended,
                               "29,0",
                               {29, 0},
                               CardClock,
+                              ";Интервал преобразований (с);0.0025;Номер преобразования;0;3",
                               "по часам платы; за скан преобразуется каналов: 4 (записывается 2)"},
-                      SetCase{
-                          "MendedContinuous", card::Mended, "0-7", {0, 1, 2, 3, 4, 5, 6, 7}, CardClock, ""}),
+                      SetCase{"MendedContinuous",
+                              card::Mended,
+                              "0-7",
+                              {0, 1, 2, 3, 4, 5, 6, 7},
+                              CardClock,
+                              ";Интервал преобразований (с);0.00125;Номер преобразования;0;1;2;3;4;5;6;7",
+                              ""}),
     [](const ::testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
 struct RateCase {
@@ -129,7 +151,16 @@ TEST_P(FullRate, LosesNothing) {
         row.device, {"-c", row.channels, "-f", QString::number(row.rate), "-n", QString::number(scans)});
     ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
     const LogFile file = read();
-    EXPECT_EQ(file.header.value(3), QStringLiteral("Частота (скан/с);%1;часы платы").arg(row.rate));
+    // At the full rate the conversions follow each other every 10 µs, in the order asked.
+    QStringList places;
+    for (std::size_t c = 0; c < row.columns.size(); ++c)
+        places.append(QString::number(c));
+    EXPECT_EQ(
+        file.header.value(3),
+        QStringLiteral(
+            "Частота (скан/с);%1;часы платы;Интервал преобразований (с);0.00001;Номер преобразования;%2")
+            .arg(row.rate)
+            .arg(places.join(u';')));
     EXPECT_TRUE(file.others.isEmpty()) << "a gap: " << file.others.join(u'|').toStdString();
     ASSERT_EQ(file.times.size(), static_cast<std::size_t>(scans));
     EXPECT_DOUBLE_EQ(file.times.back(), static_cast<double>(scans - 1) / row.rate);
@@ -154,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
 // Channel 25 (2.326 V) on each of the card's nine ranges: inside some, clipped at the end of
-// the narrow ones, and from 0 on the unipolar ones.
+// the narrow ones, and from 0 on the unipolar ones. The summary names it where it is clipped.
 TEST_F(LogOnTheCard, ScansAreRightOnEachOfTheNineRanges) {
     for (int range = 0; range < static_cast<int>(card::Ranges.size()); ++range) {
         QFile::remove(output());
@@ -169,6 +200,12 @@ TEST_F(LogOnTheCard, ScansAreRightOnEachOfTheNineRanges) {
         for (const double value : file.columns[0])
             EXPECT_FLOAT_EQ(static_cast<float>(value), static_cast<float>(card::constantVolts(25, range)))
                 << card::Ranges[range].label;
+        const double volts = card::constantVolts(25, range);
+        const bool clipped = volts <= card::Ranges[range].low || volts >= card::Ranges[range].high;
+        EXPECT_EQ(
+            finished.err.contains(QStringLiteral("; у края диапазона (не измерения): канал 25 - 3 значения")),
+            clipped)
+            << finished.err.toStdString();
     }
 }
 
@@ -260,10 +297,21 @@ TEST_F(LogOnTheCard, DifferentialInputsAreTheEvenChannelsOfEachPair) {
         ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
         const LogFile file = read();
         // Three conversions a scan: the card's timer runs at the nearest 100 ns step.
-        EXPECT_TRUE(file.header.value(3).endsWith(u';' + row.pacing)) << file.header.value(3).toStdString();
+        EXPECT_EQ(file.header.value(3).section(u';', 2, 2), row.pacing) << file.header.value(3).toStdString();
         EXPECT_EQ(file.times.size(), 5u);
         expectConstants(file, {4, 0});
     }
+}
+
+// --aref hands the library its reference, over what the environment says.
+TEST_F(LogOnTheCard, ReferenceOptionOutweighsTheEnvironment) {
+    const Finished paired = record(card::Mended, {"-c", "0,3", "-n", "5", "--aref", "differential"});
+    EXPECT_EQ(paired.status, 1);
+    EXPECT_THAT(paired.err.toStdString(), HasSubstr("odd channel cannot be a differential input"));
+    qputenv("ADSAPI_COMEDI_AREF", "differential");
+    const Finished grounded = record(card::Mended, {"-c", "0,3", "-f", "100", "-n", "5", "--aref", "ground"});
+    ASSERT_EQ(grounded.status, 0) << grounded.err.toStdString();
+    expectConstants(read(), {0, 3});
 }
 
 TEST_F(LogOnTheCard, ACardWithoutAnInterruptSaysSoInOneLine) {

@@ -39,6 +39,9 @@ constexpr std::array<Range, 9> Ranges{{{-5, 5, "±5 V"},
                                        {0, 2.5, "0-2.5 V"},
                                        {0, 1.25, "0-1.25 V"}}};
 
+// The range kestrova-log takes without -r: the widest bipolar one, not the first.
+constexpr int WidestRange = 4;
+
 // The constant code on ±5 V of channels 0 to 29.
 constexpr int levelOf(int channel) {
     return 500 + 100 * channel;

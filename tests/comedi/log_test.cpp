@@ -33,7 +33,11 @@ TEST_F(LogOnComedi, RecordsTheSawtoothAndTheSquareWaveWithTheirPeriodAmplitudesA
     ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
     const LogFile file = read();
     EXPECT_EQ(file.header.value(2), QStringLiteral("Плата;comedi_test /dev/comedi0"));
-    EXPECT_EQ(file.header.value(3), QStringLiteral("Частота (скан/с);10000;часы платы"));
+    // comedi_test converts a scan's channels at once.
+    EXPECT_EQ(
+        file.header.value(3),
+        QStringLiteral(
+            "Частота (скан/с);10000;часы платы;Интервал преобразований (с);0;Номер преобразования;0;1"));
     EXPECT_TRUE(file.others.isEmpty()) << file.others.join(u'|').toStdString();
     ASSERT_EQ(file.times.size(), 3000u);
     ASSERT_EQ(file.columns.size(), 2u);
@@ -63,7 +67,8 @@ TEST_F(LogOnComedi, WritesTheRateTheBoardSetsAndSaysSo) {
     const LogFile file = read();
     ASSERT_TRUE(file.header.value(3).startsWith(QStringLiteral("Частота (скан/с);")));
     EXPECT_NEAR(file.header.value(3).section(u';', 1, 1).toDouble(), 1e9 / 81000, 1e-3);
-    EXPECT_TRUE(file.header.value(3).endsWith(QStringLiteral(";часы платы")));
+    EXPECT_EQ(file.header.value(3).section(u';', 2),
+              QStringLiteral("часы платы;Интервал преобразований (с);0;Номер преобразования;0"));
     EXPECT_EQ(file.times.size(), 500u);
     EXPECT_NEAR(file.times[499], 499 * 81e-6, 1e-9);
     EXPECT_THAT(finished.err.toStdString(), HasSubstr("12345")) << "the rate set is told";

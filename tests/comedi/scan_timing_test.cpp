@@ -1,3 +1,4 @@
+#include "adsapi_stream.h"
 #include "scan_timing.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,22 @@ TEST(ScanTiming, CommandsPeriodIsItsScanTimerOrItsConversionsOfAllChannels) {
     comedi_cmd external = following;
     external.convert_src = TRIG_EXT;
     EXPECT_EQ(commandScanPeriodNs(external), std::nullopt) << "no timer sets the rate";
+}
+
+// A scan's conversions follow the conversion timer, or come at once, or at no time a timer sets.
+TEST(ScanTiming, ConversionIntervalIsTheConversionTimersPeriod) {
+    comedi_cmd command{};
+    command.scan_begin_src = TRIG_FOLLOW;
+    command.convert_src = TRIG_TIMER;
+    command.convert_arg = 1250000;
+    EXPECT_DOUBLE_EQ(conversionIntervalSeconds(command), 0.00125);
+    command.scan_begin_src = TRIG_TIMER;
+    command.convert_arg = 10000;
+    EXPECT_DOUBLE_EQ(conversionIntervalSeconds(command), 1e-5);
+    command.convert_src = TRIG_NOW;
+    EXPECT_EQ(conversionIntervalSeconds(command), 0.0);
+    command.convert_src = TRIG_EXT;
+    EXPECT_EQ(conversionIntervalSeconds(command), kestrova::adsapi::UntimedConversions);
 }
 
 TEST(ScanTiming, RestartedCommandTakesTheNextPeriodAndLosesAtLeastOneScan) {

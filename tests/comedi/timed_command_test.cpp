@@ -1,3 +1,4 @@
+#include "card_fifo.h"
 #include "timed_command.h"
 
 #include <gtest/gtest.h>

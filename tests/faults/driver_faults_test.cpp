@@ -321,5 +321,82 @@ TEST_P(DriverFault, IsReportedLeavesTheStateAsDescribedAndTheProgramGoesOn) {
 INSTANTIATE_TEST_SUITE_P(EveryCall, DriverFault, ::testing::ValuesIn(driverFaultCases),
                          [](const auto& info) { return testing::caseName(info.param.fault); });
 
+class DriverErrorBox;
+
+// Where each procedure shows the "Error!!" box: the failing call, the steps that reach it after
+// the start, and the line of the box, which a failure while the box is up quotes (the line
+// before it fetches the driver's text, the one before that tests the result).
+struct DriverErrorBoxCase {
+    const char* step;
+    const char* operation;
+    std::function<void(DriverErrorBox&)> reach;
+    const char* procedure;
+    int line;
+};
+
+void PrintTo(const DriverErrorBoxCase& row, std::ostream* out) {
+    *out << row.step;
+}
+
+class DriverErrorBox : public ProgramRuns, public ::testing::WithParamInterface<DriverErrorBoxCase> {
+public:
+    void chooseBoard() { choose(0); }
+    void chooseBoardWithModules() { choose(1); }
+    void startMeasurement() {
+        choose(0);
+        controls().cmdRun->click();
+    }
+    void timedReading() {
+        startMeasurement();
+        ASSERT_NE(runForm(), nullptr);
+        tick();
+    }
+    void oneReading() {
+        startMeasurement();
+        ASSERT_NE(runForm(), nullptr);
+        singleReading();
+    }
+    void exitProgram() {
+        choose(0);
+        controls().cmdExit->click();
+    }
+};
+
+const DriverErrorBoxCase driverErrorBoxCases[] = {
+    {"device list at start", "DRV_DeviceGetList", [](DriverErrorBox&) {}, "Form_Load", 12},
+    {"device count at start", "DRV_DeviceGetNumOfList", [](DriverErrorBox&) {}, "Form_Load", 18},
+    {"module list", "DRV_DeviceGetSubList", &DriverErrorBox::chooseBoardWithModules, "lstDevice_Click", 36},
+    {"open", "DRV_DeviceOpen", &DriverErrorBox::chooseBoard, "lstDevice_Click", 54},
+    {"features", "DRV_DeviceGetFeatures", &DriverErrorBox::chooseBoard, "lstDevice_Click", 63},
+    {"configuration read", "DRV_AIGetConfig", &DriverErrorBox::chooseBoard, "lstDevice_Click", 70},
+    {"channel setting", "DRV_AIConfig", &DriverErrorBox::startMeasurement, "cmdRun_Click", 17},
+    {"timed reading", "DRV_AIVoltageIn", &DriverErrorBox::timedReading, "tmrRead_Timer", 10},
+    {"single reading", "DRV_AIVoltageIn", &DriverErrorBox::oneReading, "cmdRead_Click", 11},
+    {"close at exit", "DRV_DeviceClose", &DriverErrorBox::exitProgram, "cmdExit_Click", 6},
+};
+
+// The box is one step of its procedure: a failure while it is up (a window that refuses it)
+// ends the procedure with one report at the box's own line.
+TEST_P(DriverErrorBox, ThatFailsIsReportedAtItsOwnLine) {
+    const DriverErrorBoxCase& row = GetParam();
+    sim.failOn(QString::fromLatin1(row.operation), 1, InjectedCode);
+    fake.messages.onShow = [](const testing::ShownMessage& box) {
+        if (box.title == QStringLiteral("Error!!"))
+            throw Failure::invalidPropertyValue();
+    };
+    sim.devices({board(), boardWithModules()});
+    start();
+    setFields("10", "4", "2");
+    row.reach(*this);
+    const QString report =
+        Reports::failureText(QString::fromLatin1(row.procedure), Failure::InvalidPropertyValue,
+                             Failure::invalidPropertyValue().description(), row.line);
+    EXPECT_EQ(texts("Error!!").size(), 1);
+    EXPECT_EQ(texts("Kestrova"), QStringList{report});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProcedure, DriverErrorBox, ::testing::ValuesIn(driverErrorBoxCases),
+                         [](const auto& info) { return testing::caseName(info.param.step); });
+
 } // namespace
 } // namespace kestrova

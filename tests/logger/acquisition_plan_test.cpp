@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "log_error.h"
 #include "qt_print.h"
+#include "range_ends.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,81 @@ TEST(AcquisitionPlanTest, ChannelsGetTheirGainCodesAndColumnsTheirNames) {
     EXPECT_EQ(plan.startWhen->level, 20);
 }
 
-TEST(AcquisitionPlanTest, DefaultIsTheFirstRange) {
-    const AcquisitionPlan plan = planAcquisition(options({}), pci1713());
-    EXPECT_EQ(plan.channels[0].gainCode, 4);
-    EXPECT_EQ(plan.columnNames, QStringList{"Канал 0 [±10 V] (В)"});
+// The card lists ±5 V first: a default of the first range would cut a 7 V signal without a word.
+TEST(AcquisitionPlanTest, DefaultIsTheWidestBipolarRangeInVolts) {
+    const struct {
+        std::vector<BoardRange> ranges;
+        std::int16_t gainCode;
+    } rows[] = {
+        {{{0, "±5 V"}, {1, "±2.5 V"}, {4, "±10 V"}, {16, "0-10 V"}}, 4},
+        {{{16, "0-10 V"}, {0, "±5 V"}, {1, "±500 mV"}}, 0},
+        {{{2, "±500 mV"}, {3, "-2..2 V"}, {1, "±1 V"}}, 3},
+        {{{7, "+/-10V"}, {8, "+-20 mA"}}, 7},
+        // Nothing bipolar in volts, or nothing the labels tell: the first, as before.
+        {{{16, "0-10 V"}, {17, "0-5 V"}}, 16},
+        {{{5, "Gain 1"}, {6, "Gain 2"}}, 5},
+    };
+    for (const auto& row : rows) {
+        Board board = pci1713();
+        board.ranges = row.ranges;
+        const AcquisitionPlan plan = planAcquisition(options({}), board);
+        EXPECT_EQ(plan.channels[0].gainCode, row.gainCode) << row.ranges.front().label.toStdString();
+    }
+    EXPECT_EQ(planAcquisition(options({}), pci1713()).columnNames, QStringList{"Канал 0 [±10 V] (В)"});
+}
+
+TEST(RangeSpanTest, EndsAsTheLabelsTellThem) {
+    const struct {
+        const char* label;
+        std::optional<std::pair<double, double>> ends;
+        bool volts = true;
+    } rows[] = {
+        {"±10 V", {{-10, 10}}},      {"±0.625 V", {{-0.625, 0.625}}}, {"+/-5V", {{-5, 5}}},
+        {"+- 2,5 V", {{-2.5, 2.5}}}, {"±500 mV", {{-0.5, 0.5}}},      {"0-5 V", {{0, 5}}},
+        {"0-1.25 V", {{0, 1.25}}},   {"-5..5 V", {{-5, 5}}},          {"-10 - 10", {{-10, 10}}},
+        {"±10 В", {{-10, 10}}},      {"4-20 mA", {{4, 20}}, false},   {"±10 ext", std::nullopt},
+        {"5-0 V", std::nullopt},     {"Gain 1", std::nullopt},        {"", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        const std::optional<RangeSpan> span = rangeSpan(QString::fromUtf8(row.label));
+        ASSERT_EQ(span.has_value(), row.ends.has_value()) << row.label;
+        if (!span)
+            continue;
+        EXPECT_EQ(span->low, row.ends->first) << row.label;
+        EXPECT_EQ(span->high, row.ends->second) << row.label;
+        EXPECT_EQ(span->volts, row.volts) << row.label;
+    }
+}
+
+// The converter's lowest and highest codes are no measurement: the lowest reads the range's
+// low end, the highest one step below its high end (the stand-in, the vendor's driver) or the
+// end itself (the comedi library).
+TEST(RangeEndsTest, CountsTheLowestAndHighestCodesPerChannel) {
+    const AcquisitionPlan plan =
+        planAcquisition(options({"-c", "3,5,7", "-r", "3:0,5:±5V,7:0-5V"}), pci1713());
+    RangeEnds ends(plan);
+    const float step = 20.0f / 4096;
+    const float scans[][3] = {
+        {-10, 0, 0},             // the lowest code
+        {-10 + step, -5, 0},     // one step above it: a measurement; -5 V the lowest code
+        {10 - 2 * step, 0, 2.5}, // two below the top: a measurement
+        {10 - step, 4.9975586f, 5},
+        {10, 0, 0},
+    };
+    for (const auto& scan : scans)
+        ends.count(scan);
+    const std::vector<ChannelAtRangeEnd> reached = ends.channels();
+    ASSERT_EQ(reached.size(), 3u);
+    EXPECT_EQ(reached[0].channel, 3);
+    EXPECT_EQ(reached[0].values, 3);
+    EXPECT_EQ(reached[1].channel, 5);
+    EXPECT_EQ(reached[1].values, 2);
+    EXPECT_EQ(reached[2].channel, 7);
+    EXPECT_EQ(reached[2].values, 4);
+    EXPECT_EQ(rangeEndsText(reached),
+              QStringLiteral("; у края диапазона (не измерения): канал 3 - 3 значения, "
+                             "канал 5 - 2 значения, канал 7 - 4 значения"));
+    EXPECT_EQ(rangeEndsText({}), QString());
 }
 
 TEST(AcquisitionPlanTest, WhatTheBoardLacksIsAWrongCommandLine) {

@@ -118,9 +118,37 @@ TEST(LogCommandLine, DurationsInSecondsMinutesAndHours) {
     const struct {
         const char* text;
         double seconds;
-    } rows[] = {{"10", 10}, {"2.5s", 2.5}, {"0,5", 0.5}, {"3min", 180}, {"1h", 3600}, {"1.5 h", 5400}};
-    for (const auto& row : rows)
+    } rows[] = {{"10", 10},   {"2.5s", 2.5},   {"0,5", 0.5},   {"3min", 180},
+                {"1h", 3600}, {"1.5 h", 5400}, {"500ms", 0.5}, {"20 ms", 0.02}};
+    for (const auto& row : rows) {
         EXPECT_EQ(parsed({"-t", row.text}).duration, row.seconds) << row.text;
+        EXPECT_EQ(parsed({"--delay", row.text}).delay, row.seconds) << row.text;
+    }
+}
+
+// A thousand as "k" and a million as "M", as SI writes them, for rates and counts.
+TEST(LogCommandLine, RatesAndCountsTakeThousandsAndMillions) {
+    const struct {
+        const char* text;
+        double rate;
+    } rates[] = {{"1k", 1e3}, {"100k", 1e5}, {"12.5k", 12500}, {"2,5k", 2500}, {"1M", 1e6}, {"1e5", 1e5}};
+    for (const auto& row : rates)
+        EXPECT_EQ(parsed({"-f", row.text}).rate, row.rate) << row.text;
+    const struct {
+        const char* text;
+        std::int64_t count;
+    } counts[] = {{"5k", 5000}, {"1.5k", 1500}, {"2M", 2000000}, {"9223372036854775807", INT64_MAX}};
+    for (const auto& row : counts)
+        EXPECT_EQ(parsed({"-n", row.text}).scans, row.count) << row.text;
+    EXPECT_EQ(parsed({"--start-when", "0:rising:0", "--pre-trigger", "2k"}).preTrigger, 2000);
+}
+
+// The comedi driver library's reference, as the environment variable names it.
+TEST(LogCommandLine, AnalogReferenceIsOneOfTheFour) {
+    EXPECT_EQ(parsed({}).analogReference, QString());
+    for (const char* reference : {"ground", "common", "differential", "other"})
+        EXPECT_EQ(parsed({"--aref", reference}).analogReference, QString::fromLatin1(reference));
+    EXPECT_EQ(parsed({"--aref=Differential"}).analogReference, QStringLiteral("differential"));
 }
 
 TEST(LogCommandLine, RangeForEveryChannelOrPerChannelWithCommasInLabels) {
@@ -155,6 +183,13 @@ TEST(LogCommandLine, WrongLinesAreRefusedWithWhatIsWrong) {
         {{"-f", "1e999"}, "--rate"},
         {{"-n", "0"}, "--scans"},
         {{"-n", "1.5"}, "--scans"},
+        {{"-n", "1.0005k"}, "--scans"},
+        {{"-n", "5K"}, "--scans"},
+        {{"-n", "1e3"}, "--scans"},
+        {{"-f", "1K"}, "--rate"},
+        {{"-f", "10 kHz"}, "--rate"},
+        {{"-t", "5m"}, "--duration"},
+        {{"-t", "5ms5"}, "--duration"},
         {{"-t", "0"}, "--duration"},
         {{"-t", "5 days"}, "--duration"},
         {{"--delay", "-1"}, "--delay"},
@@ -162,8 +197,14 @@ TEST(LogCommandLine, WrongLinesAreRefusedWithWhatIsWrong) {
         {{"--start-when", "0:rising"}, "КАНАЛ:rising:УРОВЕНЬ"},
         {{"--stop-when", "0:falling:x"}, "КАНАЛ:rising:УРОВЕНЬ"},
         {{"--scale", "0:2:1"}, "КАНАЛ:МНОЖИТЕЛЬ:СДВИГ:ЕДИНИЦА"},
-        {{"--scale", "0:2:1:"}, "единица"},
-        {{"--scale", "0:2:1:a;b"}, "единица"},
+        {{"--scale", "0:2:1:"}, "единица - от 1 до 40 знаков"},
+        {{"--scale", "0:2:1:a;b"}, "единица - от 1 до 40 знаков"},
+        {{"--scale", "0:2:1:a\tb"}, "единица - от 1 до 40 знаков"},
+        {{"--scale", "0:2:1:\x1B[1mV"}, "единица - от 1 до 40 знаков"},
+        {{"--scale", "0:2:1:«V»"}, "единица - от 1 до 40 знаков"},
+        {{"--scale", "0:2:1:[V]"}, "единица - от 1 до 40 знаков"},
+        {{"--scale", "0:2:1:\u202EV"}, "единица - от 1 до 40 знаков"},
+        {{"--scale", "0:2:1:12345678901234567890123456789012345678901"}, "единица - от 1 до 40 знаков"},
         {{"--scale", "0:k:1:°C"}, "множитель"},
         {{"--scale", "0:1e300:0:X"}, "не поместятся в число"},
         {{"--scale", "0:1:0:V", "--scale", "0:2:0:V"}, "канал 0 указан дважды"},
@@ -180,19 +221,45 @@ TEST(LogCommandLine, WrongLinesAreRefusedWithWhatIsWrong) {
         {{"-r", "3:±10V"}, "--range: канала 3 нет"},
         {{"--name", "0"}, "КАНАЛ:ИМЯ"},
         {{"--name", "x:Печь"}, "не номер канала"},
-        {{"--name", "0:"}, "имя не может быть пустым"},
-        {{"--name", "0:a;b"}, "имя не может быть пустым"},
-        {{"--name", "0:«a»"}, "имя не может быть пустым"},
-        {{"--name", "0:a\tb"}, "имя не может быть пустым"},
+        {{"--name", "0:"}, "имя - от 1 до 40 знаков"},
+        {{"--name", "0:a;b"}, "имя - от 1 до 40 знаков"},
+        {{"--name", "0:«a»"}, "имя - от 1 до 40 знаков"},
+        {{"--name", "0:a\tb"}, "имя - от 1 до 40 знаков"},
+        {{"--name", "0:a\u202Eb"}, "имя - от 1 до 40 знаков"},
+        {{"--name", "0:a\u2028b"}, "имя - от 1 до 40 знаков"},
+        {{"--name", "0:Термопара номер 3, верхняя зона печи № 12"}, "имя - от 1 до 40 знаков"},
         {{"--name", "0:a", "--name", "0:b"}, "--name: канал 0 указан дважды"},
         {{"--name", "3:a"}, "--name: канала 3 нет"},
         {{"--format", "mp3"}, "--format: «mp3» не формат"},
+        {{"--aref", "diff"}, "--aref: «diff» не подключение"},
         {{"--format", "wav", "-o", "-"}, "не пишется в стандартный вывод"},
         {{"-o", "-", "--format", "WAV"}, "не пишется в стандартный вывод"},
     };
     for (const auto& row : rows) {
         const std::string why = refusal(row.args);
         EXPECT_NE(why.find(row.says), std::string::npos) << row.args[0] << ": " << why;
+    }
+}
+
+// What the user typed is shown as a file name is: a terminal gets no control, no direction mark.
+TEST(LogCommandLine, RefusedValuesAreShownWithControlsWrittenOut) {
+    const struct {
+        std::vector<const char*> args;
+        const char* shown;
+    } rows[] = {
+        {{"--name", "0:a\nb\x7F\x1B[31m"}, "«0:a\\nb\\x7F\\x1B[31m»"},
+        {{"--name", "0:\u202Eabc"}, "«0:\\u202Eabc»"},
+        {{"--scale", "0:2:1:m\x1B]0;x\x07"}, "«0:2:1:m\\x1B]0;x\\x07»"},
+        {{"-f", "\x1B[2J"}, "«\\x1B[2J»"},
+        {{"-c", "0\r1"}, "«0\\r1»"},
+        {{"--bogus\x1B"}, "--bogus\\x1B"},
+        {{"x\x1B"}, "«x\\x1B»"},
+    };
+    for (const auto& row : rows) {
+        const std::string why = refusal(row.args);
+        EXPECT_NE(why.find(row.shown), std::string::npos) << why;
+        EXPECT_TRUE(std::none_of(why.begin(), why.end(), [](char c) { return c >= 0 && c < 0x20; })) << why;
+        EXPECT_EQ(why.find("\u202E"), std::string::npos) << why;
     }
 }
 
@@ -222,10 +289,11 @@ TEST(LogCommandLine, ChannelNamesAndTheFileForm) {
 TEST(LogCommandLine, HelpShowsEveryOptionWithExamples) {
     const QString help = helpText();
     for (const char* option :
-         {"--list",      "-d, --board",     "-c, --channels", "-r, --range",  "-f, --rate",
-          "-n, --scans", "-t, --duration",  "--delay",        "--start-when", "--pre-trigger",
-          "--stop-when", "--scale",         "--keep-volts",   "--name",       "-o, --output",
-          "--format",    "--decimal-point", "-q, --quiet",    "-h, --help",   "-v, --version"})
+         {"--list",       "-d, --board",     "-c, --channels", "-r, --range",  "-f, --rate",
+          "-n, --scans",  "-t, --duration",  "--delay",        "--start-when", "--pre-trigger",
+          "--stop-when",  "--scale",         "--keep-volts",   "--name",       "-o, --output",
+          "--format",     "--decimal-point", "--aref",         "-q, --quiet",  "-h, --help",
+          "-v, --version"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
     EXPECT_GE(help.count(QStringLiteral("        kestrova-log ")), 10);
     EXPECT_TRUE(versionText().startsWith(QStringLiteral("kestrova-log 1.")));

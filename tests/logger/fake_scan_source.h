@@ -33,6 +33,7 @@ public:
     double start(const std::vector<adsapi::StreamChannel>& channels, double scanRate,
                  std::int64_t scanCount) override;
     adsapi::StreamInfo info() override { return runInfo; }
+    std::optional<ScanConversions> conversions() override { return runConversions; }
     adsapi::StreamReadResult read(float* values, std::int32_t maxScans, std::int32_t timeoutMs) override;
     void stop() override { ++stops; }
 
@@ -44,6 +45,7 @@ public:
     int failAtRead = 0; // 1: the first read fails
     bool failAtStart = false;
     adsapi::StreamInfo runInfo{adsapi::DeviceClockPacing, 0, 0.0};
+    std::optional<ScanConversions> runConversions;
     // Paced: the scans from this one on never come, as when the card's interrupts stop.
     std::optional<std::int64_t> silentFrom;
 

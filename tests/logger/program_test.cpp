@@ -39,11 +39,14 @@ TEST_F(LogProgramTest, CountedRunWritesTheHeaderAndExactScansIntoLogCsv) {
     const QDateTime start = QDateTime::fromString(file[1].section(u';', 1), Qt::ISODateWithMs);
     EXPECT_TRUE(start.isValid() && start.timeSpec() == Qt::UTC) << file[1].toStdString();
     EXPECT_LE(qAbs(start.secsTo(QDateTime::currentDateTimeUtc())), 60);
-    EXPECT_EQ(file.mid(2),
-              (QStringList{"Плата;PCI-1713 I/O=E800H", "Частота (скан/с);64;часы платы",
-                           "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)",
-                           "0;0;2.5;-1.25", "0.015625;0.015625;2.5;-1.25", "0.03125;0.03125;2.5;-1.25",
-                           "0.046875;0.046875;2.5;-1.25"}));
+    EXPECT_EQ(
+        file.mid(2),
+        (QStringList{
+            "Плата;PCI-1713 I/O=E800H",
+            // The stand-in converts the channels of a scan at one instant.
+            "Частота (скан/с);64;часы платы;Интервал преобразований (с);0;Номер преобразования;0;1;2",
+            "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)", "0;0;2.5;-1.25",
+            "0.015625;0.015625;2.5;-1.25", "0.03125;0.03125;2.5;-1.25", "0.046875;0.046875;2.5;-1.25"}));
 }
 
 TEST_F(LogProgramTest, DefaultNamesNeverOverwriteAnEarlierFile) {
@@ -94,7 +97,9 @@ TEST_F(LogProgramTest, RateTheDeviceSetsIsUsedAndStated) {
         QStringLiteral("kestrova-log: плата не даёт 3 скан/с; частота 3.00000030000003 скан/с")))
         << finished.err.constData();
     const QStringList file = lines(QStringLiteral("r.csv"));
-    EXPECT_EQ(file[3], "Частота (скан/с);3.00000030000003;часы платы");
+    EXPECT_EQ(
+        file[3],
+        "Частота (скан/с);3.00000030000003;часы платы;Интервал преобразований (с);0;Номер преобразования;0");
     EXPECT_EQ(file.last(), "0.3333333;0.3333333");
     // A second of it is the 3 scans a user counts, not the 4 that fit at the device's rate.
     const Finished second = run({"-f", "3", "-t", "1", "-o", "t.csv"});
@@ -119,6 +124,33 @@ TEST_F(LogProgramTest, RangesByLabelOrPlacePerChannel) {
         ASSERT_EQ(finished.status, 0) << finished.err.constData();
         EXPECT_EQ(lines(name)[4], row.columns) << row.range.join(u' ').toStdString();
     }
+}
+
+// The card lists ±5 V first. Without -r the widest range is taken; values cut at a range's end
+// are named in the summary, channel by channel.
+TEST_F(LogProgramTest, DefaultRangeIsTheWidestAndTheSummaryNamesValuesAtItsEnds) {
+    configure("device 0 \"PCI-1713 I/O=E800H\"\n"
+              "  channels 32 16\n"
+              "  gain 0 \"\\xB15 V\" -5 5\n"
+              "  gain 4 \"\\xB110 V\" -10 10\n"
+              "  gain 16 \"0-10 V\" 0 10\n"
+              "  signal 0 constant 7\n"
+              "  signal 1 constant -12\n"
+              "  signal * constant 1\n");
+    const Finished widest = run({"-c", "0-2", "-f", "1000", "-n", "20", "-o", "widest.csv"});
+    ASSERT_EQ(widest.status, 0) << widest.err.constData();
+    EXPECT_EQ(lines(QStringLiteral("widest.csv"))[4],
+              "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В);Канал 2 [±10 V] (В)");
+    EXPECT_TRUE(widest.err.endsWith("; у края диапазона (не измерения): канал 1 - 20 значений\n"))
+        << widest.err.constData();
+
+    const Finished cut = run({"-c", "0-2", "-r", "0:±5V", "-f", "1000", "-n", "20", "-o", "cut.csv"});
+    ASSERT_EQ(cut.status, 0) << cut.err.constData();
+    EXPECT_TRUE(cut.err.endsWith("; у края диапазона (не измерения): канал 0 - 20 значений, "
+                                 "канал 1 - 20 значений\n"))
+        << cut.err.constData();
+    const Finished within = run({"-c", "2", "-f", "1000", "-n", "20", "-o", "within.csv"});
+    EXPECT_FALSE(within.err.contains("у края диапазона")) << within.err.constData();
 }
 
 TEST_F(LogProgramTest, BoardByNumberOrPartOfItsName) {
@@ -289,12 +321,40 @@ TEST_F(LogProgramTest, DriverFailureDuringTheRunKeepsTheLinesBefore) {
 }
 
 TEST_F(LogProgramTest, RefusedStartLeavesNoFile) {
-    configure(rampBoard("fail KST_StreamStart 1 2002 \"Scan rate too high\"\n"));
-    const Finished finished = run({"-f", "64"});
-    EXPECT_EQ(finished.status, 1);
-    EXPECT_EQ(
-        QString::fromUtf8(finished.err),
-        QStringLiteral("kestrova-log: сбор не запускается: Scan rate too high (ошибка драйвера 2002)\n"));
+    const struct {
+        const char* operation;
+        const char* says;
+    } rows[] = {
+        {"KST_StreamStart", "сбор не запускается"},
+        {"KST_StreamGetInfo", "драйвер не говорит, как идёт сбор"},
+        {"KST_StreamGetConversions", "драйвер не говорит, когда преобразует каналы скана"},
+    };
+    for (const auto& row : rows) {
+        configure(rampBoard(QByteArray("fail ") + row.operation + " 1 2002 \"Scan rate too high\"\n"));
+        const Finished finished = run({"-f", "64"});
+        EXPECT_EQ(finished.status, 1);
+        EXPECT_EQ(QString::fromUtf8(finished.err),
+                  QStringLiteral("kestrova-log: %1: Scan rate too high (ошибка драйвера 2002)\n")
+                      .arg(QString::fromUtf8(row.says)));
+        EXPECT_TRUE(QDir(work.path()).isEmpty()) << row.operation;
+    }
+}
+
+// Whatever the run adds to the header, it stays within the bound: what could take it past is
+// refused before any file is made.
+TEST_F(LogProgramTest, HeaderPastItsBoundIsRefusedBeforeAnyFile) {
+    QStringList arguments{"-c", "0-31", "-n", "1", "--keep-volts"};
+    // The longest names in the widest characters, and scales of a double's tiniest steps, which
+    // take hundreds of digits written out in full.
+    const QString name = QString::fromUtf8("\U0001D11E").repeated(40);
+    for (int c = 0; c < 32; ++c)
+        arguments << "--name" << QStringLiteral("%1:").arg(c) + name << "--scale"
+                  << QStringLiteral("%1:1e-300:1e-300:мм рт. ст.").arg(c);
+    const Finished finished = run(arguments);
+    EXPECT_EQ(finished.status, 2);
+    const QString err = QString::fromUtf8(finished.err);
+    EXPECT_EQ(err.count(u'\n'), 1) << finished.err.constData();
+    EXPECT_TRUE(err.contains(QStringLiteral("заголовок журнала занял бы"))) << finished.err.constData();
     EXPECT_TRUE(QDir(work.path()).isEmpty());
 }
 

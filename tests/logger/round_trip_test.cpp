@@ -1,8 +1,7 @@
-#include "log_recording.h"
+#include "log_columns.h"
+#include "plot/followed_file.h"
 #include "program_fixture.h"
 #include "qt_print.h"
-#include "reading_series.h"
-#include "result_file_reader.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,16 +18,14 @@ protected:
 
     // The file read to its end by the plot's own reader, as its window reads it.
     void readBack(const QString& name) {
-        plot::ResultFileReader reader(QFile::encodeName(workFile(name)), series, &log);
+        file.open(QFile::encodeName(workFile(name)));
         do
-            reader.readMore(1 << 20);
-        while (!reader.caughtUp());
-        ASSERT_EQ(reader.problem(), plot::FileProblem::None);
-        ASSERT_TRUE(reader.isLog());
+            file.read(1 << 20);
+        while (!file.caughtUp());
+        ASSERT_EQ(file.problem(), plot::FileProblem::None);
     }
 
-    plot::ReadingSeries series;
-    LogRecording log;
+    plot::FileFollower file;
 };
 
 // What kestrova-log writes on the stand-in, the plot reads back: every value, every time and
@@ -51,12 +48,13 @@ TEST_P(LogRoundTrip, PlotReadsBackWhatTheLoggerCounted) {
     EXPECT_EQ(lost, 7);
 
     readBack(name);
+    const LogRecording& log = plot::testing::recordingOf(file);
     ASSERT_TRUE(log.started());
-    EXPECT_EQ(log.header().rate, 64);
-    EXPECT_EQ(log.header().board, QStringLiteral("PCI-1713 I/O=E800H"));
+    EXPECT_EQ(log.description().rate, 64);
+    EXPECT_EQ(log.description().board, QStringLiteral("PCI-1713 I/O=E800H"));
     ASSERT_EQ(log.columnCount(), 3);
-    EXPECT_EQ(log.header().columns[1].title, QStringLiteral("Канал 1 «Опора» [±10 V] (В)"));
-    EXPECT_EQ(log.header().columns[2].unit, QStringLiteral("°C"));
+    EXPECT_EQ(log.description().columns[1].title, QStringLiteral("Канал 1 «Опора» [±10 V] (В)"));
+    EXPECT_EQ(plot::shownColumn(log.description().columns[2].title).unit, QStringLiteral("°C"));
     ASSERT_EQ(log.size(), written);
     EXPECT_EQ(log.gaps(), gaps);
     // Scan numbers run along the device's time line: the lost ones are the gaps between runs.
@@ -74,6 +72,38 @@ TEST_P(LogRoundTrip, PlotReadsBackWhatTheLoggerCounted) {
     EXPECT_EQ(log.scanNumber(9), 9);
     EXPECT_EQ(log.scanNumber(10), 15);
     EXPECT_EQ(log.runEnd(0), 10);
+}
+
+// The longest names and units the logger takes, in the widest characters, on every channel of
+// the card, each scaled and with its volts: the plot reads every title back whole, units with
+// parentheses of their own among them.
+TEST_P(LogRoundTrip, LongestNamesAndUnitsOnEveryChannelReadBackWhole) {
+    const QString name = QStringLiteral("titles.") + QString::fromLatin1(GetParam());
+    // A character of four bytes in UTF-8, the most a character takes.
+    const QString wide = QString::fromUtf8("\U0001D11E");
+    QStringList arguments{"-c", "0-31", "-f", "64", "-n", "3", "--keep-volts", "-o", name};
+    QStringList units;
+    for (int c = 0; c < 32; ++c) {
+        const QString unit = QStringLiteral("мм(%1)").arg(c, 2, 10, QChar(u'0')) + wide.repeated(34);
+        units.append(unit);
+        arguments << "--name" << QStringLiteral("%1:").arg(c) + wide.repeated(40) << "--scale"
+                  << QStringLiteral("%1:2:0:").arg(c) + unit;
+    }
+    const Finished finished = run(arguments);
+    ASSERT_EQ(finished.status, 0) << finished.err.constData();
+
+    readBack(name);
+    const LogRecording& log = plot::testing::recordingOf(file);
+    ASSERT_EQ(log.columnCount(), 64);
+    for (int c = 0; c < 32; ++c) {
+        const QString& scaled = log.description().columns[std::size_t(2 * c)].title;
+        EXPECT_EQ(scaled,
+                  QStringLiteral("Канал %1 «%2» [±10 V] (%3)").arg(c).arg(wide.repeated(40), units[c]));
+        EXPECT_EQ(plot::shownColumn(scaled).unit, units[c]);
+        EXPECT_EQ(plot::shownColumn(log.description().columns[std::size_t(2 * c + 1)].title).unit,
+                  QStringLiteral("В"));
+    }
+    EXPECT_EQ(log.size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(LogForms, LogRoundTrip, ::testing::Values("csv", "wav"),

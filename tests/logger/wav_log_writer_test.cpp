@@ -101,6 +101,36 @@ TEST_F(WavLogWriterTest, ScansGapsRateAndOurChunk) {
               log_format::wavChunkText(description(1000.4)));
 }
 
+// The largest header the logger allows is one that libsndfile holds, and reads back whole; one
+// byte more is refused, and leaves no file.
+TEST_F(WavLogWriterTest, HeaderUpToItsBoundIsWrittenWholeAndPastItRefused) {
+    log_format::LogDescription largest = description(1000);
+    largest.columns[0].title +=
+        QString(int(log_format::MaxHeaderBytes - log_format::wavChunkText(largest).size()), u'x');
+    ASSERT_EQ(log_format::wavChunkText(largest).size(), log_format::MaxHeaderBytes);
+    {
+        WavLogWriter writer = create(path("largest.wav"));
+        writer.begin(largest);
+        writeScans(writer, 0, 2);
+        writer.finish();
+    }
+    const ReadBack file = readBack(path("largest.wav"));
+    ASSERT_EQ(file.info.frames, 2);
+    EXPECT_EQ(QByteArray::fromStdString(file.chunk).left(qsizetype(file.chunk.find_last_not_of('\0') + 1)),
+              log_format::wavChunkText(largest));
+
+    largest.columns[0].title += u'x';
+    WavLogWriter writer = create(path("past.wav"));
+    try {
+        writer.begin(largest);
+        ADD_FAILURE() << "a header past the bound was taken";
+    } catch (const LogError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("заголовок журнала занял бы 32769 байт")))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("past.wav")));
+}
+
 // What write() handed over is in the file, with a header that counts it, while the writer
 // still runs: a kill after it loses nothing of it. A run without scans is a whole file too.
 TEST_F(WavLogWriterTest, HeaderCountsEveryWrittenFrameBeforeTheEnd) {

@@ -13,6 +13,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -375,6 +376,54 @@ TEST_F(PackageFolder, LogRecordsThroughTheFolderDriverIntoTheCurrentFolder) {
     const QList<QByteArray> lines = bytesOf(workingFolder.filePath(u"Log.csv"_s)).split('\n');
     EXPECT_EQ(lines.size(), 5 + 100 + 1);
     QFile::remove(workingFolder.filePath(u"Log.csv"_s));
+}
+
+// The user README's commands that switch the driver, run in the folder while kestrova-log records
+// from it: each puts its driver in place, and the running logger goes on with the one it loaded.
+TEST_F(PackageFolder, TheReadmesDriverSwitchLeavesARunningLoggerItsDriver) {
+    if (!QFileInfo::exists(folder + u"/drivers/comedi/libadsapi32.so"_s))
+        GTEST_SKIP() << "this build has no comedi driver";
+    static const QRegularExpression switchLine(
+        u"^\\s+(\\S.* drivers/(\\S+)/libadsapi32\\.so libadsapi32\\.so)$"_s,
+        QRegularExpression::MultilineOption);
+    QStringList commands;
+    QStringList drivers;
+    auto it = switchLine.globalMatch(QString::fromUtf8(bytesOf(folder + u"/README.txt"_s)));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        commands << match.captured(1);
+        drivers << match.captured(2);
+    }
+    ASSERT_EQ(drivers, (QStringList{u"comedi"_s, u"stand-in"_s})) << "the README's switch lines";
+    // Whatever happens, the next test finds the stand-in active, as unpacked.
+    const auto standInAgain = qScopeGuard([&] {
+        QFile::remove(folder + u"/libadsapi32.so"_s);
+        QFile::copy(folder + u"/drivers/stand-in/libadsapi32.so"_s, folder + u"/libadsapi32.so"_s);
+    });
+
+    const QString log = workingFolder.filePath(u"Log.csv"_s);
+    QProcess logger;
+    start(logger, folder + u"/kestrova-log"_s, {u"-c"_s, u"0"_s, u"-f"_s, u"1000"_s, u"-q"_s}, session());
+    const auto grows = [&] {
+        const qint64 before = QFileInfo(log).size();
+        return QTest::qWaitFor([&] { return QFileInfo(log).size() > before + 1000; }, ProcessTimeout);
+    };
+    ASSERT_TRUE(grows());
+    for (int i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(commands[i].toStdString());
+        QProcess shell;
+        shell.setWorkingDirectory(folder);
+        shell.start(u"sh"_s, {u"-c"_s, commands[i]});
+        ASSERT_TRUE(shell.waitForFinished(ProcessTimeout));
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        EXPECT_EQ(bytesOf(folder + u"/libadsapi32.so"_s),
+                  bytesOf(folder + u"/drivers/%1/libadsapi32.so"_s.arg(drivers[i])));
+        EXPECT_TRUE(grows()) << "the logger stopped recording";
+    }
+    logger.terminate();
+    ASSERT_TRUE(logger.waitForFinished(ProcessTimeout));
+    EXPECT_EQ(logger.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(logger.exitCode(), 0) << logger.readAllStandardError().toStdString();
 }
 
 TEST_F(PackageFolder, RegistersInTheMenuStartsFromTheEntryAndUnregisters) {

@@ -111,6 +111,10 @@ TEST(FileNames, VisibleKeepsEveryByteAndShowsControls) {
         {"\xC2\x9B", "\\x9B"},
         // A backslash written out would make \xFF ambiguous
         {"a\\xFF", "a\\\\xFF"},
+        // A right-to-left override would turn the rest of the line round; a line separator
+        // and a zero-width joiner would break or hide it.
+        {"a\u202Ecba", "a\\u202Ecba"},
+        {"a\u2028b\u200Dc", "a\\u2028b\\u200Dc"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(file_names::visible(file_names::decode(bytesOf(row.bytes))), QString::fromUtf8(row.shown))

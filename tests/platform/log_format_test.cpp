@@ -31,18 +31,37 @@ INSTANTIATE_TEST_SUITE_P(
     LogFormat, ColumnTitles,
     ::testing::Values(TitleCase{{0, {}, "±10 V", "В"}, "Канал 0 [±10 V] (В)"},
                       TitleCase{{2, "Давление", "±10 V", "кПа"}, "Канал 2 «Давление» [±10 V] (кПа)"},
-                      TitleCase{{15, "T (печь)", "[0-5] V", "°C"}, "Канал 15 «T (печь)» [[0-5] V] (°C)"}));
+                      TitleCase{{15, "T (печь)", "[0-5] V", "°C"}, "Канал 15 «T (печь)» [[0-5] V] (°C)"},
+                      // A unit with parentheses of its own is read whole.
+                      TitleCase{{0, {}, "±10 V", "m(s)"}, "Канал 0 [±10 V] (m(s))"},
+                      TitleCase{{3, "P (печь)", "[0-5] V", "мм (рт. ст.)"},
+                                "Канал 3 «P (печь)» [[0-5] V] (мм (рт. ст.))"},
+                      TitleCase{{4, {}, "±5 V", "(a"}, "Канал 4 [±5 V] ((a)"}));
 
 TEST(LogFormat, TitlesNotOfTheFormAreRefused) {
-    for (const char* text : {"Время (с)", "Канал x [±10 V] (В)", "Канал 0 [±10 V]", "Канал 0 «a [±10 V] (В)"})
+    for (const char* text : {"Время (с)", "Канал x [±10 V] (В)", "Канал 0 [±10 V]", "Канал 0 «a [±10 V] (В)",
+                             "Канал 0 [±10 V] (a]b)"})
         EXPECT_FALSE(parseColumnTitle(QString::fromUtf8(text))) << text;
 }
 
-TEST(LogFormat, ChannelNamesThatWouldBreakAFieldOrTheTitleAreRefused) {
-    for (const char* name : {"Давление", "T1 (печь)", "a b"})
-        EXPECT_TRUE(isChannelName(QString::fromUtf8(name))) << name;
-    for (const char* name : {"", " ", "a;b", "a\r", "a\nb", "«a»", "a[1]", "b]", " a", "a\t"})
-        EXPECT_FALSE(isChannelName(QString::fromUtf8(name))) << name;
+// Names and units alike.
+TEST(LogFormat, TitleTextsThatWouldBreakAFieldTheTitleOrItsShowingAreRefused) {
+    const QString longest(MaxTitleTextLength, u'ж');
+    // Characters beyond the first 65536 count one each, though Qt holds them as two.
+    QString clefs;
+    for (int i = 0; i < MaxTitleTextLength; ++i)
+        clefs += QString::fromUtf8("\U0001D11E");
+    for (const QString& text :
+         {QStringLiteral("Давление"), QStringLiteral("T1 (печь)"), QStringLiteral("a b"),
+          QStringLiteral("m(s)"), QStringLiteral("°C"), longest, clefs})
+        EXPECT_TRUE(isTitleText(text)) << text.toStdString();
+    for (const char* text :
+         {"", " ", "a;b", "a\r", "a\nb", "«a»", "a[1]", "b]", " a", "a\t", "a\x1B[0m", "a\x7F",
+          // Direction marks, a zero-width no-break space, a tag, line and paragraph separators.
+          "a\u202Eb", "\u200Fa", "a\uFEFFb", "a\U000E0041", "a\u2028b", "a\u2029b"})
+        EXPECT_FALSE(isTitleText(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(isTitleText(longest + u'ж'));
+    EXPECT_FALSE(isTitleText(clefs + u'ж'));
 }
 
 LogDescription example() {
@@ -97,6 +116,59 @@ TEST(LogFormat, WavChunkReadsBackWithTheScales) {
     EXPECT_EQ(read.columns[1].gain, 50);
     EXPECT_EQ(read.columns[1].offset, -1.25);
     EXPECT_EQ(read.columns[0].gain, 1);
+}
+
+// When within its scan each value was converted rides on the rate's line, after the pacing,
+// in either form; files that do not say read as before.
+TEST(LogFormat, ConversionTimesReadBackInEitherForm) {
+    LogDescription timed = example();
+    timed.pacing = QString::fromUtf8(BoardClockPacing.data());
+    timed.conversions = ConversionTimes{0.00125, {0, 7}};
+    const QByteArray text = headerText(timed, ',');
+    EXPECT_TRUE(text.contains("\r\nЧастота (скан/с);1000,5;часы платы;Интервал преобразований (с);0,00125;"
+                              "Номер преобразования;0;7\r\n"));
+    const auto expectTimes = [&](const LogDescription& read) {
+        expectSameHeader(read, timed);
+        EXPECT_EQ(read.pacing, timed.pacing);
+        ASSERT_TRUE(read.conversions);
+        EXPECT_EQ(read.conversions->intervalSeconds, 0.00125);
+        EXPECT_EQ(read.conversions->places, (std::vector<int>{0, 7}));
+    };
+    LogDescription read;
+    const QList<QByteArray> lines = text.split('\n');
+    for (int i = 0; i < HeaderLines; ++i)
+        ASSERT_EQ(readHeaderLine(i + 1, lines[i].chopped(1).toStdString(), read), HeaderProblem::None) << i;
+    expectTimes(read);
+    LogDescription fromChunk;
+    ASSERT_EQ(readWavChunk(wavChunkText(timed).toStdString(), fromChunk), HeaderProblem::None);
+    expectTimes(fromChunk);
+
+    for (const char* older : {"Частота (скан/с);64", "Частота (скан/с);64;часы платы"}) {
+        ASSERT_EQ(readHeaderLine(4, older, read), HeaderProblem::None) << older;
+        EXPECT_EQ(read.rate, 64);
+        EXPECT_FALSE(read.conversions) << older;
+    }
+}
+
+TEST(LogFormat, BrokenConversionTimesAreRefused) {
+    for (const char* line :
+         {"Частота (скан/с);64;часы платы;Интервал преобразований (с)",
+          "Частота (скан/с);64;часы платы;Интервал преобразований (с);0.1",
+          "Частота (скан/с);64;часы платы;Интервал преобразований (с);x;Номер преобразования;0",
+          "Частота (скан/с);64;часы платы;Интервал преобразований (с);-1;Номер преобразования;0",
+          "Частота (скан/с);64;часы платы;Интервал преобразований (с);0;Номер преобразования;-1",
+          "Частота (скан/с);64;часы платы;Интервал;0;Номер преобразования;0"}) {
+        LogDescription read;
+        EXPECT_EQ(readHeaderLine(4, line, read), HeaderProblem::Unreadable) << line;
+    }
+    // A conversion for each value column, no more and no fewer.
+    LogDescription read;
+    ASSERT_EQ(
+        readHeaderLine(
+            4, "Частота (скан/с);64;часы платы;Интервал преобразований (с);0;Номер преобразования;0", read),
+        HeaderProblem::None);
+    EXPECT_EQ(readHeaderLine(5, "Время (с);Канал 0 [±10 V] (В);Канал 1 [±10 V] (В)", read),
+              HeaderProblem::Unreadable);
 }
 
 TEST(LogFormat, HeadersOfAnotherVersionOrBrokenAreRefused) {

@@ -102,6 +102,13 @@ TEST_F(Streaming, ScansHoldTheValuesThatSingleReadingsGiveAtTheirTimes) {
     double rateSet = 0;
     ASSERT_EQ(start(handle, list, 128, 12, &rateSet), 0);
     EXPECT_EQ(rateSet, 128.0);
+    // So it says: every entry of a scan at its one instant, in the order of the list.
+    ASSERT_TRUE(stream().hasConversions());
+    double interval = -1;
+    std::vector<std::int32_t> places(list.size(), -1);
+    ASSERT_EQ(stream().conversions(handle, interval, places.data(), std::int32_t(list.size())), 0);
+    EXPECT_EQ(interval, 0.0);
+    EXPECT_EQ(places, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
     const Collection run = readAll(handle, list.size(), rateSet);
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.values.size(), 12 * list.size());
@@ -297,13 +304,13 @@ TEST_F(Streaming, StopEndsTheRunAndAStartBeginsAnotherFromItsFirstScan) {
     sim.devices({clockBoard()}).timeStep(0.0).apply();
     const adsapi::Handle handle = open(0);
     ASSERT_EQ(start(handle, {{0, Raw}}, 1000, 0), 0);
-    EXPECT_EQ(start(handle, {{0, Raw}}, 1000, 0), 109) << "a second acquisition on a running handle";
+    EXPECT_EQ(start(handle, {{0, Raw}}, 1000, 0), 122) << "a second acquisition on a running handle";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     readAll(handle, 1, 1000, 1);
     ASSERT_EQ(stream().stop(handle), 0);
     std::vector<float> buffer(4);
     adsapi::StreamReadResult result{};
-    EXPECT_EQ(stream().read(handle, buffer.data(), 4, 0, result), 110) << "read after stop";
+    EXPECT_EQ(stream().read(handle, buffer.data(), 4, 0, result), 123) << "read after stop";
     EXPECT_EQ(stream().stop(handle), 0) << "stopping twice";
     ASSERT_EQ(start(handle, {{0, Raw}}, 1000, 3), 0);
     const Collection run = readAll(handle, 1, 1000);
@@ -323,17 +330,17 @@ TEST_F(Streaming, StartRefusesWhatTheBoardCannotDoWithItsOwnCodeAndText) {
         {"a channel past the board's 32", {{0, Bipolar10}, {32, Bipolar10}}, 100, 0, 103},
         {"a negative channel", {{-1, Bipolar10}}, 100, 0, 103},
         {"a gain code the board lacks", {{0, Bipolar10}, {1, 99}}, 100, 0, 104},
-        {"rate 0", {{0, Bipolar10}}, 0, 0, 107},
-        {"a negative rate", {{0, Bipolar10}}, -5, 0, 107},
-        {"a rate that is no number", {{0, Bipolar10}}, std::numeric_limits<double>::quiet_NaN(), 0, 107},
-        {"a rate above the pacer's clock", {{0, Bipolar10}}, 2e7, 0, 107},
+        {"rate 0", {{0, Bipolar10}}, 0, 0, 120},
+        {"a negative rate", {{0, Bipolar10}}, -5, 0, 120},
+        {"a rate that is no number", {{0, Bipolar10}}, std::numeric_limits<double>::quiet_NaN(), 0, 120},
+        {"a rate above the pacer's clock", {{0, Bipolar10}}, 2e7, 0, 120},
         {"more samples per second than the converter makes",
-         std::vector<adsapi::StreamChannel>(8, {0, Bipolar10}), 300000, 0, 107},
-        {"a rate below the pacer's slowest step", {{0, Bipolar10}}, 1e-4, 0, 107},
-        {"no channels", {}, 100, 0, 108},
+         std::vector<adsapi::StreamChannel>(8, {0, Bipolar10}), 300000, 0, 120},
+        {"a rate below the pacer's slowest step", {{0, Bipolar10}}, 1e-4, 0, 120},
+        {"no channels", {}, 100, 0, 121},
         {"more channels than a list holds", std::vector<adsapi::StreamChannel>(257, {0, Bipolar10}), 1, 0,
-         108},
-        {"a negative scan count", {{0, Bipolar10}}, 100, -1, 111},
+         121},
+        {"a negative scan count", {{0, Bipolar10}}, 100, -1, 124},
     };
     for (const Refusal& row : cases) {
         SimDriver sim;
@@ -344,7 +351,7 @@ TEST_F(Streaming, StartRefusesWhatTheBoardCannotDoWithItsOwnCodeAndText) {
         EXPECT_THAT(messageOf(code), ::testing::Not(::testing::HasSubstr("Unknown"))) << row.fault;
         std::vector<float> buffer(300);
         adsapi::StreamReadResult result{};
-        EXPECT_EQ(stream().read(handle, buffer.data(), 1, 0, result), 110) << row.fault << ": left running";
+        EXPECT_EQ(stream().read(handle, buffer.data(), 1, 0, result), 123) << row.fault << ": left running";
     }
 }
 
@@ -358,13 +365,16 @@ TEST_F(Streaming, CallsWithoutAnAcquisitionOrWithBadArgumentsAreRefused) {
     const adsapi::StreamChannel one{0, Bipolar10};
     adsapi::StreamRequest request{&one, 1, 0, 100, 0};
 
-    EXPECT_EQ(stream().read(handle, buffer.data(), 16, 0, result), 110) << "a read with no acquisition";
+    EXPECT_EQ(stream().read(handle, buffer.data(), 16, 0, result), 123) << "a read with no acquisition";
+    double interval = 0;
+    std::int32_t places[2] = {};
+    EXPECT_EQ(stream().conversions(handle, interval, places, 1), 123) << "conversions with no acquisition";
     EXPECT_EQ(stream().start(handle + 1, request, set), 102) << "start on a handle never opened";
     EXPECT_EQ(stream().read(handle + 1, buffer.data(), 16, 0, result), 102)
         << "read on a handle never opened";
     EXPECT_EQ(stream().stop(handle + 1), 102) << "stop on a handle never opened";
     request.reserved = 1;
-    EXPECT_EQ(stream().start(handle, request, set), 111) << "the reserved field set";
+    EXPECT_EQ(stream().start(handle, request, set), 124) << "the reserved field set";
     request.reserved = 0;
     request.channels = nullptr;
     EXPECT_EQ(stream().start(handle, request, set), 105) << "no channel list";
@@ -372,8 +382,10 @@ TEST_F(Streaming, CallsWithoutAnAcquisitionOrWithBadArgumentsAreRefused) {
 
     ASSERT_EQ(stream().start(handle, request, set), 0);
     EXPECT_EQ(stream().read(handle, nullptr, 16, 0, result), 105) << "no buffer";
-    EXPECT_EQ(stream().read(handle, buffer.data(), 0, 0, result), 111) << "room for no scan";
-    EXPECT_EQ(stream().read(handle, buffer.data(), 16, -1, result), 111) << "a negative timeout";
+    EXPECT_EQ(stream().read(handle, buffer.data(), 0, 0, result), 124) << "room for no scan";
+    EXPECT_EQ(stream().read(handle, buffer.data(), 16, -1, result), 124) << "a negative timeout";
+    EXPECT_EQ(stream().conversions(handle, interval, places, 2), 124)
+        << "places for more channels than asked";
 
     // Closing the device ends its acquisition with it.
     adsapi::Handle closing = handle;

@@ -1,5 +1,7 @@
 #include "sim_driver.h"
 
+#include "default_config.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -185,38 +187,21 @@ QStringList SimDriver::traceOf(const QString& operation) const {
 }
 
 SimDevice SimDriver::measurableBoard(std::int32_t number) {
+    // The stand-in's built-in card itself, so the two cannot drift apart: its gain codes differ
+    // from the list positions and its labels are Windows-1251.
+    const adsapi_sim::SimConfig builtIn = adsapi_sim::builtInConfig();
+    const adsapi_sim::SimulatedDevice& card = builtIn.devices.front();
     SimDevice board;
     board.number = number;
-    board.name = "PCI-1713 I/O=E800H";
-    board.channelCountA = 32;
-    board.channelCountB = 16;
-    // The built-in board's gains: codes that differ from the list positions, labels in Windows-1251.
-    board.gains = {
-        {4,
-         "\xB1"
-         "10 V",
-         SimRange{-10, 10}},
-        {0,
-         "\xB1"
-         "5 V",
-         SimRange{-5, 5}},
-        {1,
-         "\xB1"
-         "2.5 V",
-         SimRange{-2.5, 2.5}},
-        {2,
-         "\xB1"
-         "1.25 V",
-         SimRange{-1.25, 1.25}},
-        {3,
-         "\xB1"
-         "0.625 V",
-         SimRange{-0.625, 0.625}},
-        {16, "0-10 V", SimRange{0, 10}},
-        {17, "0-5 V", SimRange{0, 5}},
-        {18, "0-2.5 V", SimRange{0, 2.5}},
-        {19, "0-1.25 V", SimRange{0, 1.25}},
-    };
+    board.name = QByteArray::fromStdString(card.name);
+    board.channelCountA = card.channelCountA;
+    board.channelCountB = card.channelCountB;
+    for (const adsapi_sim::GainSetting& gain : card.gains) {
+        std::optional<SimRange> range;
+        if (gain.range)
+            range = SimRange{gain.range->low, gain.range->high};
+        board.gains.push_back({gain.code, QByteArray::fromStdString(gain.label), range});
+    }
     return board;
 }
 

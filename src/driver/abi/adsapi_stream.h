@@ -7,9 +7,11 @@
 //
 // A library is usable for streaming when it exports the four operations KST_StreamGetVersion,
 // KST_StreamStart, KST_StreamRead and KST_StreamStop, and KST_StreamGetVersion reports
-// StreamInterfaceVersion. A fifth, KST_StreamGetInfo, is optional: a library without it paces
-// by the device's clock and converts the channels asked. Results are the library's own error
-// codes, turned into text by DRV_GetErrorMessage like those of the other operations.
+// StreamInterfaceVersion. A fifth and a sixth, KST_StreamGetInfo and KST_StreamGetConversions,
+// are optional: a library without the fifth paces by the device's clock and converts the
+// channels asked; one without the sixth does not say when within a scan each channel is
+// converted. Results are the library's own error codes, turned into text by DRV_GetErrorMessage
+// like those of the other operations.
 
 #include "adsapi_symbols.h"
 
@@ -60,31 +62,31 @@ struct StreamInfo {
     double longestHoldSeconds;
 };
 
+// The interval a library reports for conversions that follow each other at times no timer sets
+// (the computer reading one channel after another).
+constexpr double UntimedConversions = -1.0;
+
 static_assert(sizeof(StreamChannel) == 4);
 static_assert(sizeof(StreamReadResult) == 16);
 static_assert(sizeof(StreamInfo) == 16);
 
-// The exported names, in the order of the function types below.
-constexpr const char* StreamGetVersionName = "KST_StreamGetVersion";
-constexpr const char* StreamStartName = "KST_StreamStart";
-constexpr const char* StreamReadName = "KST_StreamRead";
-constexpr const char* StreamStopName = "KST_StreamStop";
-constexpr const char* StreamGetInfoName = "KST_StreamGetInfo";
-
-// Writes StreamInterfaceVersion as this library knows it.
-using StreamGetVersionFn = Result ADSAPI_CALL(std::int32_t* version);
-// Starts an acquisition on an open device. *scanRateSet receives the rate the device really
-// runs at (its timer's nearest step); the library never runs at another one silently.
-using StreamStartFn = Result ADSAPI_CALL(Handle handle, const StreamRequest* request, double* scanRateSet);
-// Copies the scans that have arrived, at most maxScans of them, waiting at most timeoutMs
-// (0: not at all) for the first. Values are volts, one float per channel in request order,
-// scan after scan. A read that finds none returns success with scansRead 0; a read without a
-// started acquisition (never started, or stopped) is an error.
-using StreamReadFn = Result ADSAPI_CALL(Handle handle, float* values, std::int32_t maxScans,
-                                        std::int32_t timeoutMs, StreamReadResult* result);
-// Ends the acquisition; stopping a device that runs none is not an error.
-using StreamStopFn = Result ADSAPI_CALL(Handle handle);
-// How the acquisition started on the handle runs; an error without one.
-using StreamGetInfoFn = Result ADSAPI_CALL(Handle handle, StreamInfo* info);
+// The function types of the streaming operations, made from their list in adsapi_operations.h:
+// - StreamGetVersionFn writes StreamInterfaceVersion as this library knows it.
+// - StreamStartFn starts an acquisition on an open device. *scanRateSet receives the rate the
+//   device really runs at (its timer's nearest step); the library never runs at another one
+//   silently.
+// - StreamReadFn copies the scans that have arrived, at most maxScans of them, waiting at most
+//   timeoutMs (0: not at all) for the first. Values are volts, one float per channel in request
+//   order, scan after scan. A read that finds none returns success with scansRead 0; a read
+//   without a started acquisition (never started, or stopped) is an error.
+// - StreamStopFn ends the acquisition; stopping a device that runs none is not an error.
+// - StreamGetInfoFn says how the acquisition started on the handle runs; an error without one.
+// - StreamGetConversionsFn says when within a scan the acquisition started on the handle
+//   converts each channel: the device converts a scan's channels one after another,
+//   *intervalSeconds apart, the first at the scan's own time (0: all at that one instant;
+//   UntimedConversions: at no fixed times), and places[i] receives the conversion (0 the first)
+//   that gives channel i of the request. `count` is the request's channel count; an error
+//   without an acquisition or for another count.
+KESTROVA_ADSAPI_STREAM_ANSWERS(KESTROVA_ADSAPI_RESULT_FUNCTION)
 
 } // namespace kestrova::adsapi

@@ -1,8 +1,10 @@
 #pragma once
 
 // The eleven operations of the driver library as the program calls them: one function type
-// per operation, shared by the loader and the stand-in driver so the two cannot drift apart.
+// per operation, made from the list of adsapi_operations.h and shared by the loader and the
+// driver libraries, so they cannot drift apart.
 
+#include "adsapi_operations.h"
 #include "driver_records.h"
 
 #include <cstdint>
@@ -18,19 +20,17 @@ namespace kestrova::adsapi {
 using Result = std::int32_t;
 using Handle = std::int32_t;
 
-using DeviceGetListFn = Result ADSAPI_CALL(DeviceListEntry* list, std::int16_t maxEntries,
-                                           std::int16_t* entriesWritten);
-using DeviceGetNumOfListFn = Result ADSAPI_CALL(std::int16_t* deviceCount);
-using DeviceGetSubListFn = Result ADSAPI_CALL(std::int32_t deviceNumber, DeviceListEntry* list,
-                                              std::int16_t maxEntries, std::int16_t* entriesWritten);
-using DeviceOpenFn = Result ADSAPI_CALL(std::int32_t deviceNumber, Handle* handle);
-using DeviceGetFeaturesFn = Result ADSAPI_CALL(Handle handle, FeatureRequest* request);
-using AIGetConfigFn = Result ADSAPI_CALL(Handle handle, AiConfigRequest* request);
-using AIConfigFn = Result ADSAPI_CALL(Handle handle, ChannelGainSelection* selection);
-using AIVoltageInFn = Result ADSAPI_CALL(Handle handle, VoltageReadRequest* request);
-using DeviceCloseFn = Result ADSAPI_CALL(Handle* handle);
-// Writes a NUL-terminated message of at most ErrorMessageSize bytes; its result is ignored.
-using GetErrorMessageFn = Result ADSAPI_CALL(Result code, char* message);
-using GetAddressFn = std::uintptr_t ADSAPI_CALL(void* variable);
+// DeviceGetListFn, DeviceGetNumOfListFn, DeviceGetSubListFn, DeviceOpenFn,
+// DeviceGetFeaturesFn, AIGetConfigFn, AIConfigFn, AIVoltageInFn and DeviceCloseFn, each
+// returning the driver's result code.
+KESTROVA_ADSAPI_DEVICE_ANSWERS(KESTROVA_ADSAPI_RESULT_FUNCTION)
+// GetErrorMessageFn writes a NUL-terminated message of at most ErrorMessageSize bytes; its
+// result is ignored.
+KESTROVA_ADSAPI_ERROR_TEXT_OPERATION(KESTROVA_ADSAPI_RESULT_FUNCTION)
+// GetAddressFn gives back the address of the variable it is handed.
+#define KESTROVA_ADSAPI_ADDRESS_FUNCTION(name, type, member, parameters, arguments)                          \
+    using type = std::uintptr_t ADSAPI_CALL parameters; // NOLINT(bugprone-macro-parentheses)
+KESTROVA_ADSAPI_ADDRESS_OPERATION(KESTROVA_ADSAPI_ADDRESS_FUNCTION)
+#undef KESTROVA_ADSAPI_ADDRESS_FUNCTION
 
 } // namespace kestrova::adsapi
