@@ -3,8 +3,8 @@
 // its wake-ups, its differential pairs, a card without an interrupt, and an overrun, each
 // checked from the file and the program's words alone.
 
+#include "card_log_fixture.h"
 #include "card_model.h"
-#include "log_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,26 +24,6 @@ using ::testing::Not;
 
 const QString ComputerClock = QStringLiteral("часы компьютера");
 const QString CardClock = QStringLiteral("часы платы");
-
-class LogOnTheCard : public LoggerBesideTheLibrary {
-protected:
-    ~LogOnTheCard() override { qunsetenv("ADSAPI_COMEDI_AREF"); }
-
-    Finished record(int device, const QStringList& more) const {
-        return run(QStringList{"-d", QString::number(device), "-q", "--decimal-point", "-o", output()} +
-                   more);
-    }
-    // Waits until the run's file holds `lines` lines after its header.
-    bool waitForScans(int lines, int seconds = 20) const {
-        for (int wait = 0; wait < seconds * 20; ++wait) {
-            QFile file(output());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().count("\r\n") >= LogHeaderLines + lines)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-};
 
 // Each column holds its channel's constant, exactly as the library converts the card's code.
 void expectConstants(const LogFile& file, const std::vector<int>& channels, int range = card::WidestRange) {

@@ -64,9 +64,10 @@ protected:
         return collect(log);
     }
 
-    LogFile read() const {
+    LogFile read() const { return read(output()); }
+    static LogFile read(const QString& path) {
         LogFile file;
-        QFile data(output());
+        QFile data(path);
         EXPECT_TRUE(data.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(data.readAll());
         EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << "a cut last line";
