@@ -43,6 +43,13 @@ foreach(optional kestrova-plot adsapi32_comedi)
     endif()
 endforeach()
 
+# The mended adv_pci1710 as a DKMS package, installed on the lab PC by card-driver/install.sh.
+set(kestrova_card_driver ${PROJECT_SOURCE_DIR}/packaging/card-driver)
+install(FILES ${kestrova_card_driver}/dkms.conf ${kestrova_card_driver}/Kbuild
+    ${kestrova_card_driver}/pci1710-continuous-lists.patch DESTINATION card-driver)
+install(PROGRAMS ${kestrova_card_driver}/install.sh ${kestrova_card_driver}/prepare-source.sh
+    DESTINATION card-driver)
+
 install(FILES
     ${PROJECT_SOURCE_DIR}/src/help_window/Kestrova.html
     ${kestrova_icon_svg}

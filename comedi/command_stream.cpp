@@ -90,9 +90,13 @@ abi::Result CommandStream::start(comedi_t* device, unsigned int subdevice, std::
 }
 
 abi::StreamInfo CommandStream::info() const {
+    // A scan is whole once its last conversion is done; without a wake-up at its end it then
+    // waits for the FIFO to be half full.
+    const double interval = conversionIntervalSeconds(command_);
+    const double conversions = interval > 0 ? (command_.chanlist_len - 1) * interval : 0.0;
     const double samplesPerSecond = scanRate_ * command_.chanlist_len;
-    const double hold = (command_.flags & CMDF_WAKE_EOS) != 0 ? 0.0 : halfFifoWaitSeconds(samplesPerSecond);
-    return {abi::DeviceClockPacing, static_cast<std::int32_t>(command_.chanlist_len), hold};
+    const double fifo = (command_.flags & CMDF_WAKE_EOS) != 0 ? 0.0 : halfFifoWaitSeconds(samplesPerSecond);
+    return {abi::DeviceClockPacing, static_cast<std::int32_t>(command_.chanlist_len), conversions + fifo};
 }
 
 double CommandStream::conversionInterval() const {

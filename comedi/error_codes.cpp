@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <comedilib.h>
+#include <string_view>
 
 namespace adsapi_comedi {
 namespace {
@@ -20,6 +21,21 @@ std::string comediText(int error) {
         freelocale(plain);
     }
     return text;
+}
+
+// The program's words in the Windows-1251 bytes that it reads driver texts in: ASCII, А to я,
+// Ё and ё.
+std::string windows1251(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t c : text) {
+        if (c < 0x80)
+            bytes += static_cast<char>(c);
+        else if (c >= u'А' && c <= u'я')
+            bytes += static_cast<char>(0xC0 + (c - u'А'));
+        else
+            bytes += c == u'ё' ? '\xB8' : c == u'Ё' ? '\xA8' : '?';
+    }
+    return bytes;
 }
 
 } // namespace
@@ -47,7 +63,7 @@ std::string messageOf(std::int32_t code) {
     case NoDeviceFile:
         return "No /dev/comedi* device file: check the card and its module adv_pci1710";
     case NoBoardAttached:
-        return "No board attached to /dev/comedi*: check the card or run comedi_config";
+        return "No board attached to /dev/comedi*: see lspci, modprobe adv_pci1710, dmesg";
     case UnsupportedChannelList:
         return "The board cannot scan this channel list";
     case NoTimedStreaming:
@@ -56,9 +72,12 @@ std::string messageOf(std::int32_t code) {
         return "No timed recording on this card: no interrupt (see dmesg, /proc/interrupts)";
     case OddDifferentialChannel:
         return "An odd channel cannot be a differential input: give the even one of its pair";
+    case CardBusy:
+        // Said in the window program's own language: its single readings are refused meanwhile.
+        return windows1251(u"Плата занята: с неё идёт запись другой программы");
     case SoftwarePacedTooFast:
         return "Paced by computer: max " + std::to_string(static_cast<int>(MostSoftwareScansPerSecond)) +
-               " scans/s; mend pci1710_ai_check_chanlist (README)";
+               " scans/s; install the mended adv_pci1710 (README)";
     default:
         if (code > ComediError)
             return comediText(code - ComediError);

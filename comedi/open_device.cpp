@@ -8,9 +8,12 @@
 #include "scan_timing.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace adsapi_comedi {
 
@@ -137,8 +140,11 @@ abi::Result OpenDevice::read(std::int16_t channel, std::int16_t gainCode, float&
     }
     lsampl_t sample = 0;
     if (comedi_data_read(device_, subdevice_, static_cast<unsigned int>(channel),
-                         static_cast<unsigned int>(gainCode), setup_->reference, &sample) < 0)
-        return lastComediFailure();
+                         static_cast<unsigned int>(gainCode), setup_->reference, &sample) < 0) {
+        // Locked by another program's run (EACCES), or its command running (EBUSY).
+        const int error = comedi_errno();
+        return error == EACCES || error == EBUSY ? CardBusy : ComediError + error;
+    }
     value = static_cast<float>(setup_->converter.value(sample));
     return Success;
 }
@@ -153,17 +159,8 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
         return NoCommands;
 
     std::vector<StreamEntry> entries;
-    for (std::int32_t i = 0; i < request.channelCount; ++i) {
-        const abi::StreamChannel& entry = request.channels[i];
-        const auto chan = static_cast<unsigned int>(entry.channel);
-        if (const abi::Result result = checkGain(chan, entry.gainCode))
-            return result;
-        const auto range = static_cast<unsigned int>(entry.gainCode);
-        std::optional<SampleConverter> converter;
-        if (const abi::Result result = converterFor(chan, range, flags, converter))
-            return result;
-        entries.push_back({chan, range, *converter});
-    }
+    if (const abi::Result result = streamEntries(request, flags, entries))
+        return result;
     if (!scanPeriodNs(request.scanRate))
         return InvalidScanRate;
     if (stream_ && !stream_->finished())
@@ -180,7 +177,51 @@ abi::Result OpenDevice::startStream(const abi::StreamRequest& request, double& s
                               reference,
                               (flags & SDF_LSAMPL) != 0 ? sizeof(lsampl_t) : sizeof(sampl_t),
                               board.starts_with("pci171")};
-    return startAcquisition(target, entries, request.scanRate, request.scanCount, stream_, scanRateSet);
+    if (const abi::Result refused = lock())
+        return refused;
+    const abi::Result started =
+        startAcquisition(target, entries, request.scanRate, request.scanCount, stream_, scanRateSet);
+    if (started != Success)
+        stopStream();
+    return started;
+}
+
+abi::Result OpenDevice::streamEntries(const abi::StreamRequest& request, int flags,
+                                      std::vector<StreamEntry>& entries) const {
+    for (std::int32_t i = 0; i < request.channelCount; ++i) {
+        const abi::StreamChannel& entry = request.channels[i];
+        const auto chan = static_cast<unsigned int>(entry.channel);
+        if (const abi::Result result = checkGain(chan, entry.gainCode))
+            return result;
+        const auto range = static_cast<unsigned int>(entry.gainCode);
+        std::optional<SampleConverter> converter;
+        if (const abi::Result result = converterFor(chan, range, flags, converter))
+            return result;
+        entries.push_back({chan, range, *converter});
+    }
+    return Success;
+}
+
+abi::Result OpenDevice::lock() {
+    // A single reading of another program holds the subdevice for some microseconds: a start
+    // that meets one tries again.
+    constexpr int Tries = 5;
+    for (int attempt = 0; !locked_ && attempt < Tries; ++attempt) {
+        if (comedi_lock(device_, subdevice_) == 0)
+            locked_ = true;
+        else if (comedi_errno() != EBUSY)
+            return lastComediFailure();
+        else if (attempt + 1 < Tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return locked_ ? Success : CardBusy;
+}
+
+void OpenDevice::stopStream() {
+    stream_.reset();
+    // comedi refuses to unlock while a command runs: only once it is cancelled.
+    if (locked_ && comedi_unlock(device_, subdevice_) == 0)
+        locked_ = false;
 }
 
 abi::Result OpenDevice::streamInfo(abi::StreamInfo& info) const {

@@ -5,6 +5,7 @@
 // the channel or gain code changes.
 
 #include "acquisition.h"
+#include "acquisition_start.h"
 #include "adsapi_stream.h"
 #include "adsapi_symbols.h"
 #include "sample_converter.h"
@@ -37,13 +38,15 @@ public:
 
     // A timed acquisition of the request's channel list, one at a time; the samples are
     // converted as single readings are, each entry with its own range and calibration. The
-    // request has passed the kit's checks.
+    // request has passed the kit's checks. The subdevice is locked to this handle from the
+    // start to the stop (comedi_lock): another program's start and single readings are refused
+    // meanwhile (CardBusy), whatever paces this one, and its own run cannot be broken into.
     abi::Result startStream(const abi::StreamRequest& request, double& scanRateSet);
     abi::Result readStream(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                            abi::StreamReadResult& result);
     abi::Result streamInfo(abi::StreamInfo& info) const;
     abi::Result streamConversions(double& intervalSeconds, std::int32_t* places, std::int32_t count) const;
-    void stopStream() { stream_.reset(); }
+    void stopStream();
 
 private:
     struct Setup {
@@ -63,12 +66,17 @@ private:
     abi::Result converterFor(unsigned int channel, unsigned int range, int flags,
                              std::optional<SampleConverter>& converter) const;
     abi::Result referenceAndFlags(unsigned int& reference, int& flags) const;
+    // Each entry of the request checked, with its range and converter.
+    abi::Result streamEntries(const abi::StreamRequest& request, int flags,
+                              std::vector<StreamEntry>& entries) const;
+    abi::Result lock();
     std::optional<comedi_polynomial_t> calibration(unsigned int channel, unsigned int range, int flags) const;
 
     comedi_t* device_;
     unsigned int subdevice_;
     std::optional<Setup> setup_;
     std::unique_ptr<Acquisition> stream_;
+    bool locked_ = false;
 };
 
 } // namespace adsapi_comedi

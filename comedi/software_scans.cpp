@@ -91,7 +91,11 @@ void SoftwareScans::pace() {
             if (stopping_)
                 return;
         }
-        const int done = comedi_do_insnlist(device_, &list);
+        // A scan whose readings cannot all lie within a period of its time (a process stopped,
+        // a busy computer) is lost, not taken late under its time.
+        const bool onTime = monotonicNs() - due <= periodNs_;
+        const int done = onTime ? comedi_do_insnlist(device_, &list) : static_cast<int>(width);
+        const std::int64_t read = monotonicNs();
         std::lock_guard lock(mutex_);
         if (done != static_cast<int>(width)) {
             failure_ = comedi_errno();
@@ -99,12 +103,12 @@ void SoftwareScans::pace() {
             arrived_.notify_all();
             return;
         }
-        if (scans_.size() < bufferScans_)
+        if (onTime && read - due <= periodNs_ && scans_.size() < bufferScans_) {
             scans_.push_back({number, codes});
-        arrived_.notify_all();
-        // A scan whose time has passed by a whole period is lost, not taken late.
-        const std::int64_t behind = (monotonicNs() - start) / periodNs_;
-        number = std::max(number + 1, behind);
+            arrived_.notify_all();
+        }
+        // Scans whose time has passed by a whole period are lost too.
+        number = std::max(number + 1, (read - start) / periodNs_);
     }
     std::lock_guard lock(mutex_);
     paced_ = true;

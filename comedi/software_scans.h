@@ -3,8 +3,9 @@
 // Scans that the computer's clock paces, for a channel set that the driver takes in no single
 // command (Debian 12's adv_pci1710 takes at most two channels). A thread starts each scan on an
 // absolute clock and reads all its channels in one comedi_do_insnlist; the reads take the
-// scans it has made. A scan started late by more than a period, or one that finds the buffer
-// full, is lost and reported as a gap, so every scan keeps its place on the time line.
+// scans it has made. A scan whose readings do not all lie within a period of its time (started
+// late, or held up in between), or one that finds the buffer full, is lost and reported as a
+// gap, so every scan kept was read at its time.
 
 #include "acquisition.h"
 #include "sample_converter.h"

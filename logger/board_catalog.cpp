@@ -2,17 +2,21 @@
 
 #include "driver/adsapi.h"
 #include "driver/record_texts.h"
+#include "driver/stream_api.h"
 #include "log_error.h"
 #include "platform/ansi_codepage.h"
+#include "platform/failure.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace kestrova::logger {
 namespace {
 
 constexpr std::int16_t MaxListedBoards = 255;
+constexpr double ProbeScanRate = 100;
 
 // Opens the board, reads its features, and closes it again.
 void readFeatures(AdsApi& driver, Board& board) {
@@ -34,6 +38,26 @@ void readFeatures(AdsApi& driver, Board& board) {
     const int gains = std::clamp<int>(features.gainCount, 0, adsapi::GainListSize);
     for (int i = 0; i < gains; ++i)
         board.ranges.push_back({features.gainList[i].gainCode, records::gainLabel(features, i)});
+}
+
+// A start of the channels 0 to 2, stopped at once: how the library paces them, as it finds out
+// from the driver's own answer.
+QString continuousRunPacing(AdsApi& driver, StreamApi& stream, adsapi::Handle handle, std::int16_t gainCode) {
+    const std::array<adsapi::StreamChannel, 3> channels{{{0, gainCode}, {1, gainCode}, {2, gainCode}}};
+    const adsapi::StreamRequest request{channels.data(), static_cast<std::int32_t>(channels.size()), 0,
+                                        ProbeScanRate, 0};
+    double rateSet = 0;
+    const adsapi::Result started = stream.start(handle, request, rateSet);
+    if (started != 0)
+        return QStringLiteral("не проверены: ") + driverMessage(driver, started);
+    adsapi::StreamInfo info{};
+    const adsapi::Result asked = stream.info(handle, info);
+    stream.stop(handle);
+    if (asked != 0)
+        return QStringLiteral("не проверены: ") + driverMessage(driver, asked);
+    return info.pacing == adsapi::ComputerClockPacing
+               ? QStringLiteral("по часам компьютера: драйвер платы не берёт их по её таймеру")
+               : QStringLiteral("по таймеру платы");
 }
 
 // As the window program takes it: "DEMO" in capitals anywhere in the name, or no name at all. Such
@@ -86,6 +110,30 @@ std::vector<Board> listBoards(AdsApi& driver) {
         boards.push_back(std::move(board));
     }
     return boards;
+}
+
+void askContinuousRuns(AdsApi& driver, std::vector<Board>& boards) {
+    std::optional<StreamApi> stream;
+    try {
+        stream.emplace(driver);
+    } catch (const Failure& failure) {
+        for (Board& board : boards)
+            if (board.canMeasure() && board.channelCount >= 3)
+                board.continuousRun = QStringLiteral("не записываются: ") + failure.description();
+        return;
+    }
+    for (Board& board : boards) {
+        if (!board.canMeasure() || board.channelCount < 3)
+            continue;
+        adsapi::Handle handle = 0;
+        const adsapi::Result opened = driver.deviceOpen(board.number, &handle);
+        if (opened != 0) {
+            board.continuousRun = QStringLiteral("не проверены: ") + driverMessage(driver, opened);
+            continue;
+        }
+        board.continuousRun = continuousRunPacing(driver, *stream, handle, board.ranges.front().gainCode);
+        driver.deviceClose(&handle);
+    }
 }
 
 const Board& chooseBoard(const std::vector<Board>& boards, const QString& wanted) {
@@ -155,6 +203,8 @@ QString boardTable(const std::vector<Board>& boards) {
             text += QStringLiteral("  диапазонов нет\n");
             continue;
         }
+        if (!board.continuousRun.isEmpty())
+            text += QStringLiteral("  каналы подряд (0-2 и т. п.): %1\n").arg(board.continuousRun);
         text += QStringLiteral("  место  код  диапазон\n");
         for (std::size_t i = 0; i < board.ranges.size(); ++i)
             text += QStringLiteral("  %1  %2  %3\n")

@@ -26,6 +26,8 @@ struct Board {
     std::vector<BoardRange> ranges;
     QStringList modules; // a board with modules measures through them, not itself
     QString problem;     // why the board could not be read, if so
+    // How the driver paces channels in a row (0-2) on this board; empty where not asked.
+    QString continuousRun;
 
     bool canMeasure() const {
         return problem.isEmpty() && modules.isEmpty() && channelCount > 0 && !ranges.empty();
@@ -41,6 +43,11 @@ void checkDriver(AdsApi& driver, adsapi::Result code, const QString& what);
 // A driver call that fails on the list itself throws LogError::failure; one board that cannot
 // be opened keeps its problem and the rest are read.
 std::vector<Board> listBoards(AdsApi& driver);
+
+// For --list: asks the driver of each board that can measure three channels or more how it
+// paces channels in a row, by a start of the channels 0 to 2 on the first range, stopped at
+// once (continuousRun).
+void askContinuousRuns(AdsApi& driver, std::vector<Board>& boards);
 
 // The board asked for: its number, else a part of its name (letter case does not matter; a
 // number only as a whole number in the name); empty: the first board that can measure. Throws LogError::wrong

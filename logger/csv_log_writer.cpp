@@ -14,7 +14,9 @@ void CsvLogWriter::begin(const log_format::LogDescription& log) {
         throw LogError::failure(headerTooLong(log_format::wavChunkText(log).size()));
     }
     format_.emplace(columns_, log.rate, decimalSeparator_);
-    file_.pending().append(log_format::headerText(log, decimalSeparator_).toStdString());
+    const QByteArray header = log_format::headerText(log, decimalSeparator_);
+    file_.headerEndsAt(file_.size() + header.size());
+    file_.pending().append(std::string_view(header.constData(), static_cast<std::size_t>(header.size())));
 }
 
 } // namespace kestrova::logger

@@ -7,15 +7,10 @@
 #include "platform/failure.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace kestrova::logger {
 namespace {
-
-// Reads come in blocks of about this much of the run, not one call per scan that arrives.
-constexpr auto BlockInterval = std::chrono::milliseconds(20);
 
 // The library's streaming operations; a library that lacks them, or streams in another version,
 // is refused here, where nothing else can have failed.
@@ -77,14 +72,9 @@ public:
     }
 
     adsapi::StreamReadResult read(float* values, std::int32_t maxScans, std::int32_t timeoutMs) override {
-        // After a read that did not fill the block, the next waits for a block's time to pass.
-        if (blockShort_)
-            std::this_thread::sleep_until(lastRead_ + BlockInterval);
-        lastRead_ = std::chrono::steady_clock::now();
         adsapi::StreamReadResult result{};
         check(stream_.read(handle_, values, maxScans, timeoutMs, result),
               QStringLiteral("чтение сканов прервано"));
-        blockShort_ = result.scansRead < maxScans && result.finished == 0;
         return result;
     }
 
@@ -98,8 +88,6 @@ private:
     adsapi::Handle handle_ = 0;
     bool open_ = false;
     std::int32_t channelCount_ = 0;
-    std::chrono::steady_clock::time_point lastRead_{};
-    bool blockShort_ = false;
 };
 
 } // namespace

@@ -64,8 +64,8 @@ LogFile::LogFile(int descriptor, QByteArray path, bool standardOutput)
 LogFile::LogFile(LogFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)),
       name_(std::move(other.name_)), standardOutput_(other.standardOutput_), regular_(other.regular_),
-      start_(other.start_), size_(other.size_), ended_(other.ended_), scansDropped_(other.scansDropped_),
-      pending_(std::move(other.pending_)) {}
+      start_(other.start_), size_(other.size_), headerEnd_(other.headerEnd_), ended_(other.ended_),
+      scansDropped_(other.scansDropped_), pending_(std::move(other.pending_)) {}
 
 LogFile::~LogFile() {
     if (descriptor_ >= 0 && !standardOutput_)
@@ -86,9 +86,20 @@ LogFile LogFile::create(const QByteArray& path) {
 
 LogFile LogFile::createFirstFree(const QByteArray& folder, const QByteArray& suffix) {
     const QByteArray prefix = folder.isEmpty() || folder == "." ? QByteArray() : folder + '/';
-    for (int counter = 0; counter < std::numeric_limits<int>::max(); ++counter) {
+    return createFree(prefix + "Log", suffix, 0);
+}
+
+LogFile LogFile::createNumbered(const QByteArray& path) {
+    // The suffix is the last name's from its last dot on, unless that is where the name begins.
+    const qsizetype dot = path.lastIndexOf('.');
+    const bool suffixed = dot > path.lastIndexOf('/') + 1;
+    return createFree(suffixed ? path.left(dot) : path, suffixed ? path.mid(dot) : QByteArray(), 1);
+}
+
+LogFile LogFile::createFree(const QByteArray& stem, const QByteArray& suffix, int first) {
+    for (int counter = first; counter < std::numeric_limits<int>::max(); ++counter) {
         const QByteArray path =
-            prefix + (counter == 0 ? "Log" + suffix : "Log_" + QByteArray::number(counter) + suffix);
+            stem + (counter == 0 ? QByteArray() : '_' + QByteArray::number(counter)) + suffix;
         const int descriptor = createExclusively(path);
         if (descriptor >= 0)
             return LogFile(descriptor, path, false);
@@ -97,7 +108,8 @@ LogFile LogFile::createFirstFree(const QByteArray& folder, const QByteArray& suf
             throw creationFailure(errno, path);
     }
     throw LogError::failure(
-        QStringLiteral("в папке нет свободного имени Log_N%1").arg(QString::fromUtf8(suffix)));
+        QStringLiteral("в папке нет свободного имени %1_N%2")
+            .arg(shownName(stem.mid(stem.lastIndexOf('/') + 1)), QString::fromUtf8(suffix)));
 }
 
 void LogFile::write() {
@@ -160,14 +172,20 @@ void LogFile::removeIfEmpty() {
 }
 
 void LogFile::fail(int error) {
-    // A file that got none of its lines is no record of the run: it goes, and the message says so.
-    if (!standardOutput_ && size_ == 0) {
+    // A file that got none of its lines, or not its whole header, is no record of the run: it
+    // goes, and the message says so.
+    if (!standardOutput_ && (size_ == 0 || size_ < headerEnd_)) {
+        const bool stub = size_ > 0;
+        if (stub && descriptor_ >= 0 && ::ftruncate(descriptor_, 0) == 0)
+            size_ = 0;
         removeIfEmpty();
         const QString why = error == ENOSPC || error == EDQUOT ? QStringLiteral("диск заполнен")
                             : error == EFBIG ? QStringLiteral("превышен предел размера файла")
                                              : errorText(error);
-        throw LogError::failure(
-            QStringLiteral("не удалось записать «%1»: %2; в нём ничего не было, он удалён").arg(name_, why));
+        throw LogError::failure(QStringLiteral("не удалось записать «%1»: %2; %3")
+                                    .arg(name_, why,
+                                         stub ? QStringLiteral("его заголовок не поместился, файл удалён")
+                                              : QStringLiteral("в нём ничего не было, он удалён")));
     }
     if (error == ENOSPC || error == EDQUOT)
         throw LogError::failure(

@@ -28,6 +28,9 @@ public:
     // The first free name of Log.csv, Log_1.csv, Log_2.csv, ... (or of another suffix) in
     // `folder`, taken exclusively.
     static LogFile createFirstFree(const QByteArray& folder, const QByteArray& suffix = ".csv");
+    // The first free name of run_1.wav, run_2.wav, ... beside `path` (run.wav), taken
+    // exclusively: where a run goes on in another file.
+    static LogFile createNumbered(const QByteArray& path);
 
     LogFile(LogFile&& other) noexcept;
     LogFile& operator=(LogFile&&) = delete;
@@ -50,6 +53,11 @@ public:
     std::int64_t size() const { return size_; }
     // The name for messages, readable whatever bytes it has.
     const QString& name() const { return name_; }
+    const QByteArray& path() const { return path_; }
+
+    // Where the file's header ends, by size(): a file that fails before it is all written is no
+    // log, and goes as an empty one does.
+    void headerEndsAt(std::int64_t size) { headerEnd_ = size; }
 
     // For a writer of another form that writes the descriptor itself, says how far, and fails
     // in the same words.
@@ -59,6 +67,8 @@ public:
 
 private:
     LogFile(int descriptor, QByteArray path, bool standardOutput);
+    // The first free of stem + suffix (numbered from `first` on, 0 standing for no number).
+    static LogFile createFree(const QByteArray& stem, const QByteArray& suffix, int first);
     void drop(std::size_t from);
 
     int descriptor_;
@@ -68,6 +78,7 @@ private:
     bool regular_ = true;
     off_t start_ = 0; // where the lines begin: standard output may hold something before them
     std::int64_t size_ = 0;
+    std::int64_t headerEnd_ = 0;
     End ended_ = End::Open;
     std::int64_t scansDropped_ = 0;
     LineBuffer pending_;

@@ -19,7 +19,7 @@
 #include "range_ends.h"
 #include "run_report.h"
 #include "terminal_control.h"
-#include "wav_log_writer.h"
+#include "wav_log_files.h"
 
 #include <QFileInfo>
 #include <csignal>
@@ -61,7 +61,7 @@ std::unique_ptr<LogWriter> writerFor(const LogOptions& options, const Acquisitio
     LogFile file = options.output.isEmpty() ? LogFile::createFirstFree(".", wav ? ".wav" : ".csv")
                                             : LogFile::create(options.output);
     if (wav)
-        return std::make_unique<WavLogWriter>(std::move(file), plan.columns);
+        return std::make_unique<WavLogFiles>(std::move(file), plan.columns);
     return std::make_unique<CsvLogWriter>(std::move(file), plan.columns, separator);
 }
 
@@ -94,7 +94,7 @@ int record(const LogOptions& options, AdsApi& driver) {
         std::signal(SIGPIPE, SIG_DFL);
         std::raise(SIGPIPE);
     }
-    return outcome.progress.scansLost > 0 ? ScansLostStatus : DoneStatus;
+    return outcome.progress.scansLost > 0 || outcome.scansMissing > 0 ? ScansLostStatus : DoneStatus;
 }
 
 // --help, --version and --list.
@@ -139,8 +139,11 @@ int runLogProgram(int argc, const char* const* argv) {
             qputenv(AnalogReferenceVariable, options.analogReference.toLatin1());
         PosixLibraryLoader loader(programDirectory());
         AdsApi driver(loader);
-        if (options.mode == LogOptions::Mode::List)
-            return printOutput(boardTable(listBoards(driver)));
+        if (options.mode == LogOptions::Mode::List) {
+            std::vector<Board> boards = listBoards(driver);
+            askContinuousRuns(driver, boards);
+            return printOutput(boardTable(boards));
+        }
         return record(options, driver);
     } catch (const LogError& error) {
         printLine(stderr, QStringLiteral("kestrova-log: ") + error.message());

@@ -4,6 +4,7 @@
 #include "range_ends.h"
 
 #include <QDateTime>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -36,6 +37,10 @@ struct RunOutcome {
     int gaps = 0;
     // Lost while the start condition was awaited: the file misses none of its scans for them.
     std::int64_t lostBeforeStart = 0;
+    // A card-timed run whose scans stopped coming (its interrupts no longer arrive): the scans
+    // that its clock had made due by the end, and how many of them never came. 0 and 0 otherwise.
+    std::int64_t scansDue = 0;
+    std::int64_t scansMissing = 0;
     bool stoppedBySignal = false;
     bool readerGone = false; // the output's reader closed it; the run ended there
     QString stopFailure;     // the device did not stop when every scan was in
@@ -43,11 +48,17 @@ struct RunOutcome {
     std::vector<ChannelAtRangeEnd> atRangeEnds;
 };
 
-// What the run asks of the world around it: whether to stop, and where to show how it goes.
+// What the run asks of the world around it: its clock, whether to stop, and where to show how it
+// goes.
 class RunControl {
 public:
+    using Clock = std::chrono::steady_clock;
+
     virtual ~RunControl() = default;
-    // Asked between reads, every few milliseconds.
+    virtual Clock::time_point now() = 0;
+    // Sleeps until `until`; a stop asked for meanwhile ends the wait at once.
+    virtual void waitUntil(Clock::time_point until) = 0;
+    // Asked at every wake-up.
     virtual bool stopRequested() = 0;
     virtual void progress(const RunProgress& progress) = 0;
     // Said once, right after the start: the device runs at another rate than was asked.
@@ -55,13 +66,18 @@ public:
     // Said once, right after the start: the rate set, what paces it and the channels converted
     // for each scan of `channels` asked (which may be more, or paced by the computer's clock).
     virtual void paced(double rateSet, const adsapi::StreamInfo& info, std::size_t channels) = 0;
+    // Said once: a card-timed run has had no scan for `seconds`, though its clock made them due.
+    virtual void scansOverdue(double seconds) = 0;
     virtual QDateTime utcNow() = 0;
 };
 
 // One acquisition into the log, from the start to the end its settings or a signal give it.
-// What is gathered goes out at least every WriteInterval; a gap the driver reports becomes a
-// gap of the log and the run goes on. A failure (the driver, the disk) stops the acquisition, keeps what
-// was written, and throws LogError::failure.
+// The run wakes on a clock of its own: when its next scan can have arrived, and at most every
+// 50 ms, when what has arrived is read and written, so a scan is in the file within 50 ms of
+// reaching the driver. A gap the driver reports becomes a gap of the log and the run goes on.
+// A card-timed run whose scans stop coming says so once, and a counted one ends when all its
+// scans are long overdue. A failure (the driver, the disk) stops the acquisition, keeps what was
+// written, and throws LogError::failure.
 RunOutcome runAcquisition(const AcquisitionPlan& plan, const RunSettings& settings, ScanSource& source,
                           LogWriter& log, RunControl& control);
 

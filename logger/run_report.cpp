@@ -67,7 +67,13 @@ QString summaryText(const RunOutcome& outcome, const QString& fileName, char dec
         text += QStringLiteral("; ПОТЕРЯНО сканов при переполнении: %1 (пропусков: %2)")
                     .arg(progress.scansLost)
                     .arg(outcome.gaps);
-    else
+    if (outcome.scansMissing > 0)
+        text +=
+            QStringLiteral("; НЕ ПРИШЛО сканов: %1 из %2, которым по часам платы было время (её прерывания "
+                           "не доходят: /proc/interrupts, dmesg)")
+                .arg(outcome.scansMissing)
+                .arg(outcome.scansDue);
+    if (progress.scansLost == 0 && outcome.scansMissing == 0)
         text += QStringLiteral("; потерь нет");
     if (outcome.lostBeforeStart > 0)
         text += QStringLiteral(" (до условия начала потеряно сканов: %1, файл их не касается)")

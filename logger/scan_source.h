@@ -26,13 +26,13 @@ public:
     virtual double start(const std::vector<adsapi::StreamChannel>& channels, double scanRate,
                          std::int64_t scanCount) = 0;
     // How the started acquisition runs: what paces it, the channels converted per scan (0: those
-    // asked) and how long a scan may wait in the device before a read can take it.
+    // asked) and how long after its time a scan may take to reach a read.
     virtual adsapi::StreamInfo info() = 0;
     // When the started acquisition converts each channel; none where the driver does not say,
     // or converts at times no timer sets.
     virtual std::optional<ScanConversions> conversions() = 0;
     // At most maxScans scans into values (one float per channel, scan after scan), waiting at
-    // most timeoutMs for the first.
+    // most timeoutMs (0: not at all) for the first.
     virtual adsapi::StreamReadResult read(float* values, std::int32_t maxScans, std::int32_t timeoutMs) = 0;
     virtual void stop() = 0;
 };

@@ -4,30 +4,25 @@
 #include "platform/termination_signals.h"
 #include "run_report.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 namespace kestrova::logger {
 namespace {
 
-constexpr auto EventInterval = std::chrono::milliseconds(10);
 constexpr auto ProgressInterval = std::chrono::milliseconds(250);
 
 } // namespace
 
-TerminalControl::TerminalControl(TerminationSignals& termination, bool showProgress, char decimalSeparator)
-    : showProgress_(showProgress), decimalSeparator_(decimalSeparator) {
-    QObject::connect(&termination, &TerminationSignals::received, [this](int) { stop_ = true; });
+TerminalControl::TerminalControl(const TerminationSignals& termination, bool showProgress,
+                                 char decimalSeparator)
+    : termination_(termination), showProgress_(showProgress), decimalSeparator_(decimalSeparator) {}
+
+void TerminalControl::waitUntil(Clock::time_point until) {
+    termination_.waitUntil(until);
 }
 
 bool TerminalControl::stopRequested() {
-    // The signals arrive through the event loop; asking it every read would cost more than reading.
-    const Clock::time_point now = Clock::now();
-    if (now - lastEvents_ >= EventInterval) {
-        lastEvents_ = now;
-        QCoreApplication::processEvents();
-    }
-    return stop_;
+    return TerminationSignals::arrived();
 }
 
 void TerminalControl::progress(const RunProgress& progress) {
@@ -46,13 +41,9 @@ void TerminalControl::progress(const RunProgress& progress) {
 }
 
 void TerminalControl::rateDiffers(double asked, double set) {
-    std::fputs(
-        QStringLiteral("kestrova-log: плата не даёт %1 скан/с; частота %2 скан/с, время считается по ней\n")
+    say(QStringLiteral("kestrova-log: плата не даёт %1 скан/с; частота %2 скан/с, время считается по ней")
             .arg(QString::fromUtf8(log_format::fileNumber(asked, decimalSeparator_)),
-                 QString::fromUtf8(log_format::fileNumber(set, decimalSeparator_)))
-            .toLocal8Bit()
-            .constData(),
-        stderr);
+                 QString::fromUtf8(log_format::fileNumber(set, decimalSeparator_))));
 }
 
 void TerminalControl::paced(double rateSet, const adsapi::StreamInfo& info, std::size_t channels) {
@@ -69,7 +60,25 @@ void TerminalControl::paced(double rateSet, const adsapi::StreamInfo& info, std:
                        .arg(converted);
     if (converted != channels)
         text += QStringLiteral(" (записывается %1)").arg(channels);
+    // The library paces by the computer only where the driver refused the list and its run.
+    if (pacing == adsapi::ComputerClockPacing)
+        text += QStringLiteral("; драйвер платы не берёт этот список каналов по её таймеру (исправленный "
+                               "драйвер adv_pci1710: README)");
+    say(text);
+}
+
+void TerminalControl::scansOverdue(double seconds) {
+    say(QStringLiteral(
+            "kestrova-log: с платы нет сканов уже %1 с, хотя по её часам им пора: похоже, прерывания "
+            "платы не доходят; смотрите, растёт ли её счётчик в /proc/interrupts, и что пишет "
+            "dmesg (например, «nobody cared», «Disabling IRQ»)")
+            .arg(QString::number(seconds, 'f', 1).replace(u'.', QChar::fromLatin1(decimalSeparator_))));
+}
+
+void TerminalControl::say(const QString& text) {
+    clearProgress();
     std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
 }
 
 void TerminalControl::clearProgress() {

@@ -40,6 +40,8 @@ void WavLogWriter::begin(const log_format::LogDescription& log) {
     info.channels = static_cast<int>(columns_.size());
     info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
     io_.clearError();
+    // Whatever libsndfile writes before our chunk and the data's start is the header.
+    file_.headerEndsAt(std::numeric_limits<std::int64_t>::max());
     sound_ = io_.open(info);
     file_.wrote(io_.end());
     if (!sound_) {
@@ -62,6 +64,7 @@ void WavLogWriter::begin(const log_format::LogDescription& log) {
         file_.fail(io_.error());
     if (!chunkWritten)
         refuseHeader(QStringLiteral("libsndfile не записал заголовок журнала в файл «%1»").arg(file_.name()));
+    file_.headerEndsAt(file_.size());
 }
 
 void WavLogWriter::refuseHeader(const QString& why) {

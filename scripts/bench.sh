@@ -5,7 +5,8 @@
 # second under a real X server (Xvfb) for its processor time; the cost of one logged reading;
 # a million readings at full speed; start-up against a bare window, offscreen and under Xvfb;
 # kestrova-log at 1,000,000 samples/s for SECONDS next to a bare loop writing the same text, and
-# writing its CSV and WAV forms at once next to a bare loop writing the floats;
+# writing its CSV and WAV forms at once next to a bare loop writing the floats; kestrova-log idling
+# at low rates next to sigrok-cli;
 # one reading through the comedi driver library next to bare comedilib, in the test VM.
 # --check builds and measures nothing: it configures the folder and prints each run.
 set -euo pipefail
@@ -15,7 +16,7 @@ targets=(
     kestrova_bench_timing kestrova_bench_reading_cost kestrova_bench_long_run
     kestrova_bench_start kestrova_bench_bare_window kestrova_bench_text_window kestrova_bench_startup_runner
     kestrova_bench_comedi_read kestrova_bench_comedi_stream kestrova_bench_comedi_pacing
-    kestrova_log_bench_throughput kestrova_log_bench_formats kestrova-log
+    kestrova_log_bench_throughput kestrova_log_bench_formats kestrova_log_bench_idle kestrova-log
 )
 # shellcheck source=scripts/bench-common.sh
 source "$root/scripts/bench-common.sh"
@@ -75,6 +76,9 @@ run "$bin/kestrova_log_bench_throughput" "$seconds" 1 100000
 
 echo "== kestrova-log's two forms at once, CSV and WAV, 8 channels x 125000 scans/s, next to a bare loop writing the floats"
 run "$bin/kestrova_log_bench_formats" "$seconds"
+
+echo "== kestrova-log idling, 8 channels at 1 to 1000 scans/s, next to sigrok-cli's demo driver at the same time"
+run "$bin/kestrova_log_bench_idle" "$seconds"
 
 echo "== One reading through the comedi driver library next to bare comedilib (VM, comedi_test, TCG)"
 run "$root/scripts/vm-test.sh" --bench "$dir"

@@ -24,6 +24,9 @@ packages=(
     # PCI-1713 (tests/comedi/pci1713_model) against; scripts/vm-test.sh installs them itself
     # when the package lists have moved on to a newer kernel since.
     linux-headers-amd64
+    # The card driver package (packaging/card-driver), which the VM step builds with DKMS from
+    # the kernel's own source for that kernel: about 140 MB, fetched once.
+    dkms linux-source
     # sigrok-cli's demo driver: the peer that the logger's benchmark measures beside it; it also
     # reads the copy of a WAV log that docs/log-file.md makes for it.
     sigrok-cli

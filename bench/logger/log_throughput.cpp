@@ -1,4 +1,4 @@
-// kestrova-log next to a bare loop that reads the same stream in the same blocks of about 20 ms
+// kestrova-log next to a bare loop that reads the same stream as it does, on a 50 ms clock,
 // and writes the same text with write(2), one after the other, each in a process of its own;
 // and sigrok-cli on its demo driver at the same sample rate, where it is installed. Prints the
 // scans lost, the processor time per sample of each and the ratio, and kestrova-log's resident
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -50,7 +51,7 @@ int bareLoop(const char* path, std::int64_t scans, const QByteArray& header) {
     const int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0 || ::write(file, header.constData(), header.size()) != header.size())
         return 1;
-    const auto readScans = static_cast<std::size_t>(std::max(1.0, Rate * 0.05));
+    const auto readScans = static_cast<std::size_t>(std::max(1.0, std::ceil(Rate * 0.1)));
     std::vector<char> text(readScans * (330 + static_cast<std::size_t>(Channels) * 57 + 2));
     std::int64_t scan = 0;
     const bool read = kestrova::bench::readStream(

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,7 +28,8 @@ constexpr const char* Configuration = "time-step 0.001\n"
                                       "  signal 3 sine 0.01 1\n"
                                       "  signal * sine 3 50 -2\n";
 
-constexpr auto BlockInterval = std::chrono::milliseconds(20);
+// The logger's write clock: at each tick it reads all that has come, without waiting.
+constexpr auto Tick = std::chrono::milliseconds(50);
 
 double seconds(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
@@ -49,7 +51,8 @@ Ended waitFor(pid_t pid) {
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime),
+            usage.ru_nvcsw + usage.ru_nivcsw};
 }
 
 bool readStream(int board, int channels, std::int16_t gainCode, double rate, std::int64_t scans,
@@ -66,20 +69,20 @@ bool readStream(int board, int channels, std::int16_t gainCode, double rate, std
     const adsapi::StreamRequest request{list.data(), channels, 0, rate, scans};
     double rateSet = 0;
     bool ok = stream.start(handle, request, rateSet) == 0;
-    const auto readScans = static_cast<std::int32_t>(std::max(1.0, rate * 0.05));
+    const auto readScans = static_cast<std::int32_t>(std::max(1.0, std::ceil(rate * 0.1)));
     std::vector<float> values(static_cast<std::size_t>(readScans) * static_cast<std::size_t>(channels));
-    auto lastRead = std::chrono::steady_clock::now();
-    bool blockShort = false;
-    while (ok) {
-        if (blockShort)
-            std::this_thread::sleep_until(lastRead + BlockInterval);
-        lastRead = std::chrono::steady_clock::now();
-        adsapi::StreamReadResult result{};
-        ok = stream.read(handle, values.data(), readScans, 20, result) == 0 && result.scansLost == 0 &&
-             block(values.data(), result.scansRead, rateSet);
-        blockShort = result.scansRead < readScans && result.finished == 0;
-        if (result.finished)
-            break;
+    auto tick = std::chrono::steady_clock::now();
+    bool finished = false;
+    while (ok && !finished) {
+        tick += Tick;
+        std::this_thread::sleep_until(tick);
+        for (bool full = true; ok && full && !finished;) {
+            adsapi::StreamReadResult result{};
+            ok = stream.read(handle, values.data(), readScans, 0, result) == 0 && result.scansLost == 0 &&
+                 block(values.data(), result.scansRead, rateSet);
+            full = result.scansRead == readScans;
+            finished = result.finished != 0;
+        }
     }
     stream.stop(handle);
     api.deviceClose(&handle);

@@ -15,10 +15,11 @@ bool useSteppedStandIn(const QTemporaryDir& folder);
 struct Ended {
     int status = -1;
     double processorSeconds = 0;
+    long contextSwitches = 0; // voluntary and not
 };
 
-// Waits for the child process `pid`: its exit status (-1 when a signal ended it) and its processor
-// time, user and system.
+// Waits for the child process `pid`: its exit status (-1 when a signal ended it), its processor
+// time, user and system, and its context switches.
 Ended waitFor(pid_t pid);
 
 // What a reference loop does with one read: its scans (`scans` × the channels floats) and the
@@ -26,9 +27,9 @@ Ended waitFor(pid_t pid);
 using StreamBlock = std::function<bool(const float* values, std::int32_t scans, double rateSet)>;
 
 // The reference loops' reading, through the driver binding only: channels 0 to `channels` - 1
-// of `board` on `gainCode`, `scans` of them at `rate`, read in blocks of 50 ms of scans as the
-// logger reads them (a short block waits for the next 20 ms rather than asking again at once),
-// each handed to `block`. False when the driver fails, a scan is lost or `block` gives up.
+// of `board` on `gainCode`, `scans` of them at `rate`, read as the logger reads them: at every
+// tick of a 50 ms clock all that has come, in reads of up to two ticks of scans, each handed to
+// `block`. False when the driver fails, a scan is lost or `block` gives up.
 bool readStream(int board, int channels, std::int16_t gainCode, double rate, std::int64_t scans,
                 const StreamBlock& block);
 

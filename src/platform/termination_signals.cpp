@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace kestrova {
@@ -79,6 +80,19 @@ bool TerminationSignals::arrived() {
         if (once)
             return true;
     return false;
+}
+
+void TerminationSignals::waitUntil(std::chrono::steady_clock::time_point until) const {
+    using Clock = std::chrono::steady_clock;
+    for (Clock::time_point now = Clock::now(); now < until && !arrived(); now = Clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
+        const timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000),
+                               static_cast<long>(left.count() % 1'000'000'000)};
+        // The pipe stays unread: the event loop takes the signal's number from it as before.
+        pollfd pipe{signalPipe[0], POLLIN, 0};
+        if (::ppoll(&pipe, notifier_ ? 1 : 0, &timeout, nullptr) > 0)
+            return;
+    }
 }
 
 void TerminationSignals::readPending() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 
 class QSocketNotifier;
 
@@ -29,6 +30,10 @@ public:
     // Whether an ending signal has come since the instance was made, already before the event
     // loop has taken it up: for a call that failed with EINTR.
     static bool arrived();
+
+    // Sleeps until `until`, or until an ending signal comes (one that came before too ends the
+    // wait at once), whichever thread of the process the signal hits.
+    void waitUntil(std::chrono::steady_clock::time_point until) const;
 
 signals:
     void received(int signalNumber);

@@ -3,8 +3,8 @@
 // its wake-ups, its differential pairs, a card without an interrupt, and an overrun, each
 // checked from the file and the program's words alone.
 
+#include "card_log_fixture.h"
 #include "card_model.h"
-#include "log_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,26 +24,6 @@ using ::testing::Not;
 
 const QString ComputerClock = QStringLiteral("часы компьютера");
 const QString CardClock = QStringLiteral("часы платы");
-
-class LogOnTheCard : public LoggerBesideTheLibrary {
-protected:
-    ~LogOnTheCard() override { qunsetenv("ADSAPI_COMEDI_AREF"); }
-
-    Finished record(int device, const QStringList& more) const {
-        return run(QStringList{"-d", QString::number(device), "-q", "--decimal-point", "-o", output()} +
-                   more);
-    }
-    // Waits until the run's file holds `lines` lines after its header.
-    bool waitForScans(int lines, int seconds = 20) const {
-        for (int wait = 0; wait < seconds * 20; ++wait) {
-            QFile file(output());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().count("\r\n") >= LogHeaderLines + lines)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-};
 
 // Each column holds its channel's constant, exactly as the library converts the card's code.
 void expectConstants(const LogFile& file, const std::vector<int>& channels, int range = card::WidestRange) {
@@ -240,7 +220,7 @@ TEST_F(LogOnTheCard, RatesBeyondTheCardOrTheComputerArePacingAreRefusedInOneLine
     } cases[] = {
         {card::Mended, "0", "100001", "Scan rate out of the board's range"},
         {card::Mended, "0,2", "50000", "Scan rate out of the board's range"}, // 3 conversions a scan
-        {card::Shipped, "0-7", "12500", "pci1710_ai_check_chanlist"},
+        {card::Shipped, "0-7", "12500", "install the mended adv_pci1710"},
     };
     for (const auto& row : cases) {
         const Finished finished = record(row.device, {"-c", row.channels, "-f", row.rate, "-n", "1000"});
@@ -413,7 +393,7 @@ TEST_F(LogOnTheCard, TheReadmesExamplesRun) {
         shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
         const Finished finished = collect(shell, 60);
         SCOPED_TRACE(line.toStdString());
-        const QByteArray out = shell.readAllStandardOutput();
+        const QByteArray out = finished.out.toUtf8();
         EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
         const QStringList files = QDir(folder.path()).entryList(QDir::Files);
         for (const QString& name : files) {

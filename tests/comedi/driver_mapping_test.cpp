@@ -63,7 +63,7 @@ TEST_F(DeviceList, WithNoBoardAttachedIsAnErrorThatSaysSo) {
         const adsapi::Result listed = api.deviceGetList(table, 2, &written);
         EXPECT_EQ(listed, 113);
         EXPECT_EQ(messageOf(listed),
-                  "No board attached to /dev/comedi*: check the card or run comedi_config");
+                  "No board attached to /dev/comedi*: see lspci, modprobe adv_pci1710, dmesg");
         EXPECT_EQ(api.deviceGetNumOfList(&count), 113);
         EXPECT_EQ(count, -1);
     }

@@ -35,8 +35,14 @@ TEST(ErrorMessages, AreAsciiAndNulTerminatedWithinEightyBytesAndWriteNothingBeyo
         ASSERT_NE(end, nullptr) << "no NUL within 80 bytes for code " << code;
         const std::size_t length = static_cast<const char*>(end) - buffer.data();
         EXPECT_GT(length, 0u) << code;
+        // The busy card's text alone is in the program's language, Windows-1251's letters.
+        const auto cyrillic = [&](unsigned char byte) {
+            return code == CardBusy && (byte >= 0xC0 || byte == 0xB8);
+        };
         for (std::size_t i = 0; i < length; ++i)
-            EXPECT_TRUE(buffer[i] >= 0x20 && buffer[i] < 0x7F) << "code " << code << " byte " << i;
+            EXPECT_TRUE((buffer[i] >= 0x20 && buffer[i] < 0x7F) ||
+                        cyrillic(static_cast<unsigned char>(buffer[i])))
+                << "code " << code << " byte " << i;
         for (std::size_t i = length + 1; i < buffer.size(); ++i)
             ASSERT_EQ(buffer[i], '\x7F') << "code " << code << " wrote past its NUL at " << i;
     }
@@ -63,6 +69,15 @@ TEST(ErrorMessages, AComediCodeReadsAsComediOwnText) {
     EXPECT_EQ(messageOf(ComediError + 0x1004), "Invalid channel");
     EXPECT_EQ(messageOf(103), "Unknown error code 103");
     EXPECT_EQ(messageOf(ComediError), "Unknown error code 10000");
+}
+
+// The window program shows a driver's text as it is: a refused reading while another program
+// records says so in its own language, in the Windows-1251 bytes that it reads.
+TEST(ErrorMessages, ACardBusyWithARecordingIsSaidInRussian) {
+    // "Плата занята: с неё идёт запись другой программы"
+    EXPECT_EQ(messageOf(CardBusy), "\xCF\xEB\xE0\xF2\xE0 \xE7\xE0\xED\xFF\xF2\xE0: \xF1 \xED\xE5\xB8 "
+                                   "\xE8\xE4\xB8\xF2 \xE7\xE0\xEF\xE8\xF1\xFC \xE4\xF0\xF3\xE3\xEE\xE9 "
+                                   "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB");
 }
 
 TEST(ErrorMessages, ANullBufferIsRefused) {

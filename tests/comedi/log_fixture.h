@@ -17,6 +17,7 @@ constexpr int LogHeaderLines = 5;
 struct Finished {
     int status = -1; // -1: killed, or still running when given up on
     QString err;
+    QString out;
 };
 
 struct LogFile {
@@ -53,6 +54,7 @@ protected:
             finished.status = log.exitCode();
         }
         finished.err = QString::fromUtf8(log.readAllStandardError());
+        finished.out = QString::fromUtf8(log.readAllStandardOutput());
         return finished;
     }
 
@@ -62,9 +64,10 @@ protected:
         return collect(log);
     }
 
-    LogFile read() const {
+    LogFile read() const { return read(output()); }
+    static LogFile read(const QString& path) {
         LogFile file;
-        QFile data(output());
+        QFile data(path);
         EXPECT_TRUE(data.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(data.readAll());
         EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << "a cut last line";

@@ -63,7 +63,7 @@ const ErrorCase errorCases[] = {
          t.start();
      },
      113,
-     "No board attached to /dev/comedi*: check the card or run comedi_config",
+     "No board attached to /dev/comedi*: see lspci, modprobe adv_pci1710, dmesg",
      // The load stops at the list: nothing is disabled yet.
      {.cmdRun = true}},
     {"a device without its driver when it is chosen",

@@ -3,6 +3,7 @@
 #include "log_error.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova::logger::testing {
 
@@ -14,10 +15,26 @@ double FakeScanSource::start(const std::vector<adsapi::StreamChannel>& requested
     channels = requested;
     rateAsked = scanRate;
     scanCountAsked = scanCount;
-    return rateSet_ > 0 ? rateSet_ : scanRate;
+    rate_ = rateSet_ > 0 ? rateSet_ : scanRate;
+    if (clock_)
+        start_ = *clock_;
+    return rate_;
 }
 
-adsapi::StreamReadResult FakeScanSource::read(float* values, std::int32_t maxScans, std::int32_t) {
+std::size_t FakeScanSource::arrived(const ScriptedRead& next) const {
+    if (!clock_)
+        return next.scans.size();
+    const double seconds =
+        std::chrono::duration<double>(*clock_ - start_).count() - runInfo.longestHoldSeconds;
+    // A hair of rounding must not hold back the scan that comes right now.
+    double due = seconds < -1e-9 ? 0 : std::floor(seconds * rate_ + 1e-6) + 1;
+    if (silentFrom)
+        due = std::min(due, static_cast<double>(*silentFrom));
+    const double first = static_cast<double>(nextScan_ + next.lost);
+    return static_cast<std::size_t>(std::clamp(due - first, 0.0, static_cast<double>(next.scans.size())));
+}
+
+adsapi::StreamReadResult FakeScanSource::read(float* values, std::int32_t maxScans, std::int32_t timeoutMs) {
     if (++reads == failAtRead)
         throw LogError::failure(
             QStringLiteral("чтение сканов прервано: Device detached (ошибка драйвера 7)"));
@@ -28,8 +45,21 @@ adsapi::StreamReadResult FakeScanSource::read(float* values, std::int32_t maxSca
         return result;
     }
     ScriptedRead& next = script_.front();
+    if (clock_ && arrived(next) == 0 && !next.scans.empty()) {
+        // A read waits for the next scan as far as its timeout goes.
+        const auto due =
+            start_ + std::chrono::duration_cast<RunControl::Clock::duration>(std::chrono::duration<double>(
+                         static_cast<double>(nextScan_ + next.lost) / rate_ + runInfo.longestHoldSeconds));
+        const auto timeout = *clock_ + std::chrono::milliseconds(timeoutMs);
+        *clock_ = silentFrom && nextScan_ + next.lost >= *silentFrom
+                      ? timeout
+                      : std::max(*clock_, std::min(due, timeout));
+    }
+    const std::size_t count = std::min<std::size_t>(arrived(next), static_cast<std::size_t>(maxScans));
+    if (count == 0 && !next.scans.empty() && clock_)
+        return result;
     result.scansLost = std::exchange(next.lost, 0);
-    const auto count = std::min<std::size_t>(next.scans.size(), static_cast<std::size_t>(maxScans));
+    nextScan_ += result.scansLost + static_cast<std::int64_t>(count);
     for (std::size_t i = 0; i < count; ++i)
         values = std::copy(next.scans[i].begin(), next.scans[i].end(), values);
     next.scans.erase(next.scans.begin(), next.scans.begin() + static_cast<std::ptrdiff_t>(count));

@@ -40,6 +40,24 @@ TEST(LogFileNames, FirstFreeNameInTheFolderNeverOverAnything) {
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("nowhere"))));
 }
 
+// Where a run goes on in another file: the number goes before the suffix of the last name, and a
+// name that is taken passes it on.
+TEST(LogFileNames, NumberedAfterAGivenNameBeforeItsSuffix) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("in.d")));
+    ASSERT_TRUE(QFile(folder.filePath(QStringLiteral("run_1.wav"))).open(QIODevice::WriteOnly));
+    const struct {
+        const char* given;
+        const char* made;
+    } rows[] = {
+        {"run.wav", "run_2.wav"}, {"in.d/run", "in.d/run_1"}, {".wav", ".wav_1"}, {"a.b.wav", "a.b_1.wav"}};
+    for (const auto& row : rows) {
+        const QByteArray given = QFile::encodeName(folder.filePath(QString::fromUtf8(row.given)));
+        const LogFile file = LogFile::createNumbered(given);
+        EXPECT_EQ(file.path(), QFile::encodeName(folder.filePath(QString::fromUtf8(row.made)))) << row.given;
+    }
+}
+
 TEST(LogFileNames, GivenNameThatExistsIsRefusedAndLeftAsItWas) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("mine.csv"));

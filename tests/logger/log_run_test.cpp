@@ -275,7 +275,8 @@ TEST_F(LogRunTest, LostScansReadWithoutAScanLieBeforeTheNextOne) {
 
 TEST_F(LogRunTest, SignalEndsTheRunInOrder) {
     FakeScanSource source(oneChannel({{1}, {2}, {3}, {4}, {5}, {6}}));
-    control.stopAfter = 4;
+    source.paceBy(control.clock);
+    control.signalAt = control.clock + std::chrono::milliseconds(2500);
     RunSettings settings;
     settings.rate = 1;
     const RunOutcome outcome = run(planOfOneChannel(), settings, source);
@@ -289,15 +290,18 @@ TEST_F(LogRunTest, SignalEndsTheRunInOrder) {
 // read before it stops, and the header names the computer's clock where it paces the run.
 TEST_F(LogRunTest, SignalInFifoModeTakesTheNextWakeUpBeforeStopping) {
     FakeScanSource source(oneChannel({{1}, {2}, {3}, {4}, {5}, {6}}));
+    source.paceBy(control.clock);
+    // Scan n comes at n / 100 + 40 ms: at the stop, at 55 ms, scan 2 is converted, not yet handed on.
     source.runInfo = {adsapi::ComputerClockPacing, 1, 0.04};
-    control.stopAfter = 4;
+    control.signalAt = control.clock + std::chrono::milliseconds(55);
     RunSettings settings;
-    settings.rate = 1;
+    settings.rate = 100;
+    decimalSeparator = ',';
     run(planOfOneChannel(), settings, source);
     EXPECT_EQ(source.stops, 1);
-    EXPECT_EQ(body(), (QStringList{"0;1", "1;2", "2;3", "3;4"})) << "one more read than without a FIFO";
+    EXPECT_EQ(body(), (QStringList{"0;1", "0,01;2", "0,02;3"})) << "one more scan than without a FIFO";
     EXPECT_EQ(control.pacing, adsapi::ComputerClockPacing);
-    EXPECT_EQ(lines()[3], "Частота (скан/с);1;часы компьютера");
+    EXPECT_EQ(lines()[3], "Частота (скан/с);100;часы компьютера");
 }
 
 // A start condition that never held still leaves a file that says what it recorded.
@@ -339,8 +343,7 @@ TEST_F(LogRunTest, DelayWaitsBeforeTheStartAndASignalEndsIt) {
     // An hour, and a wait longer than the clock can count.
     for (const double delay : {3600.0, 1e30}) {
         FakeScanSource source(oneChannel({{1}}));
-        control.stopAfter = 2;
-        control.questions = 0;
+        control.signalAt = control.clock + std::chrono::seconds(1);
         RunSettings settings;
         settings.delay = delay;
         const RunOutcome outcome = run(planOfOneChannel(), settings, source);

@@ -107,6 +107,24 @@ TEST_F(LogOutputEnd, FileSizeLimitStopsWithOneLineKeepingWholeLines) {
     EXPECT_TRUE(text.endsWith("\r\n"));
 }
 
+class HeaderBeyondTheLimit : public LogOutputEnd, public ::testing::WithParamInterface<const char*> {};
+
+// 32 channels' header is more than a size limit of 1 KB holds: what part of it went out is no
+// log that a reader opens, so it goes, as a file that got nothing does, and the line says so.
+TEST_P(HeaderBeyondTheLimit, LeavesNoFileAndSaysSo) {
+    const QString name = QStringLiteral("stub.") + QString::fromUtf8(GetParam());
+    const Finished finished =
+        shell(QStringLiteral("ulimit -f 1; exec \"$P\" -c 0-31 -f 1000 -o %1").arg(name));
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_EQ(QString::fromUtf8(finished.err),
+              QStringLiteral("kestrova-log: не удалось записать «%1»: превышен предел размера файла; его "
+                             "заголовок не поместился, файл удалён\n")
+                  .arg(name));
+    EXPECT_FALSE(QFile::exists(workFile(name))) << contents(name).size() << " bytes left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HeaderBeyondTheLimit, ::testing::Values("csv", "wav"));
+
 class LogOutputOnAFullDisk : public LogOutputEnd {
 protected:
     void SetUp() override {

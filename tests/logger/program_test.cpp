@@ -401,6 +401,7 @@ TEST_F(LogProgramTest, HelpVersionAndListOnStandardOutput) {
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(QString::fromUtf8(list.out), QStringLiteral("Плата 0: PCI-1713 I/O=E800H\n"
                                                           "  каналы: 0-31 (32)\n"
+                                                          "  каналы подряд (0-2 и т. п.): по таймеру платы\n"
                                                           "  место  код  диапазон\n"
                                                           "      0    4  ±10 V\n"
                                                           "      1   17  0-5 V\n"

@@ -8,9 +8,9 @@ namespace {
 
 using ReadBlocks = LogProgram;
 
-// The stand-in's trace counts the reads: at 10,000 scans/s for half a second they come in
-// blocks of about 20 ms, some 25 of them, not one per scan or per few that arrived.
-TEST_F(ReadBlocks, ComeInBlocksOfAbout20MsOfScans) {
+// The stand-in's trace counts the reads: at 10,000 scans/s for half a second they come at the
+// ticks of the 50 ms write clock, one or two at each, not one per scan or per few that arrived.
+TEST_F(ReadBlocks, ComeAtTheTicksOfThe50MsWriteClock) {
     configure(rampBoard());
     const QString trace = workFile(QStringLiteral("trace.txt"));
     QProcess log;
@@ -27,8 +27,8 @@ TEST_F(ReadBlocks, ComeInBlocksOfAbout20MsOfScans) {
     QFile calls(trace);
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
     const qsizetype reads = calls.readAll().count("KST_StreamRead ");
-    EXPECT_GE(reads, 10);
-    EXPECT_LE(reads, 40);
+    EXPECT_GE(reads, 9);
+    EXPECT_LE(reads, 22);
 }
 
 } // namespace

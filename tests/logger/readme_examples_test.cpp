@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,6 +30,49 @@ QStringList readmeExamples() {
         if (line.startsWith(QStringLiteral("kestrova-log")))
             examples << line.section(QRegularExpression(QStringLiteral("\\s+#\\s")), 0, 0).trimmed();
     return examples;
+}
+
+// The command lines of kestrova-log --help's examples.
+QStringList helpExamples() {
+    QProcess help;
+    help.start(QStringLiteral(KESTROVA_LOG_PROGRAM), {QStringLiteral("--help")});
+    EXPECT_TRUE(help.waitForFinished(10000));
+    QStringList examples;
+    for (const QString& line : QString::fromUtf8(help.readAllStandardOutput()).split(u'\n'))
+        if (line.trimmed().startsWith(QStringLiteral("kestrova-log ")))
+            examples << line.trimmed();
+    return examples;
+}
+
+// What an example asks of the PCI-1713: the card converts the run of channels that covers those
+// asked (here none wraps round from 31 to 0), each run once a scan, at the rate asked (10 unless
+// given).
+double conversionsPerSecond(const QString& line) {
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    const auto valueOf = [&](const QString& shortName, const QString& longName, const QString& otherwise) {
+        for (qsizetype i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == shortName || words[i] == longName)
+                return words[i + 1];
+        return otherwise;
+    };
+    int lowest = 31;
+    int highest = 0;
+    for (const QString& part :
+         valueOf(QStringLiteral("-c"), QStringLiteral("--channels"), QStringLiteral("0")).split(u',')) {
+        lowest = std::min(lowest, part.section(u'-', 0, 0).toInt());
+        highest = std::max(highest, part.section(u'-', -1).toInt());
+    }
+    return (highest - lowest + 1) *
+           valueOf(QStringLiteral("-f"), QStringLiteral("--rate"), QStringLiteral("10")).toDouble();
+}
+
+// Each example on the page runs on the card as well: none asks more than its 100,000 conversions
+// a second.
+TEST(ReadmeExamples, AndThoseOfTheHelpAskNoMoreOfTheCardThanItsConversionsASecond) {
+    const QStringList help = helpExamples();
+    ASSERT_GE(help.size(), 10) << help.join(u'\n').toStdString();
+    for (const QString& line : readmeExamples() + help)
+        EXPECT_LE(conversionsPerSecond(line), 100000) << line.toStdString();
 }
 
 struct Example {

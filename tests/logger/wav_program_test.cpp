@@ -1,12 +1,16 @@
+#include "log_format/log_description.h"
 #include "program_fixture.h"
 #include "qt_print.h"
 #include "support/small_file_system.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <sndfile.h>
 
 namespace kestrova::logger::testing {
@@ -41,6 +45,106 @@ class WavLogProgram : public LogProgram {
 protected:
     void SetUp() override { configure(rampBoard()); }
 };
+
+// What our chunk says of a log, read from the file's bytes.
+log_format::LogDescription chunkOf(const QString& path) {
+    QFile file(path);
+    log_format::LogDescription log;
+    if (!file.open(QIODevice::ReadOnly))
+        return log;
+    const QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(log_format::WavChunkId);
+    if (at < 0 || at + 8 > bytes.size())
+        return log;
+    quint32 size = 0;
+    std::memcpy(&size, bytes.constData() + at + 4, sizeof size);
+    const QByteArray text = bytes.mid(at + 8, size);
+    log_format::readWavChunk(std::string_view(text.constData(), std::size_t(text.size())), log);
+    return log;
+}
+
+struct GapCase {
+    const char* what;
+    int lost;  // at 1000 scans/s, from scan 100 on
+    bool kept; // as NaN frames in the one file
+};
+
+void PrintTo(const GapCase& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class WavGaps : public WavLogProgram, public ::testing::WithParamInterface<GapCase> {};
+
+// A gap of at most a second of scans is NaN frames; a longer one ends the file and the run goes
+// on in the next numbered one, whose header starts at its first scan: no file has more than a
+// second of NaN, and each one's frames are its scans at their times.
+TEST_P(WavGaps, AreNanFramesUpToASecondAndANewFileBeyond) {
+    const GapCase& row = GetParam();
+    configure(rampBoard("stream-overrun 100 " + QByteArray::number(row.lost) + "\n"));
+    const Finished finished = run({"-c", "0-1", "-f", "1000", "-n", "2000", "-q", "-o", "g.wav"});
+    ASSERT_EQ(finished.status, 3) << finished.err.constData();
+    const QString err = QString::fromUtf8(finished.err);
+    const Frames first = framesOf(workFile(QStringLiteral("g.wav")));
+    ASSERT_EQ(first.info.channels, 2);
+    const Frames next = framesOf(workFile(QStringLiteral("g_1.wav")));
+    EXPECT_EQ(QFile::exists(workFile(QStringLiteral("g_1.wav"))), !row.kept);
+    if (row.kept) {
+        ASSERT_EQ(first.info.frames, 2000);
+        EXPECT_TRUE(err.contains(QStringLiteral("записано сканов: %1 в g.wav (").arg(2000 - row.lost)))
+            << err.toStdString();
+        for (sf_count_t f = 0; f < 2000; ++f) {
+            const float value = first.values[std::size_t(f) * 2];
+            if (f >= 100 && f < 100 + row.lost)
+                ASSERT_TRUE(std::isnan(value)) << f;
+            else
+                ASSERT_EQ(value, float(double(f) / 1000)) << f;
+        }
+        return;
+    }
+    EXPECT_TRUE(err.contains(QStringLiteral("в g.wav и g_1.wav ("))) << err.toStdString();
+    ASSERT_EQ(first.info.frames, 100);
+    for (sf_count_t f = 0; f < 100; ++f)
+        ASSERT_EQ(first.values[std::size_t(f) * 2], float(double(f) / 1000)) << f;
+    ASSERT_EQ(next.info.frames, 2000 - 100 - row.lost);
+    for (sf_count_t f = 0; f < next.info.frames; ++f)
+        ASSERT_EQ(next.values[std::size_t(f) * 2], float(double(100 + row.lost + f) / 1000)) << f;
+    const log_format::LogDescription before = chunkOf(workFile(QStringLiteral("g.wav")));
+    const log_format::LogDescription after = chunkOf(workFile(QStringLiteral("g_1.wav")));
+    ASSERT_TRUE(before.start.isValid() && after.start.isValid());
+    EXPECT_EQ(before.start.msecsTo(after.start), 100 + row.lost)
+        << "ms from the first scan to the next file's";
+    EXPECT_EQ(after.columns.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WavGaps,
+                         ::testing::Values(GapCase{"half a second of scans", 500, true},
+                                           GapCase{"a second of scans", 1000, true},
+                                           GapCase{"one scan more than a second", 1001, false}));
+
+// Two billion scans lost at 2,000,000 samples per second: a NaN frame each would be 256 GB. On
+// a small disk the run writes none of them, and SIGTERM during the gap ends it in order.
+TEST_F(WavLogProgram, TerminationSignalDuringALongGapEndsTheRunWithoutFillingTheDisk) {
+    kestrova::testing::SmallFileSystem disk(4LL * 1024 * 1024);
+    if (!disk.reason().isEmpty())
+        GTEST_SKIP() << disk.reason().constData();
+    configure(rampBoard("stream-overrun 1000 2000000000\n"));
+    const QString path = disk.path() + QStringLiteral("/long.wav");
+    QProcess program;
+    start(program, {"-c", "0-31", "-f", "62500", "-o", path});
+    for (int wait = 0; wait < 500 && QFileInfo(path).size() < 1000LL * 32 * 4; ++wait)
+        QThread::msleep(20);
+    ASSERT_GE(QFileInfo(path).size(), 1000LL * 32 * 4) << "no first scans";
+    // Well into the gap, which the stand-in ends 32,000 s later.
+    QThread::msleep(200);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    const Finished finished = collect(program, 10);
+    EXPECT_EQ(finished.status, 3) << finished.err.constData();
+    EXPECT_TRUE(QString::fromUtf8(finished.err).contains(QStringLiteral("остановлено сигналом")))
+        << finished.err.constData();
+    const Frames frames = framesOf(path);
+    EXPECT_EQ(frames.info.frames, 1000);
+    EXPECT_FALSE(QFile::exists(disk.path() + QStringLiteral("/long_1.wav"))) << "a file for no scan";
+}
 
 // Read as a user's Python reads it (Debian's soundfile and numpy): the exact rate from our
 // chunk, the columns' names, the stand-in's values and the lost scans as a run of NaN frames.

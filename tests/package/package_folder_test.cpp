@@ -183,10 +183,20 @@ protected:
 TEST_F(PackageFolder, HoldsTheProgramItsDriversItsPagesAndNothingElseInOneTopFolder) {
     EXPECT_EQ(QFileInfo(folder).fileName(),
               u"kestrova-%1-linux-%2"_s.arg(QLatin1String(ProgramVersion), machine()));
-    QStringList expected{
-        u"Kestrova.html"_s, u"LICENSE"_s,      u"README.txt"_s,   u"drivers/stand-in/libadsapi32.so"_s,
-        u"kestrova"_s,      u"kestrova-log"_s, u"kestrova.png"_s, u"kestrova.svg"_s,
-        u"libadsapi32.so"_s};
+    QStringList expected{u"Kestrova.html"_s,
+                         u"LICENSE"_s,
+                         u"README.txt"_s,
+                         u"drivers/stand-in/libadsapi32.so"_s,
+                         u"kestrova"_s,
+                         u"kestrova-log"_s,
+                         u"kestrova.png"_s,
+                         u"kestrova.svg"_s,
+                         u"libadsapi32.so"_s,
+                         u"card-driver/Kbuild"_s,
+                         u"card-driver/dkms.conf"_s,
+                         u"card-driver/install.sh"_s,
+                         u"card-driver/pci1710-continuous-lists.patch"_s,
+                         u"card-driver/prepare-source.sh"_s};
     // The plot and the comedi driver are in the folder wherever the build made them.
     for (const QString& optional : {u"kestrova-plot"_s, u"drivers/comedi/libadsapi32.so"_s})
         if (QFileInfo::exists(folder + u'/' + optional))
@@ -195,6 +205,8 @@ TEST_F(PackageFolder, HoldsTheProgramItsDriversItsPagesAndNothingElseInOneTopFol
     EXPECT_EQ(filesUnder(folder), expected);
 
     EXPECT_TRUE(QFileInfo(program()).isExecutable());
+    for (const QString& script : {u"card-driver/install.sh"_s, u"card-driver/prepare-source.sh"_s})
+        EXPECT_TRUE(QFileInfo(folder + u'/' + script).isExecutable()) << script.toStdString();
     EXPECT_EQ(bytesOf(folder + u"/libadsapi32.so"_s), bytesOf(folder + u"/drivers/stand-in/libadsapi32.so"_s))
         << "the stand-in is the active driver out of the box";
     EXPECT_EQ(QImageReader(folder + u"/kestrova.png"_s).size(), QSize(256, 256));

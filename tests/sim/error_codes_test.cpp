@@ -7,12 +7,13 @@
 namespace adsapi_sim {
 namespace {
 
-// The codes of the set that only the comedi library gives: its devices, its references and
-// the acquisitions the card refuses.
+// The codes of the set that only the comedi library gives: its devices, its references, the
+// acquisitions the card refuses and a card that another program's recording holds.
 const std::set<std::int32_t> comediOnly{NoModules,        NoAnalogInput,          NoAccess,
                                         UnknownReference, UnsupportedReference,   NoDeviceFile,
                                         NoBoardAttached,  UnsupportedChannelList, NoTimedStreaming,
-                                        NoCommands,       OddDifferentialChannel, SoftwarePacedTooFast};
+                                        NoCommands,       OddDifferentialChannel, SoftwarePacedTooFast,
+                                        CardBusy};
 
 // The buffer of DRV_GetErrorMessage holds 79 bytes and a NUL: a longer text would reach the
 // user cut short.

@@ -56,8 +56,9 @@ enum StreamPacing : std::int32_t {
 struct StreamInfo {
     std::int32_t pacing;             // a StreamPacing
     std::int32_t conversionsPerScan; // the channels the device converts for one scan, asked or not
-    // The longest a converted scan can wait in the device before a read can take it (a FIFO
-    // that wakes the reader only when half full); 0 when each scan is handed on at once.
+    // The longest from a scan's time (scan number / rate) until a read can take it: its
+    // conversions one after another, and a FIFO that wakes the reader only when half full. The
+    // caller looks for each scan then, not sooner; 0 when each scan is handed on at its time.
     double longestHoldSeconds;
 };
 

@@ -37,6 +37,7 @@ namespace adsapi_kit {
     X(NoCommands, 127)                                                                                       \
     X(OddDifferentialChannel, 128)                                                                           \
     X(SoftwarePacedTooFast, 129)                                                                             \
+    X(CardBusy, 130) /* the comedi library's: another program's recording holds the card */                  \
     /* The stand-in's configuration file. */                                                                 \
     X(ConfigurationError, 190)
 
