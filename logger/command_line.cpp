@@ -4,6 +4,7 @@
 #include "log_format/decimal_number.h"
 #include "log_format/log_column_title.h"
 #include "log_format/log_vocabulary.h"
+#include "platform/command_options.h"
 #include "platform/file_names.h"
 #include "version.h"
 
@@ -138,12 +139,7 @@ enum class Key {
     Version
 };
 
-struct OptionName {
-    Key key;
-    char shortName; // 0: none
-    const char* longName;
-    bool takesValue;
-};
+using OptionName = command_options::Option<Key>;
 
 constexpr OptionName Options[] = {
     {Key::List, 0, "list", false},
@@ -169,22 +165,8 @@ constexpr OptionName Options[] = {
     {Key::Version, 'v', "version", false},
 };
 
-const OptionName* findLong(QByteArrayView name) {
-    for (const OptionName& option : Options)
-        if (name == option.longName)
-            return &option;
-    return nullptr;
-}
-
-const OptionName* findShort(char name) {
-    for (const OptionName& option : Options)
-        if (option.shortName != 0 && option.shortName == name)
-            return &option;
-    return nullptr;
-}
-
 QString shown(const OptionName& option) {
-    return QStringLiteral("--") + QLatin1StringView(option.longName);
+    return command_options::shown(option.longName);
 }
 
 // A count, "5000" or "5k": digits alone are taken exactly, a count with a suffix must come out whole.
@@ -467,55 +449,19 @@ void checkTogether(const LogOptions& options) {
 
 LogOptions parseCommandLine(int argc, const char* const* argv) {
     LogOptions options;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArrayView arg(argv[i]);
-        const auto valueAfter = [&](const OptionName& option) -> QByteArray {
-            if (i + 1 >= argc)
-                throw LogError::wrong(QStringLiteral("после %1 нужно значение").arg(shown(option)));
-            return argv[++i];
-        };
-        const auto take = [&](const OptionName& option, const QByteArray& value) {
-            apply(options, option, QString::fromLocal8Bit(value));
-            if (option.key == Key::Output)
-                options.output = value;
-        };
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+    command_options::ArgumentReader<Key> reader(argc, argv, Options);
+    while (const auto argument = reader.next()) {
+        if (!argument->option)
             throw LogError::wrong(QStringLiteral("лишний аргумент «%1»: файл задаётся ключом -o")
-                                      .arg(file_names::visible(file_names::decode(arg))));
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg.startsWith("--")) {
-            const QByteArrayView body = arg.sliced(2);
-            const qsizetype equals = body.indexOf('=');
-            const QByteArrayView name = equals < 0 ? body : body.first(equals);
-            const OptionName* option = findLong(name);
-            if (!option)
-                throw LogError::wrong(QStringLiteral("неизвестный ключ --%1")
-                                          .arg(file_names::visible(file_names::decode(name))));
-            if (!option->takesValue && equals >= 0)
-                throw LogError::wrong(QStringLiteral("ключ %1 не принимает значения").arg(shown(*option)));
-            take(*option, !option->takesValue ? QByteArray()
-                          : equals >= 0       ? body.sliced(equals + 1).toByteArray()
-                                              : valueAfter(*option));
-        } else {
-            for (qsizetype at = 1; at < arg.size(); ++at) {
-                const OptionName* option = findShort(arg[at]);
-                if (!option)
-                    throw LogError::wrong(
-                        QStringLiteral("неизвестный ключ -%1")
-                            .arg(file_names::visible(file_names::decode(arg.sliced(at, 1)))));
-                if (!option->takesValue) {
-                    take(*option, QByteArray());
-                    continue;
-                }
-                take(*option, at + 1 < arg.size() ? arg.sliced(at + 1).toByteArray() : valueAfter(*option));
-                break;
-            }
-        }
+                                      .arg(file_names::visible(file_names::decode(argument->value))));
+        apply(options, *argument->option, QString::fromLocal8Bit(argument->value));
+        if (argument->option->key == Key::Output)
+            options.output = argument->value;
         if (options.mode == LogOptions::Mode::Help || options.mode == LogOptions::Mode::Version)
             return options;
     }
+    if (!reader.wrong().isEmpty())
+        throw LogError::wrong(reader.wrong());
     checkTogether(options);
     return options;
 }

@@ -8,7 +8,8 @@ namespace kestrova::plot {
 
 // kestrova-plot [FILE...]
 // kestrova-plot [--png OUT.png] [--svg OUT.svg] [--pdf OUT.pdf] [--size WxH] [--lanes] [--by-start] FILE...,
-// at least one of the pictures
+// at least one of the pictures; options in the GNU form (--png=OUT.png, "--" before a file
+// whose name starts with "-")
 struct CommandLine {
     enum class Mode { Window, Batch, Help, Version, Wrong };
 
@@ -18,6 +19,9 @@ struct CommandLine {
     QString wrong; // what is wrong with a Wrong command line
 
     static CommandLine parse(int argc, const char* const* argv);
+    // Whether a picture is asked for, before Qt has taken out its own options (-platform, ...),
+    // which the command line's reading would refuse.
+    static bool asksForPicture(int argc, const char* const* argv);
     static QString usage();
     static QString versionText();
 };

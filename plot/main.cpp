@@ -29,14 +29,6 @@ bool displayAvailable() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-bool asksForPicture(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (QByteArrayView(argv[i]) == "--png" || QByteArrayView(argv[i]) == "--svg" ||
-            QByteArrayView(argv[i]) == "--pdf")
-            return true;
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +36,8 @@ int main(int argc, char** argv) {
     // Pictures and the help need no display. Qt takes out its own options (-platform, -style,
     // -qwindowgeometry, ...) as the application starts, so ours are read after that.
     const bool display = displayAvailable();
-    if ((!display || asksForPicture(argc, argv)) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if ((!display || CommandLine::asksForPicture(argc, argv)) &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     quietenRuntimeDirectoryNotice();
     QApplication app(argc, argv);

@@ -63,13 +63,13 @@ int renderBatch(const BatchRequest& request, const QLocale& locale,
     picture.range = PlotView().range(files.extent());
     picture.heading = files.heading(locale);
     picture.arrangement = request.lanes ? TraceArrangement::LanePerTrace : TraceArrangement::ByUnit;
+    picture.scrolls = false;
     const PlotRenderer renderer(locale, QGuiApplication::font());
-    // Without a size asked for, the picture grows as high as every lane needs.
+    // Without a size asked for, the picture grows as high as every lane and the whole legend need.
     const QSize size =
-        request.sizeGiven
-            ? request.size
-            : QSize(request.size.width(),
-                    renderer.heightForEveryLane(picture, request.size, BatchRequest::LargestSide));
+        request.sizeGiven ? request.size
+                          : QSize(request.size.width(), renderer.heightShowingAll(picture, request.size,
+                                                                                  BatchRequest::LargestSide));
     int exitCode = 0;
     const auto save = [&](const QByteArray& out, ImageKind kind) {
         if (out.isEmpty())

@@ -62,8 +62,10 @@ bool paintOn(std::unique_ptr<Device>& device, const PlotPicture& picture, const 
 
 // The picture is encoded in memory and then written whole with every write checked: a write
 // error is ours to report in one line, not the encoder's to print.
-QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& picture,
+QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& shown,
                   const PlotRenderer& renderer) {
+    PlotPicture picture = shown;
+    picture.scrolls = false;
     const QRectF area(QPointF(0, 0), QSizeF(size));
     const auto outOfMemory = [size] {
         return QStringLiteral("не хватает памяти для рисунка %1x%2").arg(size.width()).arg(size.height());

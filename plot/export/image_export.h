@@ -18,10 +18,11 @@ std::optional<ImageKind> imageKindOf(QByteArrayView path);
 // Whether both paths name one existing file (the same device and inode), by whatever names.
 bool isSameFile(const QByteArray& one, const QByteArray& other);
 
-// Draws the picture into the file, a path in bytes. An existing file is replaced whole, as the
-// settings file is, so a failure leaves it as it was; no part of a picture is ever left behind.
+// Draws the picture into the file, a path in bytes, as a picture that does not scroll (its whole
+// legend). An existing file is replaced whole, as the settings file is, so a failure leaves it
+// as it was; no part of a picture is ever left behind.
 // An empty text when it worked, else what went wrong.
-QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& picture,
+QString saveImage(const QByteArray& path, ImageKind kind, QSize size, const PlotPicture& shown,
                   const PlotRenderer& renderer);
 
 } // namespace kestrova::plot

@@ -2,6 +2,7 @@
 
 #include "platform/file_names.h"
 #include "platform/program_directory.h"
+#include "platform/result_file_names.h"
 
 #include <dirent.h>
 #include <memory>
@@ -12,24 +13,10 @@
 namespace kestrova::plot {
 namespace {
 
-bool isResultName(std::string_view name) {
-    return name.size() >= 10 && name.starts_with("Result") && name.ends_with(".csv");
-}
-
-// "Result.csv" is 0, "Result_12.csv" is 12; other names of the pattern sort below them all.
+// Numbered files in their order; other names of the pattern below them all.
 long long resultNumber(std::string_view name) {
-    const std::string_view middle = name.substr(6, name.size() - 10);
-    if (middle.empty())
-        return 0;
-    if (middle.size() < 2 || middle.size() > 12 || middle.front() != '_')
-        return -1;
-    long long number = 0;
-    for (char c : middle.substr(1)) {
-        if (c < '0' || c > '9')
-            return -1;
-        number = number * 10 + (c - '0');
-    }
-    return number;
+    const std::optional<std::int32_t> number = result_file_names::numberOf(name);
+    return number ? *number : -1;
 }
 
 // When the file last changed. Its modification time can be set to anything (touch -d, a copy
@@ -53,7 +40,7 @@ QByteArray newestResultFile(const QByteArray& directory) {
     std::tuple<long long, long, long long> bestKey{};
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        if (!isResultName(name))
+        if (!result_file_names::fitsPattern(name))
             continue;
         QByteArray path = directory;
         if (!path.endsWith('/'))

@@ -45,6 +45,9 @@ struct PlotPicture {
     // Where the legend and the lanes are scrolled to when not all of them fit.
     int legendRow = 0;
     int firstLane = 0;
+    // The window scrolls a legend that does not fit; a picture written out cannot, so it draws
+    // the whole legend, or none when each trace has a lane that names it.
+    bool scrolls = true;
 
     bool hasReadings() const;
 };

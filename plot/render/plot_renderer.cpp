@@ -30,6 +30,9 @@ constexpr double SmallestValueSpan = 1e-300;
 constexpr double LargestPlainLabel = 1e9;
 constexpr double SmallestPlainStep = 1e-6;
 
+// The band above a lane of its own, where the lane names its trace, in lines.
+constexpr double NameBandLines = 1.2;
+
 // Where value lies between low and high, 0 to 1, without overflow on the way.
 double shareOf(double value, double low, double high) {
     return TimeRange{low, high}.shareOf(value);
@@ -103,6 +106,44 @@ ValueStats statsInView(const PlotTrace& trace, TimeRange range) {
     return trace.readings->stats(first, end);
 }
 
+// Whether each reading in view gets its mark: some are in view, and no visible trace has more
+// than a mark's room for each of them.
+bool fewEnoughToMark(const PlotPicture& picture, double width) {
+    const double markable = width / PixelsPerMarkedReading;
+    bool anyInView = false;
+    for (const PlotTrace& trace : picture.traces) {
+        if (!trace.visible)
+            continue;
+        const auto [first, end] = inView(trace, picture.range);
+        if (double(end - first) > markable)
+            return false;
+        anyInView = anyInView || end > first;
+    }
+    return anyInView;
+}
+
+// How many of the lanes show in the height, how high each is and the gap between them.
+struct LaneSlots {
+    int shown;
+    double height;
+    double gap;
+};
+
+// Each lane high enough for two tick labels apart, and the band of its name; those that do not
+// fit wait their turn.
+LaneSlots laneSlots(double height, int count, double line, double band) {
+    const double lowestLane = line * 3 + band;
+    double gap = count > 1 ? std::min(line * 0.8, height * 0.2 / (count - 1)) : 0;
+    int shown = count;
+    if ((height - gap * (count - 1)) / count < lowestLane) {
+        gap = line * 0.4;
+        shown = std::clamp(static_cast<int>((height + gap) / (lowestLane + gap)), 1, count);
+        if (shown == 1)
+            gap = 0;
+    }
+    return {shown, std::max((height - gap * double(shown - 1)) / double(shown), 1.0), gap};
+}
+
 } // namespace
 
 PlotRenderer::PlotRenderer(const QLocale& locale, const QFont& font) : locale_(locale), font_(font) {
@@ -118,6 +159,10 @@ QString PlotRenderer::valueAxisTitle(const QString& unit) {
     if (unit == QStringLiteral("В"))
         return QStringLiteral("Напряжение, В");
     return unit.isEmpty() ? QStringLiteral("Значение") : QStringLiteral("Значение, %1").arg(unit);
+}
+
+QString PlotRenderer::shortValueAxisTitle(const QString& unit) {
+    return unit.isEmpty() ? valueAxisTitle(unit) : unit;
 }
 
 // The range of the traces' values in view, with a little room above and below the lines.
@@ -211,47 +256,30 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
     layout.area = area;
     layout.title = title(picture);
     layout.timeRange = picture.range;
-    double top = area.top() + line * 2;
-    if (picture.traces.size() > 1) {
-        // A quarter of the height at most; with a lane each, the lanes name their traces too.
-        const int mostRows =
-            picture.arrangement == TraceArrangement::LanePerTrace
-                ? 2
-                : static_cast<int>(std::clamp(area.height() / 4 / (line * 1.3), 1.0, 1000.0));
-        layOutLegend(picture, layout, top - line * 0.3, mostRows);
-        top = layout.legendArea.bottom() + line * 0.7;
-    }
+    const double top = layOutLegendBelowTitle(picture, layout);
     const double bottom = std::max(area.bottom() - line * 2.6, top + 1);
     std::vector<LaneContent> contents = laneLayout(picture.traces, picture.arrangement);
     if (contents.empty())
         contents.push_back({});
-    // Each lane high enough for two tick labels apart; those that do not fit wait their turn.
-    const double lowestLane = line * 3;
-    const double height = bottom - top;
+    const double band = picture.arrangement == TraceArrangement::LanePerTrace ? line * NameBandLines : 0;
     const auto count = int(contents.size());
-    double gap = count > 1 ? std::min(line * 0.8, height * 0.2 / (count - 1)) : 0;
-    int shown = count;
-    if ((height - gap * (count - 1)) / count < lowestLane) {
-        gap = line * 0.4;
-        shown = std::clamp(static_cast<int>((height + gap) / (lowestLane + gap)), 1, count);
-        if (shown == 1)
-            gap = 0;
-    }
+    const LaneSlots fitting = laneSlots(bottom - top, count, line, band);
     layout.laneCount = count;
-    layout.firstLane = std::clamp(picture.firstLane, 0, count - shown);
+    layout.firstLane = std::clamp(picture.firstLane, 0, count - fitting.shown);
     contents = std::vector<LaneContent>(contents.begin() + layout.firstLane,
-                                        contents.begin() + layout.firstLane + shown);
-    const double laneHeight = std::max((height - gap * double(shown - 1)) / double(shown), 1.0);
+                                        contents.begin() + layout.firstLane + fitting.shown);
+    const double laneHeight = fitting.height;
+    const double gap = fitting.gap;
     double leftWidth = 0;
     double rightWidth = -1;
     for (const LaneContent& content : contents) {
         Lane lane;
         lane.content = content;
-        lane.left = valueAxis(picture, content.traces, content.leftUnit, laneHeight);
+        lane.left = valueAxis(picture, content.traces, content.leftUnit, laneHeight - band);
         for (const QString& label : lane.left.labels)
             leftWidth = std::max(leftWidth, metrics.horizontalAdvance(label));
         if (content.hasRightAxis()) {
-            lane.right = valueAxis(picture, content.rightTraces, content.rightUnit, laneHeight);
+            lane.right = valueAxis(picture, content.rightTraces, content.rightUnit, laneHeight - band);
             rightWidth = std::max(rightWidth, 0.0);
             for (const QString& label : lane.right.labels)
                 rightWidth = std::max(rightWidth, metrics.horizontalAdvance(label));
@@ -263,7 +291,11 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
         rightWidth < 0 ? area.right() - line * 1.5 : area.right() - line * 1.8 - rightWidth - line * 0.6;
     for (std::size_t k = 0; k < layout.lanes.size(); ++k) {
         const double laneTop = top + double(k) * (laneHeight + gap);
-        layout.lanes[k].area = QRectF(QPointF(left, laneTop), QPointF(right, laneTop + laneHeight));
+        // The last lane ends where the plot does, whatever the sum's rounding.
+        const double laneBottom = std::min(laneTop + laneHeight, bottom);
+        if (band > 0)
+            layout.lanes[k].nameArea = QRectF(QPointF(left, laneTop), QPointF(right, laneTop + band));
+        layout.lanes[k].area = QRectF(QPointF(left, laneTop + band), QPointF(right, laneBottom));
     }
     layout.plotArea = QRectF(QPointF(left, top), QPointF(right, bottom));
     // Room for labels as wide as the widest time label, with a gap of four characters.
@@ -274,27 +306,35 @@ PlotRenderer::Layout PlotRenderer::layout(const PlotPicture& picture, const QRec
     layout.timeTicks = roundTicks(picture.range.first, picture.range.last,
                                   std::max(2, static_cast<int>((right - left) / slot)));
     layout.timeLabels = tickLabels(layout.timeTicks, locale_);
-    const double markable = layout.plotArea.width() / PixelsPerMarkedReading;
-    bool anyInView = false;
-    bool fewInView = true;
-    for (const PlotTrace& trace : picture.traces) {
-        if (!trace.visible)
-            continue;
-        const auto [first, end] = inView(trace, picture.range);
-        anyInView = anyInView || end > first;
-        fewInView = fewInView && double(end - first) <= markable;
-    }
-    layout.marksReadings = anyInView && fewInView;
+    layout.marksReadings = fewEnoughToMark(picture, layout.plotArea.width());
     return layout;
 }
 
-int PlotRenderer::heightForEveryLane(const PlotPicture& picture, QSize size, int largest) const {
+double PlotRenderer::layOutLegendBelowTitle(const PlotPicture& picture, Layout& layout) const {
+    const double line = QFontMetricsF(font_).height();
+    const double top = layout.area.top() + line * 2;
+    const bool lanePerTrace = picture.arrangement == TraceArrangement::LanePerTrace;
+    // With a lane each, the lanes name their traces too: a picture needs no legend, the window
+    // keeps two rows of it, to hide and show traces by.
+    if (picture.traces.size() < 2 || (!picture.scrolls && lanePerTrace))
+        return top;
+    const int mostRows =
+        !picture.scrolls ? int(picture.traces.size())
+        : lanePerTrace   ? 2
+                         : static_cast<int>(std::clamp(layout.area.height() / 4 / (line * 1.3), 1.0, 1000.0));
+    layOutLegend(picture, layout, top - line * 0.3, mostRows);
+    return layout.legendArea.bottom() + line * 0.7;
+}
+
+int PlotRenderer::heightShowingAll(const PlotPicture& picture, QSize size, int largest) const {
     // Each step is about a lane's height: a few steps for the card's 32 inputs.
-    const int step = static_cast<int>(QFontMetricsF(font_).height() * 3.4) + 1;
+    const double line = QFontMetricsF(font_).height();
+    const double band = picture.arrangement == TraceArrangement::LanePerTrace ? line * NameBandLines : 0;
+    const int step = static_cast<int>(line * 3.4 + band) + 1;
     int height = size.height();
     while (height < largest) {
         const Layout tried = layout(picture, QRectF(0, 0, size.width(), height));
-        if (int(tried.lanes.size()) >= tried.laneCount)
+        if (int(tried.lanes.size()) >= tried.laneCount && tried.plotArea.height() >= size.height() / 2.0)
             break;
         height = std::min(height + step, largest);
     }
@@ -419,33 +459,23 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
             drawLabel(painter, lane.left.labels[i],
                       QPointF(plot.left() - line * 0.4, labelY(lane.left, std::size_t(i))),
                       Qt::AlignRight | Qt::AlignVCenter);
-        const auto axisTitle = [&](const QString& unit) {
-            return metrics.elidedText(valueAxisTitle(unit), Qt::ElideRight, plot.height());
-        };
-        painter.save();
-        painter.translate(layout.area.left() + line * 0.3, plot.center().y());
-        painter.rotate(-90);
-        drawLabel(painter, axisTitle(lane.left.unit), QPointF(0, 0), Qt::AlignHCenter | Qt::AlignTop);
-        painter.restore();
         if (lane.content.hasRightAxis()) {
             for (qsizetype i = 0; i < lane.right.labels.size(); ++i)
                 drawLabel(painter, lane.right.labels[i],
                           QPointF(plot.right() + line * 0.4, labelY(lane.right, std::size_t(i))),
                           Qt::AlignLeft | Qt::AlignVCenter);
-            painter.save();
-            painter.translate(layout.area.right() - line * 0.3, plot.center().y());
-            painter.rotate(90);
-            drawLabel(painter, axisTitle(lane.right.unit), QPointF(0, 0), Qt::AlignHCenter | Qt::AlignTop);
-            painter.restore();
         }
-        if (picture.arrangement == TraceArrangement::LanePerTrace && !lane.content.traces.empty()) {
+        // In its band, off the line, cut short rather than past the lane.
+        if (!lane.nameArea.isNull() && !lane.content.traces.empty()) {
             const PlotTrace& trace = picture.traces[std::size_t(lane.content.traces.front())];
             painter.setPen(trace.color);
-            drawLabel(painter, trace.name, plot.topLeft() + QPointF(line * 0.3, line * 0.1),
-                      Qt::AlignLeft | Qt::AlignTop);
+            drawLabel(painter, metrics.elidedText(trace.name, Qt::ElideRight, lane.nameArea.width()),
+                      QPointF(lane.nameArea.left(), lane.nameArea.center().y()),
+                      Qt::AlignLeft | Qt::AlignVCenter);
             painter.setPen(textColor);
         }
     }
+    paintAxisTitles(painter, layout);
     const QRectF& plot = layout.plotArea;
     for (qsizetype i = 0; i < layout.timeLabels.size(); ++i) {
         const double x = layout.xOf(layout.timeTicks.values[static_cast<std::size_t>(i)]);
@@ -462,6 +492,38 @@ void PlotRenderer::paintAxes(QPainter& painter, const PlotPicture& picture, cons
             QPointF(layout.area.left() + line * 0.3, plot.bottom() + line * 1.3),
             Qt::AlignLeft | Qt::AlignTop);
     }
+}
+
+void PlotRenderer::paintAxisTitles(QPainter& painter, const Layout& layout) const {
+    const double line = QFontMetricsF(font_).height();
+    // Lanes of one unit, one under the other, share the room of one title.
+    for (std::size_t first = 0; first < layout.lanes.size();) {
+        const Lane& lane = layout.lanes[first];
+        std::size_t last = first;
+        while (last + 1 < layout.lanes.size() && !layout.lanes[last + 1].content.hasRightAxis() &&
+               !lane.content.hasRightAxis() && layout.lanes[last + 1].left.unit == lane.left.unit)
+            ++last;
+        const QRectF span(lane.area.topLeft(), layout.lanes[last].area.bottomRight());
+        paintAxisTitle(painter, lane.left.unit, layout.area.left() + line * 0.3, span, false);
+        if (lane.content.hasRightAxis())
+            paintAxisTitle(painter, lane.right.unit, layout.area.right() - line * 0.3, span, true);
+        first = last + 1;
+    }
+}
+
+// Along the span, turned to read upwards on the left and downwards on the right: the whole
+// title where it fits, else the unit alone, cut short if it is longer still.
+void PlotRenderer::paintAxisTitle(QPainter& painter, const QString& unit, double x, const QRectF& span,
+                                  bool right) const {
+    const QFontMetricsF metrics(font_);
+    QString title = valueAxisTitle(unit);
+    if (metrics.horizontalAdvance(title) > span.height())
+        title = metrics.elidedText(shortValueAxisTitle(unit), Qt::ElideRight, span.height());
+    painter.save();
+    painter.translate(x, span.center().y());
+    painter.rotate(right ? 90 : -90);
+    drawLabel(painter, title, QPointF(0, 0), Qt::AlignHCenter | Qt::AlignTop);
+    painter.restore();
 }
 
 void PlotRenderer::drawLabel(QPainter& painter, const QString& text, QPointF anchor,

@@ -1,7 +1,12 @@
 #include "file_dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 namespace kestrova::plot {
 
@@ -22,10 +27,21 @@ void QtFileDialogs::showError(QWidget* parent, const QString& text) {
 }
 
 void QtFileDialogs::showHelp(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Справка — График Kestrova"), text,
-                    QMessageBox::Close, parent);
-    // The keys line up in their columns only in a fixed-width font.
-    box.setStyleSheet(QStringLiteral("QLabel { font-family: monospace; }"));
+    QDialog box(parent);
+    box.setWindowTitle(QStringLiteral("Справка — График Kestrova"));
+    auto* help = new QLabel(text);
+    help->setObjectName(QStringLiteral("help"));
+    help->setTextFormat(Qt::PlainText);
+    help->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The keys line up in their columns only in a fixed-width font; each line stays whole.
+    help->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    auto* column = new QVBoxLayout(&box);
+    column->addWidget(help);
+    column->addWidget(buttons);
+    // As large as the text, however long its lines.
+    column->setSizeConstraint(QLayout::SetFixedSize);
     box.exec();
 }
 

@@ -260,48 +260,56 @@ void PlotWidget::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 void PlotWidget::keyPressEvent(QKeyEvent* event) {
-    const double middle = layout_.plotArea.center().x();
-    const double step = layout_.plotArea.width() * PanShareForArrow;
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    const int key = event->key();
-    if ((key == Qt::Key_Left || key == Qt::Key_Right) && (shift || control)) {
-        // One pixel column at a time; with both held, a tenth of the view.
-        const double by = (shift && control ? step : 1) * (key == Qt::Key_Left ? -1 : 1);
-        return moveCursor(control && !shift ? 1 : 0, by);
-    }
-    if (key >= Qt::Key_1 && key <= Qt::Key_9)
-        return toggleTrace(key - Qt::Key_1);
-    switch (key) {
-    case Qt::Key_0:
-        return showAllTraces();
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        return zoomAt(ZoomPerNotch, middle);
-    case Qt::Key_Minus:
-        return zoomAt(1 / ZoomPerNotch, middle);
-    case Qt::Key_Left:
-        return panByPixels(-step);
-    case Qt::Key_Right:
-        return panByPixels(step);
-    case Qt::Key_Escape:
-        return setCursorsShown(false);
-    case Qt::Key_PageUp:
-        return scrollLanes(-std::max(1, int(layout_.lanes.size())));
-    case Qt::Key_PageDown:
-        return scrollLanes(std::max(1, int(layout_.lanes.size())));
-    case Qt::Key_End: {
-        const PlotView::Extent extent = files_.extent();
-        if (!extent)
-            return;
-        view_.showNewest(extent);
-        update();
-        emit viewChanged();
-        return;
-    }
-    default:
+    const KeyBinding* binding = bindingOf(event->keyCombination());
+    if (!binding || !run(*binding))
         QWidget::keyPressEvent(event);
+}
+
+bool PlotWidget::run(const KeyBinding& key) {
+    const double step = layout_.plotArea.width() * PanShareForArrow;
+    switch (key.command) {
+    case PlotCommand::ZoomIn:
+    case PlotCommand::ZoomOut:
+        zoomAt(key.command == PlotCommand::ZoomIn ? ZoomPerNotch : 1 / ZoomPerNotch,
+               layout_.plotArea.center().x());
+        return true;
+    case PlotCommand::Pan:
+        panByPixels(step * key.argument);
+        return true;
+    case PlotCommand::ShowNewest:
+        showNewest();
+        return true;
+    case PlotCommand::ToggleTrace:
+        toggleTrace(key.argument);
+        return true;
+    case PlotCommand::ShowAllTraces:
+        showAllTraces();
+        return true;
+    case PlotCommand::ScrollLanes:
+        scrollLanes(std::max(1, int(layout_.lanes.size())) * key.argument);
+        return true;
+    case PlotCommand::RemoveCursors:
+        setCursorsShown(false);
+        return true;
+    case PlotCommand::MoveCursorA:
+    case PlotCommand::MoveCursorB:
+        moveCursor(key.command == PlotCommand::MoveCursorB ? 1 : 0, key.argument);
+        return true;
+    case PlotCommand::LeapCursorA:
+        moveCursor(0, step * key.argument);
+        return true;
+    default:
+        return false; // the window's actions
     }
+}
+
+void PlotWidget::showNewest() {
+    const PlotView::Extent extent = files_.extent();
+    if (!extent)
+        return;
+    view_.showNewest(extent);
+    update();
+    emit viewChanged();
 }
 
 void PlotWidget::moveCursor(std::size_t cursor, double pixels) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plot_keys.h"
 #include "plot_picture.h"
 #include "plot_renderer.h"
 #include "plot_view.h"
@@ -11,13 +12,10 @@
 namespace kestrova::plot {
 
 // The plot of the files on show. The wheel zooms the time axis around the pointer, dragging
-// pans it, a double click shows everything again; + and - zoom, the arrows pan, End goes to the
-// newest reading and follows the new ones again. A click on a legend entry hides or shows its
-// trace, as do the keys 1 to 9 (0 shows all); the wheel over a legend of more rows than fit, or
-// over the value axes of more lanes than fit, scrolls them, as Page Up and Down do the lanes. A
-// click places a cursor, two at most, then moves
-// the nearer one; a cursor is dragged by its line, and moved by Shift or Ctrl with the arrows
-// (A and B).
+// pans it, a double click shows everything again. A click on a legend entry hides or shows its
+// trace; the wheel over a legend of more rows than fit, or over the value axes of more lanes than
+// fit, scrolls them. A click places a cursor, two at most, then moves the nearer one; a cursor is
+// dragged by its line. Its keys are those of plotKeys() that no action of the window takes.
 class PlotWidget : public QWidget {
     Q_OBJECT
 
@@ -65,6 +63,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Does what the key does, when the widget does it rather than a window's action.
+    bool run(const KeyBinding& key);
+    void showNewest();
     void zoomAt(double factor, double x);
     void scrollLegend(int rows);
     void scrollLanes(int lanes);

@@ -2,8 +2,9 @@
 
 #include "csv_export.h"
 #include "image_export.h"
-#include "key_help.h"
 #include "platform/file_names.h"
+#include "platform/result_file_names.h"
+#include "plot_keys.h"
 #include "window_texts.h"
 
 #include <QAction>
@@ -72,29 +73,30 @@ void PlotWindow::createActions() {
     tools->setObjectName(QStringLiteral("tools"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(addAction(tools, QStringLiteral("Открыть..."), "open", QKeySequence::Open), &QAction::triggered,
-            this, &PlotWindow::openFile);
-    connect(addAction(tools, QStringLiteral("Добавить..."), "addFile",
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
+    connect(addAction(tools, QStringLiteral("Открыть..."), "open", shortcutOf(PlotCommand::Open)),
+            &QAction::triggered, this, &PlotWindow::openFile);
+    connect(addAction(tools, QStringLiteral("Добавить..."), "addFile", shortcutOf(PlotCommand::AddFile)),
             &QAction::triggered, this, [this] {
                 const QString path =
                     dialogs_.resultFileToOpen(this, file_names::displayPath(follower_.directory()));
                 if (!path.isEmpty())
                     addFile(file_names::encode(path));
             });
-    connect(addAction(tools, QStringLiteral("Сохранить как..."), "saveAs", QKeySequence::Save),
+    connect(addAction(tools, QStringLiteral("Сохранить как..."), "saveAs", shortcutOf(PlotCommand::Save)),
             &QAction::triggered, this, &PlotWindow::saveAs);
-    QAction* fit = addAction(tools, QStringLiteral("Показать всё"), "fitAll", Qt::Key_Home);
+    QAction* fit =
+        addAction(tools, QStringLiteral("Показать всё"), "fitAll", shortcutOf(PlotCommand::FitAll));
     fit->setToolTip(QStringLiteral("Показать все измерения (Home)"));
     connect(fit, &QAction::triggered, this, &PlotWindow::fitAll);
     tools->addSeparator();
-    QAction* lanes = addAction(tools, QStringLiteral("Дорожки"), "lanes", Qt::Key_L);
+    QAction* lanes = addAction(tools, QStringLiteral("Дорожки"), "lanes", shortcutOf(PlotCommand::Lanes));
     lanes->setCheckable(true);
     lanes->setToolTip(QStringLiteral("Каждый канал на своей дорожке или общие оси (L)"));
     connect(lanes, &QAction::toggled, this, [this](bool on) {
         plot_->setArrangement(on ? TraceArrangement::LanePerTrace : TraceArrangement::ByUnit);
     });
-    QAction* align = addAction(tools, QStringLiteral("По времени начала"), "alignStarts", Qt::Key_T);
+    QAction* align = addAction(tools, QStringLiteral("По времени начала"), "alignStarts",
+                               shortcutOf(PlotCommand::AlignStarts));
     align->setCheckable(true);
     align->setToolTip(QStringLiteral("Расположить файлы по времени их начала, а не каждый от 0 (T)"));
     connect(align, &QAction::toggled, this, [this](bool on) {
@@ -103,20 +105,22 @@ void PlotWindow::createActions() {
         plot_->update();
         showMeasurements();
     });
-    QAction* cursors = addAction(tools, QStringLiteral("Курсоры"), "cursors", Qt::Key_C);
+    QAction* cursors =
+        addAction(tools, QStringLiteral("Курсоры"), "cursors", shortcutOf(PlotCommand::Cursors));
     cursors->setCheckable(true);
     connect(cursors, &QAction::toggled, plot_, &PlotWidget::setCursorsShown);
     connect(plot_, &PlotWidget::measurementsChanged, cursors, [this, cursors] {
         const QSignalBlocker quiet(cursors);
         cursors->setChecked(!plot_->cursors().empty());
     });
-    QAction* help = addAction(tools, QStringLiteral("Справка"), "help", QKeySequence::HelpContents);
+    QAction* help = addAction(tools, QStringLiteral("Справка"), "help", shortcutOf(PlotCommand::Help));
     connect(help, &QAction::triggered, this, [this] { dialogs_.showHelp(this, keyHelp()); });
     tools->addSeparator();
     followNewest_ = tools->addAction(QStringLiteral("Следить за новым файлом"));
     followNewest_->setObjectName(QStringLiteral("followNewest"));
     followNewest_->setCheckable(true);
-    followNewest_->setToolTip(QStringLiteral("Переходить к каждому новому файлу Result*.csv в папке"));
+    followNewest_->setToolTip(
+        QStringLiteral("Переходить к каждому новому файлу %1 в папке").arg(result_file_names::pattern()));
     connect(followNewest_, &QAction::toggled, this, &PlotWindow::setFollowNewest);
     connect(plot_, &PlotWidget::viewChanged, this, &PlotWindow::showFollowed);
 }

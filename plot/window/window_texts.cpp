@@ -2,6 +2,7 @@
 
 #include "file_texts.h"
 #include "platform/file_names.h"
+#include "platform/result_file_names.h"
 
 #include <QStringList>
 
@@ -9,8 +10,8 @@ namespace kestrova::plot {
 
 QString emptyPlotMessage(const FileFollower& follower) {
     if (!follower.hasFile())
-        return QStringLiteral(
-            "В папке нет файлов Result*.csv.\nГрафик появится, как только начнётся измерение.");
+        return QStringLiteral("В папке нет файлов %1.\nГрафик появится, как только начнётся измерение.")
+            .arg(result_file_names::pattern());
     if (follower.problem() != FileProblem::None) {
         QString text = fileProblemText(follower.problem());
         text[0] = text[0].toUpper();
@@ -25,8 +26,8 @@ QString emptyPlotMessage(const FileFollower& follower) {
 
 QString statusText(const FileFollower& follower) {
     if (!follower.hasFile())
-        return QStringLiteral("Ожидание файла Result*.csv в папке %1")
-            .arg(file_names::displayPath(follower.directory()));
+        return QStringLiteral("Ожидание файла %1 в папке %2")
+            .arg(result_file_names::pattern(), file_names::displayPath(follower.directory()));
     QStringList parts{file_names::displayPath(follower.path())};
     if (follower.problem() != FileProblem::None)
         parts << fileProblemText(follower.problem());

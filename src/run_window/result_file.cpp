@@ -14,10 +14,6 @@ ResultFile::ResultFile(Platform& platform) : platform_(platform) {}
 
 ResultFile::~ResultFile() = default;
 
-QString ResultFile::numberedName(std::int32_t counter) {
-    return QStringLiteral("Result_%1.csv").arg(counter);
-}
-
 bool ResultFile::nameTaken(const QString& name) const {
     return platform_.files.holdsNonFolder(platform_.programFile(name));
 }

@@ -12,21 +12,17 @@ namespace kestrova {
 class OutputFile;
 struct Platform;
 
-// The result file of one measurement: the first free name of "Result.csv", "Result_1.csv",
-// "Result_2.csv", ... in the program directory, one line "time;value" per logged reading.
+// The result file of one measurement: the first free name of result_file_names in the program
+// directory, one line "time;value" per logged reading.
 // It holds ResultFilePath and the open file (ResultFileHandle); the measurement window's
 // procedures call its steps on their own numbered lines.
 class ResultFile {
 public:
-    static inline const QString FirstName = QStringLiteral("Result.csv");
-
     explicit ResultFile(Platform& platform);
     ~ResultFile();
     ResultFile(const ResultFile&) = delete;
     ResultFile& operator=(const ResultFile&) = delete;
 
-    // "Result_" + counter + ".csv".
-    static QString numberedName(std::int32_t counter);
     // Whether the name search must pass this name by: anything but a folder holds it, so a
     // dangling link, a socket or a FIFO does not stop every measurement in that folder.
     bool nameTaken(const QString& name) const;

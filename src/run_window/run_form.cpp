@@ -7,6 +7,7 @@
 #include "main_window/main_form.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
+#include "platform/result_file_names.h"
 #include "widgets/classic_scroll_bar.h"
 #include "widgets/interval_timer.h"
 #include "widgets/led_shape.h"
@@ -171,11 +172,11 @@ void RunForm::Form_Load() {
         t.at(4);
         std::int32_t counter = 1;
         t.at(5);
-        QString candidate = ResultFile::FirstName;
+        QString candidate = result_file_names::nameOf(0);
         t.at(6);
         while (resultFile_.nameTaken(candidate)) {
             t.at(7);
-            candidate = ResultFile::numberedName(counter);
+            candidate = result_file_names::nameOf(counter);
             t.at(8);
             if (counter == std::numeric_limits<std::int32_t>::max())
                 throw Failure::overflow();

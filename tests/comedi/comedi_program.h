@@ -52,13 +52,7 @@ public:
         QFile file(fake.programFile(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    QStringList texts(const QString& title) const {
-        QStringList found;
-        for (const ShownMessage& message : fake.messages.shown)
-            if (message.title == title)
-                found << message.text;
-        return found;
-    }
+    QStringList texts(const QString& title) const { return fake.messages.texts(title); }
 
     FakePlatform fake{QStringLiteral(COMEDI_DRIVER_DIR)};
     std::unique_ptr<Application> application;

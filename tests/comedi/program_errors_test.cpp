@@ -1,35 +1,19 @@
 #include "comedi_program.h"
 #include "support/printing.h"
+#include "support/program_snapshot.h"
 
 #include <cerrno>
 #include <functional>
 #include <optional>
-#include <ostream>
 
 namespace kestrova::testing {
 namespace {
 
 using testing::PrintTo;
 
-// What the program holds right after the "Error!!" box.
-struct Snapshot {
-    int channels = 0;
-    int ranges = 0;
-    bool cmdRun = false;
-    bool deviceIsOpen = false;
-    bool mainVisible = true;
-    int counter = -1; // -1: no measurement window
-    int lines = -1;   // lines in the open measurement's file; -1: no measurement window
-    int resultFiles = 0;
-
-    bool operator==(const Snapshot&) const = default;
-};
-
-void PrintTo(const Snapshot& s, std::ostream* out) {
-    *out << "{channels " << s.channels << ", ranges " << s.ranges << ", cmdRun " << s.cmdRun
-         << ", DeviceIsOpen " << s.deviceIsOpen << ", main visible " << s.mainVisible << ", counter "
-         << s.counter << ", lines " << s.lines << ", result files " << s.resultFiles << "}";
-}
+// The board list and the driver's calls are the fault table's (tests/faults): here they stay
+// at their defaults.
+using Snapshot = ProgramSnapshot;
 
 class ProgramError;
 
@@ -58,14 +42,14 @@ public:
             window
                 ? static_cast<int>(resultBytes(QFileInfo(window->resultFilePath()).fileName()).count("\r\n"))
                 : -1;
-        return {static_cast<int>(c.lstChannel->count()),
-                static_cast<int>(c.lstVoltageRange->count()),
-                c.cmdRun->isEnabled(),
-                form().deviceIsOpen,
-                form().isVisible(),
-                counter(),
-                lines,
-                static_cast<int>(resultFiles().size())};
+        return {.channels = static_cast<int>(c.lstChannel->count()),
+                .ranges = static_cast<int>(c.lstVoltageRange->count()),
+                .cmdRun = c.cmdRun->isEnabled(),
+                .deviceIsOpen = form().deviceIsOpen,
+                .mainVisible = form().isVisible(),
+                .counter = counter(),
+                .lines = lines,
+                .resultFiles = static_cast<int>(resultFiles().size())};
     }
 
     // Re-attaches /dev/comedi0 when the test is over, for the tests after it.

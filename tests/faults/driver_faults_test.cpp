@@ -1,7 +1,7 @@
 #include "program_runs.h"
+#include "support/program_snapshot.h"
 
 #include <functional>
-#include <ostream>
 
 namespace kestrova {
 namespace {
@@ -12,30 +12,7 @@ using testing::ProgramRuns;
 constexpr std::int32_t InjectedCode = 2001;
 constexpr int Amount = 4;
 
-// What the program holds right after the "Error!!" box: the lists, "Запуск...", the open
-// device, the measurement and the files.
-struct Snapshot {
-    int devices = 0;
-    int modules = 0;
-    int channels = 0;
-    int ranges = 0;
-    bool cmdRun = false;
-    bool deviceIsOpen = false;
-    int openDevices = 0; // opens minus closes that the driver accepted, whole trace
-    bool mainVisible = true;
-    int counter = -1; // -1: no measurement window
-    int lines = -1;   // lines in the open measurement's file; -1: no measurement window
-    int resultFiles = 0;
-
-    bool operator==(const Snapshot&) const = default;
-};
-
-void PrintTo(const Snapshot& s, std::ostream* out) {
-    *out << "{devices " << s.devices << ", modules " << s.modules << ", channels " << s.channels
-         << ", ranges " << s.ranges << ", cmdRun " << s.cmdRun << ", DeviceIsOpen " << s.deviceIsOpen
-         << ", open devices " << s.openDevices << ", main visible " << s.mainVisible << ", counter "
-         << s.counter << ", lines " << s.lines << ", result files " << s.resultFiles << "}";
-}
+using Snapshot = testing::ProgramSnapshot;
 
 struct DriverFaultCase {
     const char* fault;

@@ -95,13 +95,7 @@ protected:
         return window ? static_cast<int>(bytesOf(window->resultFilePath()).count("\r\n")) : -1;
     }
 
-    QStringList texts(const QString& title) const {
-        QStringList found;
-        for (const ShownMessage& message : fake.messages.shown)
-            if (message.title == title)
-                found << message.text;
-        return found;
-    }
+    QStringList texts(const QString& title) const { return fake.messages.texts(title); }
 
 private:
     void* standIn_;

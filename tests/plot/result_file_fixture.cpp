@@ -30,4 +30,10 @@ void ResultFileFixture::makeOlder(const char* name, int seconds) const {
         file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
 }
 
+void ResultFileFixture::extendWithAHole(const char* name, qint64 size) const {
+    QFile file(QFile::decodeName(pathOf(name)));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(size));
+}
+
 } // namespace kestrova::plot::testing

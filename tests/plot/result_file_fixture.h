@@ -16,6 +16,8 @@ protected:
     void appendFile(const char* name, QByteArrayView bytes) const;
     // Sets the file's modification time this many seconds into the past.
     void makeOlder(const char* name, int seconds) const;
+    // Makes the file this long, past its end a hole: zero bytes that take no room on the disk.
+    void extendWithAHole(const char* name, qint64 size) const;
 
     QTemporaryDir dir_;
 };

@@ -8,6 +8,14 @@ void RecordingMessageBoxService::showMessage(const QString& text, const QString&
         onShow(shown.back());
 }
 
+QStringList RecordingMessageBoxService::texts(const QString& title) const {
+    QStringList found;
+    for (const ShownMessage& message : shown)
+        if (message.title == title)
+            found << message.text;
+    return found;
+}
+
 bool RecordingShellService::open(const QString& address) {
     opened.push_back(address);
     return true;

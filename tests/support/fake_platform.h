@@ -27,6 +27,8 @@ struct ShownMessage {
 class RecordingMessageBoxService final : public MessageBoxService {
 public:
     void showMessage(const QString& text, const QString& title) override;
+    // The texts of the boxes shown with this title, in order.
+    QStringList texts(const QString& title) const;
 
     std::vector<ShownMessage> shown;
     std::function<void(const ShownMessage&)> onShow;

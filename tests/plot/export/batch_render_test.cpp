@@ -2,13 +2,13 @@
 #include "result_file_fixture.h"
 #include "support/shell_line.h"
 #include "support/small_file_system.h"
+#include "svg_texts.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -88,6 +88,18 @@ protected:
         return result;
     }
     QString path(const char* name) const { return QFile::decodeName(pathOf(name)); }
+    // Two logs of kestrova-log: a.csv, of a volts and a degrees channel at 1000 scans/s for a
+    // second, and b.csv, of one channel at 500 scans/s for two, begun 1.5 s after a.
+    void writeTwoLogs() const {
+        LogFileWriter a({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (°C)"}, 1000);
+        LogFileWriter b({"Канал 1 [0-5 V] (В)"}, 500, '.', "2026-12-24T20:15:04.625Z");
+        for (int i = 0; i < 1000; ++i) {
+            a.scan({std::sin(i * 0.01), 20 + i * 0.001});
+            b.scan({2.5 + std::cos(i * 0.02)});
+        }
+        writeFile("a.csv", a.bytes());
+        writeFile("b.csv", b.bytes());
+    }
 };
 
 TEST_F(BatchRendering, WritesPngAndSvgOfTheRequestedSize) {
@@ -104,6 +116,19 @@ TEST_F(BatchRendering, WritesPngAndSvgOfTheRequestedSize) {
     QFile svg(path("out.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("width=\"640\""));
+}
+
+// Values after "=" as the logger takes them: the picture goes offscreen by itself, with or
+// without a display named.
+TEST_F(BatchRendering, TakesValuesAfterAnEqualsSign) {
+    writeFile("Result.csv", "1;1,5\r\n2;2,5\r\n");
+    for (const bool display : {true, false}) {
+        const ProgramRun done =
+            run({"--png=" + path("out.png"), "--size=640x360", path("Result.csv")}, display);
+        EXPECT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
+        EXPECT_EQ(QImage(path("out.png")).size(), QSize(640, 360));
+        ASSERT_TRUE(QFile::remove(path("out.png")));
+    }
 }
 
 struct BadCase {
@@ -286,29 +311,19 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailedExport, ::testing::ValuesIn(failedExpor
 // Two logs of kestrova-log, each read back from every format: the PNG has each trace's colour,
 // the SVG and the PDF name each trace of each file in the legend.
 TEST_F(BatchRendering, DrawsSeveralLogsIntoEachFormat) {
-    LogFileWriter a({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (°C)"}, 1000);
-    LogFileWriter b({"Канал 1 [0-5 V] (В)"}, 500, '.', "2026-12-24T20:15:04.625Z");
-    for (int i = 0; i < 1000; ++i) {
-        a.scan({std::sin(i * 0.01), 20 + i * 0.001});
-        b.scan({2.5 + std::cos(i * 0.02)});
-    }
-    writeFile("a.csv", a.bytes());
-    writeFile("b.csv", b.bytes());
+    writeTwoLogs();
     const ProgramRun done = run({"--png", path("out.png"), "--svg", path("out.svg"), "--pdf", path("out.pdf"),
                                  "--size", "800x500", "--by-start", path("a.csv"), path("b.csv")});
     ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
     EXPECT_TRUE(done.errorLines.isEmpty()) << done.errorLines.join(u'\n').toStdString();
-    // The ranges in the unit's letters: Cyrillic beside volts, Latin beside degrees.
-    const QStringList names{"a.csv: Канал 0 [±10 В] (В)", "a.csv: Канал 2 [±10 V] (°C)",
+    // The ranges in one spelling, beside volts and degrees alike.
+    const QStringList names{"a.csv: Канал 0 [±10 В] (В)", "a.csv: Канал 2 [±10 В] (°C)",
                             "b.csv: Канал 1 [0-5 В] (В)"};
     const QImage png(path("out.png"));
     ASSERT_EQ(png.size(), QSize(800, 500));
     for (int t = 0; t < 3; ++t)
         EXPECT_GT(testing::tracePixels(png, png.rect(), traceColor(t)), 300) << "trace " << t;
-    QString svgText;
-    const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-    for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
-        svgText += match.captured(1);
+    const QString svgText = testing::svgTexts(contentOf(pathOf("out.svg"))).join(QString());
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {path("out.pdf"), QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(20000));
@@ -344,17 +359,10 @@ TEST_F(BatchRendering, TitleGivesTheRateUngrouped) {
 }
 
 // --by-start places b, begun 1.5 s after a, at 1.5 s: its line starts right of the middle of
-// the time axis, which ends at 3.5 s. --lanes gives each trace a lane, named in it as well as in
-// the legend.
+// the time axis, which ends at 3.5 s. --lanes gives each trace a lane that names it, in place
+// of the legend.
 TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
-    LogFileWriter a({"Канал 0 [±10 V] (В)", "Канал 2 [±10 V] (°C)"}, 1000);
-    LogFileWriter b({"Канал 1 [0-5 V] (В)"}, 500, '.', "2026-12-24T20:15:04.625Z");
-    for (int i = 0; i < 1000; ++i) {
-        a.scan({std::sin(i * 0.01), 20 + i * 0.001});
-        b.scan({2.5 + std::cos(i * 0.02)});
-    }
-    writeFile("a.csv", a.bytes());
-    writeFile("b.csv", b.bytes());
+    writeTwoLogs();
     const QStringList files{path("a.csv"), path("b.csv")};
     // Where b's line begins, as a share of the picture's width.
     const auto startOfB = [&](const QStringList& options) {
@@ -370,18 +378,15 @@ TEST_F(BatchRendering, PlacesFilesByTheirStartsAndTracesInLanesWhenAsked) {
     };
     EXPECT_LT(startOfB({}), 0.15);
     EXPECT_GT(startOfB({"--by-start"}), 0.45);
-    // A text may come in pieces, one for each font its characters need.
     const auto timesNamed = [&](const QStringList& options) {
         const ProgramRun done = run(QStringList{"--svg", path("out.svg")} + options + files);
         EXPECT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
-        QString all;
-        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-        for (const auto& match : text.globalMatch(QString::fromUtf8(contentOf(pathOf("out.svg")))))
-            all += match.captured(1);
-        return all.count(QStringLiteral("b.csv: Канал 1 [0-5 В] (В)"));
+        return testing::svgTexts(contentOf(pathOf("out.svg")))
+            .join(QString())
+            .count(QStringLiteral("b.csv: Канал 1 [0-5 В] (В)"));
     };
     EXPECT_EQ(timesNamed({}), 1);
-    EXPECT_EQ(timesNamed({"--lanes"}), 2);
+    EXPECT_EQ(timesNamed({"--lanes"}), 1);
 }
 
 // The card's 32 inputs a lane each: without a size asked for, the picture grows until every lane
@@ -396,6 +401,22 @@ TEST_F(BatchRendering, PictureOfLanesGrowsToShowEveryLaneUnlessASizeIsGiven) {
     EXPECT_EQ(QImage(picture).size(), QSize(1000, 600));
     ASSERT_EQ(run({"--png", picture, QFile::decodeName(log)}).exitCode, 0);
     EXPECT_EQ(QImage(picture).size(), QSize(1000, 600)) << "without lanes the default size";
+}
+
+// A picture cannot scroll: the card's 32 inputs are each named once, in the whole legend or in
+// their lanes, and no part of a legend is said to be on show.
+TEST_F(BatchRendering, APictureOfTheCardsInputsNamesEachOfThem) {
+    const QString log = QFile::decodeName(writeFile("Log.csv", markedWideLog(32)));
+    for (const QStringList& options :
+         {QStringList{}, QStringList{"--lanes"}, QStringList{"--size", "500x400"}}) {
+        const ProgramRun done = run(QStringList{"--svg", path("out.svg")} + options + QStringList{log});
+        ASSERT_EQ(done.exitCode, 0) << done.errorLines.join(u'\n').toStdString();
+        const QString texts = u'|' + testing::svgTexts(contentOf(pathOf("out.svg"))).join(u'|') + u'|';
+        for (int c = 0; c < 32; ++c)
+            EXPECT_EQ(texts.count(QStringLiteral("|Канал %1 [±10 В] (В)|").arg(c)), 1)
+                << options.join(u' ').toStdString() << ": channel " << c;
+        EXPECT_FALSE(texts.contains(QStringLiteral("строки"))) << options.join(u' ').toStdString();
+    }
 }
 
 TEST_F(BatchRendering, HelpNamesTheOptionsAndTheKeys) {

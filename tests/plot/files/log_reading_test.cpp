@@ -2,6 +2,7 @@
 #include "log_columns.h"
 #include "log_file_writer.h"
 #include "result_file_fixture.h"
+#include "support/printing.h"
 
 #include <gtest/gtest.h>
 
@@ -218,16 +219,22 @@ TEST_F(LogReading, EveryGapLineCountsAsAGap) {
     EXPECT_EQ(recording().scanNumber(1), 7);
 }
 
-// The name shown writes the driver's range in the letters of the column's unit.
-TEST(LogColumnNames, WriteTheRangeInTheUnitsLetters) {
+// The name shown writes the driver's range in Russian letters, one way beside every unit.
+TEST(LogColumnNames, WriteTheRangeInRussianLetters) {
     const std::pair<QString, QString> cases[] = {
         {"Канал 0 [±10 V] (В)", "Канал 0 [±10 В] (В)"},
         {"Канал 1 [±500 mV] (В)", "Канал 1 [±500 мВ] (В)"},
         {"Канал 2 [0-5 V] (мА)", "Канал 2 [0-5 В] (мА)"},
-        // A unit in Latin letters keeps the range as the driver gives it.
-        {"Канал 3 [±10 V] (°C)", "Канал 3 [±10 V] (°C)"},
+        // A scaled channel's range is its input's, in the same letters.
+        {"Канал 3 [±10 V] (°C)", "Канал 3 [±10 В] (°C)"},
+        {"Канал 3 «Печь» [±10 V] (m(s))", "Канал 3 «Печь» [±10 В] (m(s))"},
+        {"Канал 6 [4-20 mA] (%)", "Канал 6 [4-20 мА] (%)"},
+        // A label shortened to fit the driver's field.
+        {"Канал 7 [-0.625..0.625V] (В)", "Канал 7 [-0.625..0.625В] (В)"},
         // Only the range is touched, and only its units.
         {"Канал 4 [Vref ±10 V] (В)", "Канал 4 [Vref ±10 В] (В)"},
+        {"Канал 8 «V» [±10 V] (V)", "Канал 8 «V» [±10 В] (V)"},
+        {"Канал 9 [0-1 ext] (В)", "Канал 9 [0-1 ext] (В)"},
         {"Канал 5 (В)", "Канал 5 (В)"},
     };
     for (const auto& [title, name] : cases)

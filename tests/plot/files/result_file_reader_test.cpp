@@ -1,9 +1,9 @@
 #include "followed_file.h"
 #include "result_file_fixture.h"
+#include "support/peak_memory.h"
 
 #include <QFile>
 #include <cmath>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -147,13 +147,7 @@ TEST_F(ResultFileReading, ReadsTheSameInSmallSteps) {
 // A gigabyte without a line end is read through with a bounded buffer and counted as one line.
 TEST_F(ResultFileReading, SkipsAGigabyteLine) {
     const QByteArray path = writeFile("Result.csv", "");
-    {
-        // A sparse file: a gigabyte of zero bytes that takes no room on the disk.
-        const int fd = ::open(path.constData(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, qint64(1) << 30), 0);
-        ::close(fd);
-    }
+    extendWithAHole("Result.csv", qint64(1) << 30);
     appendFile("Result.csv", "\n7;7,5\r\n");
     FileFollower reader;
     reader.open(path);
@@ -162,9 +156,7 @@ TEST_F(ResultFileReading, SkipsAGigabyteLine) {
     expectReadings(seriesOf(reader), {{7, 7.5}});
     EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{1}));
     // Holding the line would have taken a gigabyte at the peak.
-    struct rusage usage {};
-    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at the peak";
+    EXPECT_LT(kestrova::testing::peakResidentKilobytes(), 256 * 1024);
 }
 
 // The size of a sparse file says nothing about its readings: memory follows what is read, and
@@ -175,12 +167,7 @@ TEST_F(ResultFileReading, ReadsATerabyteSparseFileByWhatItHolds) {
     for (int i = 0; i < Lines; ++i)
         bytes += QByteArray::number(i) + ";1,5\r\n";
     const QByteArray path = writeFile("Result.csv", bytes);
-    {
-        const int fd = ::open(path.constData(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, qint64(1) << 40), 0);
-        ::close(fd);
-    }
+    extendWithAHole("Result.csv", qint64(1) << 40);
     appendFile("Result.csv", "\n7;7,5\r\n");
     FileFollower reader;
     reader.open(path);
@@ -189,9 +176,7 @@ TEST_F(ResultFileReading, ReadsATerabyteSparseFileByWhatItHolds) {
     EXPECT_EQ(reader.problem(), FileProblem::None);
     EXPECT_EQ(seriesOf(reader).size(), Lines + 1);
     EXPECT_EQ(reader.skipped().firstNumbers, (std::vector<qint64>{Lines + 1}));
-    struct rusage usage {};
-    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at the peak";
+    EXPECT_LT(kestrova::testing::peakResidentKilobytes(), 256 * 1024);
 }
 
 // More readings than the memory holds: the file is reported, the program goes on. The address

@@ -2,6 +2,7 @@
 #include "log_columns.h"
 #include "log_file.h"
 #include "sound_file/log_chunk.h"
+#include "support/peak_memory.h"
 #include "wav_log_writer.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sndfile.h>
-#include <sys/resource.h>
 
 namespace kestrova::plot {
 namespace {
@@ -212,9 +212,7 @@ TEST_F(WavLogReading, ChunkThatClaimsMoreThanTheFileHoldsIsRefusedAtNoCost) {
     readAll();
     EXPECT_EQ(reader().problem(), FileProblem::BadLogHeader);
     EXPECT_FALSE(log().started());
-    struct rusage usage {};
-    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at the peak";
+    EXPECT_LT(kestrova::testing::peakResidentKilobytes(), 256 * 1024);
 }
 
 TEST_F(WavLogReading, FileWithoutItsHeaderYetWaits) {

@@ -1,12 +1,10 @@
 #include "plot_renderer.h"
 #include "plot_view.h"
+#include "svg_texts.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QSvgGenerator>
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -105,19 +103,7 @@ TEST_F(PlotRendering, DrawsTheLineWhereTheReferenceHasIt) {
 
 // The texts of an SVG picture: the ticks at round values in the user's locale, the axis titles.
 TEST_F(PlotRendering, LabelsTheAxesAtRoundValuesInTheUsersLocale) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(pictureSize);
-        QPainter painter(&svg);
-        renderer_.paint(painter, picture(), QRectF(QPointF(), QSizeF(pictureSize)));
-    }
-    QStringList texts;
-    const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-    for (const auto& match : text.globalMatch(QString::fromUtf8(buffer.data())))
-        texts << match.captured(1);
+    const QStringList texts = testing::paintedTexts(renderer_, picture(), pictureSize);
     const QStringList expected{// time, then volts, then the axis titles
                                "0",    "2",   "4",   "6",   "8",        "10",           "-1,0",
                                "-0,5", "0,0", "0,5", "1,0", "Время, с", "Напряжение, В"};

@@ -3,16 +3,14 @@
 #include "readout.h"
 #include "readout_texts.h"
 #include "series_trace.h"
+#include "svg_texts.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QSvgGenerator>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -83,22 +81,6 @@ protected:
         QPainter painter(&image);
         renderer_.paint(painter, shown, QRectF(QPointF(), QSizeF(pictureSize)));
         return image;
-    }
-    QStringList svgTexts(const PlotPicture& shown) const {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&buffer);
-            svg.setSize(pictureSize);
-            QPainter painter(&svg);
-            renderer_.paint(painter, shown, QRectF(QPointF(), QSizeF(pictureSize)));
-        }
-        QStringList texts;
-        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-        for (const auto& match : text.globalMatch(QString::fromUtf8(buffer.data())))
-            texts << match.captured(1);
-        return texts;
     }
     PlotRenderer::Layout layout(const PlotPicture& shown) const {
         return renderer_.layout(shown, QRectF(QPointF(), QSizeF(pictureSize)));
@@ -175,6 +157,12 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
         }
     }
     const QImage image = render(shown);
+    // A lane of its own names its trace above it, in the trace's colour.
+    const auto inANameBand = [&](int y) {
+        return std::any_of(drawn.lanes.begin(), drawn.lanes.end(), [y](const PlotRenderer::Lane& lane) {
+            return lane.nameArea.top() <= y + 1 && y <= lane.nameArea.bottom();
+        });
+    };
     for (int t = 0; t < int(c.units.size()); ++t) {
         SCOPED_TRACE(::testing::Message() << "trace " << t);
         const PlotRenderer::ValueAxis* axis = nullptr;
@@ -203,7 +191,7 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
             const double expected = lane->yOf(*axis, value(t, qsizetype(seconds * 1000)));
             bool found = false;
             for (int y = int(drawn.plotArea.top()); y < int(drawn.plotArea.bottom()); ++y) {
-                if (!isTracePixel(image.pixel(x, y), color))
+                if (!isTracePixel(image.pixel(x, y), color) || inANameBand(y))
                     continue;
                 ASSERT_TRUE(y >= lane->area.top() - 1 && y <= lane->area.bottom() + 1)
                     << "drawn outside its lane at " << x << "," << y;
@@ -215,7 +203,7 @@ TEST_P(TraceLayouts, DrawsEachTraceInItsLaneAgainstItsAxis) {
         EXPECT_GT(near, columns * 9 / 10) << "columns where the line lies at its value";
     }
     // A text may come in pieces, one for each font its characters need ("°" has its own).
-    const QString texts = svgTexts(shown).join(QString());
+    const QString texts = testing::paintedTexts(renderer_, shown, pictureSize).join(QString());
     for (const QString& title : c.axisTitles)
         EXPECT_TRUE(texts.contains(title)) << title.toStdString() << " missing from " << texts.toStdString();
     for (const PlotTrace& trace : shown.traces)
@@ -292,6 +280,75 @@ TEST_P(ManyTraces, StayReadableAndWithinReach) {
 
 INSTANTIATE_TEST_SUITE_P(Traces, ManyTraces, ::testing::ValuesIn(manyTracesCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A picture cannot scroll: at any size it draws every entry of its legend above the plot, and
+// one of no size asked for grows until the plot keeps half the height.
+TEST_F(TraceRendering, APictureDrawsItsWholeLegend) {
+    for (const int traces : {32, 200}) {
+        const TestLog log(QStringList(traces, QStringLiteral("В")), 1000, 50,
+                          [](int t, qsizetype i) { return t + double(i % 7); });
+        PlotPicture shown = picture(log, TraceArrangement::ByUnit, {0, 0.05});
+        shown.scrolls = false;
+        for (const QSize size : {QSize(1000, 600), QSize(400, 300)}) {
+            SCOPED_TRACE(::testing::Message()
+                         << traces << " traces, " << size.width() << "x" << size.height());
+            const auto drawnAt = [&](int height) {
+                const PlotRenderer::Layout drawn =
+                    renderer_.layout(shown, QRectF(0, 0, size.width(), height));
+                EXPECT_EQ(int(drawn.legend.size()), traces);
+                EXPECT_EQ(drawn.legendRowsShown, drawn.legendRows);
+                EXPECT_LE(drawn.legendArea.bottom(), drawn.plotArea.top()) << "the legend covers the plot";
+                return drawn;
+            };
+            drawnAt(size.height());
+            EXPECT_GE(drawnAt(renderer_.heightShowingAll(shown, size, 20000)).plotArea.height(),
+                      size.height() / 2.0);
+        }
+    }
+}
+
+// The card's 32 inputs a lane each, one of them in kPa, in the window (lanes waiting below) and
+// in a picture of every lane: each lane names its trace in a band of its own above it, which its
+// line never enters; its axis title is whole, shared by the lanes of one unit one under the
+// other, or the unit alone beside a lane too low for the whole title.
+TEST_F(TraceRendering, LanesNameTheirTracesOffTheLineAndTitleTheirAxesWhole) {
+    QStringList units(32, QStringLiteral("В"));
+    units[3] = QStringLiteral("кПа");
+    const TestLog log(units, 1000, 500,
+                      [](int t, qsizetype i) { return t + std::sin(double(i) * 0.01 * (t + 1)); });
+    PlotPicture window = picture(log, TraceArrangement::LanePerTrace, {0, 0.5});
+    PlotPicture still = window;
+    still.scrolls = false;
+    const QSize tall(1000, renderer_.heightShowingAll(still, {1000, 600}, 20000));
+    for (const auto& [shown, size] : {std::pair{window, QSize(1000, 600)}, std::pair{still, tall}}) {
+        SCOPED_TRACE(::testing::Message() << (shown.scrolls ? "window" : "picture"));
+        const QRectF area(0, 0, size.width(), size.height());
+        const PlotRenderer::Layout drawn = renderer_.layout(shown, area);
+        ASSERT_GE(drawn.lanes.size(), shown.scrolls ? 5u : 32u);
+        QImage image(size, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            renderer_.paint(painter, shown, area);
+        }
+        for (const PlotRenderer::Lane& lane : drawn.lanes) {
+            const int t = lane.content.traces.front();
+            SCOPED_TRACE(::testing::Message() << "lane of trace " << t);
+            EXPECT_LE(lane.nameArea.bottom(), lane.area.top()) << "the name's band overlaps the lane";
+            EXPECT_GE(lane.nameArea.height(), QFontMetricsF(QApplication::font()).height());
+            EXPECT_TRUE(drawn.plotArea.contains(lane.nameArea));
+            EXPECT_GT(tracePixels(image, lane.nameArea.toAlignedRect(), traceColor(t)), 20) << "no name";
+        }
+        const QString texts = u'|' + testing::paintedTexts(renderer_, shown, size).join(u'|') + u'|';
+        EXPECT_FALSE(texts.contains(u'…')) << "a title cut short: " << texts.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Напряжение, В"))) << texts.toStdString();
+        // Lane 3's name, and its axis's title: the unit alone.
+        EXPECT_TRUE(texts.contains(QStringLiteral("|кПа|"))) << texts.toStdString();
+        if (!shown.scrolls) {
+            EXPECT_TRUE(drawn.legend.empty()) << "each lane names its trace: a picture needs no legend";
+            EXPECT_EQ(texts.count(QStringLiteral("Канал 31 (В)")), 1);
+        }
+    }
+}
 
 // However low a lane and whatever its values' span, its tick labels stand at least a line apart
 // (a span that a step of 5 leaves one tick in and a step of 2 four, in a lane of two labels).

@@ -1,17 +1,12 @@
-#include "answering_dialogs.h"
 #include "csv_log_writer.h"
 #include "followed_file.h"
 #include "log_options.h"
-#include "plot_window.h"
-#include "result_file_fixture.h"
-#include "trace_palette.h"
-#include "trace_pixels.h"
+#include "plot_window_fixture.h"
 #include "wav_log_writer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 #include <array>
@@ -24,8 +19,6 @@ namespace {
 using testing::recordingOf;
 
 using logger::LogForm;
-using testing::AnsweringDialogs;
-using testing::tracePixels;
 
 std::unique_ptr<logger::LogWriter> writerFor(LogForm form, const QByteArray& path) {
     std::vector<logger::ValueColumn> columns{{0}, {1}, {2}};
@@ -56,7 +49,7 @@ void writeScans(logger::LogWriter& writer, std::int64_t first, std::int64_t coun
 }
 
 // The same log written by the logger in either form, read in the real window.
-class LogFormsWindow : public testing::ResultFileFixture, public ::testing::WithParamInterface<LogForm> {
+class LogFormsWindow : public testing::PlotWindowFixture, public ::testing::WithParamInterface<LogForm> {
 protected:
     const char* name() const { return GetParam() == LogForm::Wav ? "run.wav" : "run.csv"; }
     // 1000 scans, 300 lost, 1000 scans.
@@ -68,31 +61,12 @@ protected:
         writeScans(*writer, 1300, 1000);
         writer->finish();
     }
-    void show(const char* file) {
-        window_ = std::make_unique<PlotWindow>(follower_, dialogs_, QLocale::c());
-        follower_.followFile(pathOf(file));
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return plot()->lastLayout().plotArea.width() > 0 && !layout().legend.empty(); }));
-    }
-    PlotWidget* plot() const { return window_->plot(); }
-    const PlotRenderer::Layout& layout() const { return plot()->lastLayout(); }
-    QString label(const char* object) const { return window_->findChild<QLabel*>(object)->text(); }
-    int pixelsOf(int trace) {
-        plot()->repaint();
-        return tracePixels(plot()->grab().toImage(), layout().plotArea.toAlignedRect(), traceColor(trace));
-    }
     QStringList traceNames() const {
         QStringList names;
         for (const PlotTrace& trace : plot()->picture().traces)
             names << trace.name;
         return names;
     }
-
-    FileFollower follower_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<PlotWindow> window_;
 };
 
 // Traces named with the channel's name, the gap, lanes, the readout and cursors alike.
@@ -150,7 +124,7 @@ TEST_F(LogFormsWindow, WavBesideCsvOfTheSameLog) {
     writeLog("run.wav", LogForm::Wav);
     show("run.csv");
     dialogs_.openAnswer = QFile::decodeName(pathOf("run.wav"));
-    window_->findChild<QAction*>("addFile")->trigger();
+    action("addFile")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->picture().traces.size() == 6; }));
     EXPECT_EQ(traceNames().mid(3),
               QStringList({"run.wav: Канал 0 [±10 В] (В)", "run.wav: Канал 1 «Печь» [±10 В] (В)",

@@ -1,9 +1,8 @@
-#include "answering_dialogs.h"
 #include "command_line.h"
 #include "followed_file.h"
 #include "platform/file_names.h"
-#include "plot_window.h"
-#include "result_file_fixture.h"
+#include "plot_keys.h"
+#include "plot_window_fixture.h"
 #include "support/small_file_system.h"
 
 #include <QAction>
@@ -11,8 +10,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <fstream>
 
@@ -20,9 +19,6 @@ namespace kestrova::plot {
 namespace {
 
 using testing::seriesOf;
-
-using testing::AnsweringDialogs;
-using testing::ResultFileFixture;
 
 // 0 to 100 seconds, a reading every tenth of a second.
 QByteArray hundredSeconds() {
@@ -32,19 +28,10 @@ QByteArray hundredSeconds() {
     return bytes;
 }
 
-class PlotWindowTest : public ResultFileFixture {
+class PlotWindowTest : public testing::PlotWindowFixture {
 protected:
-    void show(const char* name) {
-        window_ = std::make_unique<PlotWindow>(follower_, dialogs_, QLocale::c());
-        follower_.followFile(pathOf(name));
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->lastLayout().plotArea.width() > 0; }));
-    }
-    PlotWidget* plot() const { return window_->plot(); }
     TimeRange range() const { return window_->view().range(seriesOf(follower_)); }
-    const PlotRenderer::Layout& layout() const { return plot()->lastLayout(); }
-    QString status() const { return window_->findChild<QLabel*>("status")->text(); }
+    QString status() const { return label("status"); }
 
     void wheel(double seconds, int angle) {
         const QPointF at(layout().xOf(seconds), layout().plotArea.center().y());
@@ -54,10 +41,6 @@ protected:
         QApplication::processEvents(); // the repaint brings the layout up to date
         plot()->repaint();
     }
-
-    FileFollower follower_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<PlotWindow> window_;
 };
 
 TEST_F(PlotWindowTest, WheelZoomsTheTimeAxisAroundThePointer) {
@@ -71,7 +54,7 @@ TEST_F(PlotWindowTest, WheelZoomsTheTimeAxisAroundThePointer) {
     wheel(25, -120);
     EXPECT_NEAR(range().first, 0, 1e-6);
     EXPECT_NEAR(range().last, 100, 1e-6);
-    window_->findChild<QAction*>("fitAll")->trigger();
+    action("fitAll")->trigger();
     EXPECT_TRUE(window_->view().fitsAll());
 }
 
@@ -138,13 +121,6 @@ TEST_F(PlotWindowTest, RepaintsOfNewReadingsLeaveTheSamePictureAsAWholeRepaint) 
     // 4.81 s: the time axis reaches 4.9 s, with room for the lines to come.
     writeFile("Result.csv", bytes + "4,81;5,0\r\n");
     show("Result.csv");
-    const auto onScreen = [&] {
-        QApplication::processEvents();
-        const QPoint at = plot()->mapTo(window_.get(), QPoint(0, 0));
-        return window_->screen()
-            ->grabWindow(window_->winId(), at.x(), at.y(), plot()->width(), plot()->height())
-            .toImage();
-    };
     const TimeRange before = range();
     for (const char* line : {"4,84;3,0\r\n", "4,86;7,0\r\n", "4,88;5,0\r\n"}) {
         appendFile("Result.csv", line);
@@ -196,7 +172,7 @@ TEST_F(PlotWindowTest, WaitsForAFileAndSaysSo) {
     follower_.followNewestIn(QFile::encodeName(dir_.path()));
     window_->show();
     EXPECT_TRUE(status().startsWith(QStringLiteral("Ожидание файла Result*.csv"))) << status().toStdString();
-    EXPECT_TRUE(window_->findChild<QAction*>("followNewest")->isChecked());
+    EXPECT_TRUE(action("followNewest")->isChecked());
     writeFile("Result.csv", "1;1,0\r\n");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window_->windowTitle().startsWith(QStringLiteral("Result.csv")); }));
@@ -217,7 +193,7 @@ TEST_P(SavingAs, WritesThePictureInTheChosenFormat) {
     // The dialog speaks the program's lossless names.
     const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
     dialogs_.saveAnswer = file_names::decode(folder + GetParam().answer);
-    QAction* saveAs = window_->findChild<QAction*>("saveAs");
+    QAction* saveAs = action("saveAs");
     EXPECT_EQ(saveAs->iconText(), QStringLiteral("Сохранить как..."));
     saveAs->trigger();
     ASSERT_EQ(dialogs_.suggestions.size(), 1);
@@ -260,7 +236,7 @@ TEST_F(PlotWindowTest, LeavesTheOldPictureWhenTheDiskIsFull) {
     }
     ASSERT_TRUE(disk.fill());
     dialogs_.saveAnswer = picture;
-    window_->findChild<QAction*>("saveAs")->trigger();
+    action("saveAs")->trigger();
     ASSERT_EQ(dialogs_.errors.size(), 1);
     EXPECT_TRUE(
         dialogs_.errors[0].startsWith(QStringLiteral("Рисунок не сохранён: не удалось записать файл")))
@@ -275,10 +251,36 @@ TEST_F(PlotWindowTest, SaysWhenThePictureCannotBeSaved) {
     writeFile("Result.csv", hundredSeconds());
     show("Result.csv");
     dialogs_.saveAnswer = QFile::decodeName(pathOf("no/such/folder/picture.png"));
-    window_->findChild<QAction*>("saveAs")->trigger();
+    action("saveAs")->trigger();
     ASSERT_EQ(dialogs_.errors.size(), 1);
     EXPECT_TRUE(
         dialogs_.errors[0].startsWith(QStringLiteral("Рисунок не сохранён: не удалось записать файл")));
+}
+
+// The help of the keys, as F1 shows it: each line whole, however long, in a box as large as the
+// text.
+TEST(HelpBox, ShowsEveryLineOfTheKeysWhole) {
+    const QString text = keyHelp();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() != text)
+                continue;
+            shown = true;
+            const QFontMetrics metrics(label->font());
+            const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
+                    << line.toStdString();
+            EXPECT_GE(label->contentsRect().height(), metrics.lineSpacing() * lines.size());
+        }
+        box->close();
+    });
+    QtFileDialogs().showHelp(nullptr, text);
+    EXPECT_TRUE(shown) << "no box showed the help";
 }
 
 } // namespace

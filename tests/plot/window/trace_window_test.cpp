@@ -1,10 +1,9 @@
-#include "answering_dialogs.h"
 #include "followed_file.h"
-#include "key_help.h"
 #include "log_file_writer.h"
 #include "platform/file_names.h"
-#include "plot_window.h"
-#include "result_file_fixture.h"
+#include "plot_keys.h"
+#include "plot_window_fixture.h"
+#include "svg_texts.h"
 #include "trace_palette.h"
 #include "trace_pixels.h"
 
@@ -14,7 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -27,9 +25,7 @@ namespace {
 
 using testing::recordingOf;
 
-using testing::AnsweringDialogs;
 using testing::LogFileWriter;
-using testing::ResultFileFixture;
 using testing::tracePixels;
 
 const QStringList threeChannels{"Канал 0 [±10 V] (В)", "Канал 1 [±10 V] (В)", "Канал 2 [±10 V] (В)"};
@@ -47,28 +43,23 @@ QByteArray threeChannelLog(QByteArray start = "2026-12-24T20:15:03.125Z") {
     return log.bytes();
 }
 
-class TraceWindow : public ResultFileFixture {
+// Channels 0, 1, ... all on one slow wave, 1000 scans a second.
+QByteArray wideLog(int channels, int scans) {
+    QStringList columns;
+    for (int c = 0; c < channels; ++c)
+        columns << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
+    LogFileWriter log(columns, 1000);
+    for (int i = 0; i < scans; ++i)
+        log.scan(std::vector<double>(std::size_t(channels), std::sin(i * 0.01)), 6);
+    return log.bytes();
+}
+
+class TraceWindow : public testing::PlotWindowFixture {
 protected:
-    void show(const char* name) {
-        window_ = std::make_unique<PlotWindow>(follower_, dialogs_, QLocale::c());
-        follower_.followFile(pathOf(name));
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return layout().plotArea.width() > 0 && !layout().legend.empty(); }));
-    }
-    PlotWidget* plot() const { return window_->plot(); }
-    const PlotRenderer::Layout& layout() const { return plot()->lastLayout(); }
-    QString label(const char* name) const { return window_->findChild<QLabel*>(name)->text(); }
-    QAction* action(const char* name) const { return window_->findChild<QAction*>(name); }
     // What the plot shows now, painted anew.
     QImage shown() {
         plot()->repaint();
         return plot()->grab().toImage();
-    }
-    int pixelsOf(int trace) {
-        const QImage image = shown();
-        return tracePixels(image, layout().plotArea.toAlignedRect(), traceColor(trace));
     }
     void pointAt(QPointF at) {
         QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -76,10 +67,6 @@ protected:
         QApplication::sendEvent(plot(), &move);
     }
     double timeAtPixel(int x) const { return layout().timeAt(x); }
-
-    FileFollower follower_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<PlotWindow> window_;
 };
 
 TEST_F(TraceWindow, LegendEntriesAndDigitKeysHideAndShowTraces) {
@@ -187,13 +174,7 @@ TEST_F(TraceWindow, CursorsArePlacedByClicksMovedByDragAndKeysAndMeasure) {
 // Many traces make long readout lines: they wrap within the window instead of widening it past
 // the screen.
 TEST_F(TraceWindow, LongReadoutsWrapInsteadOfWideningTheWindow) {
-    QStringList columns;
-    for (int c = 0; c < 16; ++c)
-        columns << QStringLiteral("Канал %1 [±10 V] (В)").arg(c);
-    LogFileWriter log(columns, 1000);
-    for (int i = 0; i < 500; ++i)
-        log.scan(std::vector<double>(16, std::sin(i * 0.01)), 6);
-    writeFile("wide.csv", log.bytes());
+    writeFile("wide.csv", wideLog(16, 500));
     show("wide.csv");
     const int width = window_->width();
     const int y = int(layout().plotArea.center().y());
@@ -204,6 +185,33 @@ TEST_F(TraceWindow, LongReadoutsWrapInsteadOfWideningTheWindow) {
     QApplication::processEvents();
     EXPECT_LE(window_->minimumSizeHint().width(), width);
     EXPECT_EQ(window_->width(), width);
+}
+
+// The window shows two rows of a long legend beside lanes, to scroll; a picture saved from it
+// cannot scroll, so it names every trace once: in its lanes, or in the whole legend.
+TEST_F(TraceWindow, APictureSavedNamesEveryTraceWhereTheWindowScrolls) {
+    writeFile("wide.csv", wideLog(32, 100));
+    show("wide.csv");
+    window_->resize(600, 400);
+    for (const bool lanes : {true, false}) {
+        action("lanes")->setChecked(lanes);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            plot()->repaint();
+            return layout().legendRowsShown < layout().legendRows;
+        })) << "the window's legend fits whole, lanes "
+            << lanes;
+        dialogs_.saveAnswer = QFile::decodeName(pathOf("saved.svg"));
+        action("saveAs")->trigger();
+        ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(u' ').toStdString();
+        QFile svg(QFile::decodeName(pathOf("saved.svg")));
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        const QString texts = u'|' + testing::svgTexts(svg.readAll()).join(u'|') + u'|';
+        EXPECT_FALSE(texts.contains(QStringLiteral("строки"))) << "lanes " << lanes;
+        // Lanes that wait below in the window wait in its picture too; those on show are named once.
+        for (int c = 0; c < (lanes ? 2 : 32); ++c)
+            EXPECT_EQ(texts.count(QStringLiteral("|Канал %1 [±10 В] (В)|").arg(c)), 1)
+                << "lanes " << lanes << ", channel " << c;
+    }
 }
 
 TEST_F(TraceWindow, AddedFilesKeepTheirNamesAndColoursAndAlignByTheirStarts) {
@@ -488,13 +496,6 @@ TEST_F(TraceWindow, RepaintsOfNewScansLeaveTheSamePictureAsAWholeRepaint) {
         log.scan({double(i % 5), 20.0 + (i * 7) % 3, -double(i % 4)});
     writeFile("run.csv", log.bytes());
     show("run.csv");
-    const auto onScreen = [&] {
-        QApplication::processEvents();
-        const QPoint at = plot()->mapTo(window_.get(), QPoint(0, 0));
-        return window_->screen()
-            ->grabWindow(window_->winId(), at.x(), at.y(), plot()->width(), plot()->height())
-            .toImage();
-    };
     const TimeRange before = window_->view().range(window_->files().extent());
     QByteArray previous = log.bytes();
     for (int step = 0; step < 3; ++step) {
@@ -527,6 +528,37 @@ TEST_F(TraceWindow, HelpNamesEveryKey) {
                     keyHelp().contains(QStringLiteral("%1,").arg(key)))
             << key.toStdString() << " (" << shortcut->objectName().toStdString() << ") missing from the help";
     }
+}
+
+// Each key of the help's list is an action's shortcut or taken by the plot; a key not in it is
+// left to the window, as is one of the list's with another modifier it does not bind.
+TEST_F(TraceWindow, EveryKeyOfTheListIsTakenAndNoOther) {
+    writeFile("run.csv", threeChannelLog());
+    show("run.csv");
+    QList<QKeySequence> shortcuts;
+    for (const QAction* action : window_->findChildren<QAction*>())
+        shortcuts << action->shortcut();
+    const auto takenByThePlot = [&](QKeyCombination keys) {
+        QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+        QApplication::sendEvent(plot(), &press);
+        return press.isAccepted();
+    };
+    int bindings = 0;
+    for (const PlotKey& key : plotKeys()) {
+        for (const KeyBinding& binding : key.bindings) {
+            ++bindings;
+            EXPECT_TRUE(shortcuts.contains(QKeySequence(binding.keys)) || takenByThePlot(binding.keys))
+                << key.keys.toStdString() << ": " << QKeySequence(binding.keys).toString().toStdString();
+        }
+    }
+    EXPECT_GE(bindings, 30);
+    for (const QKeyCombination other :
+         {QKeyCombination(Qt::Key_Q), QKeyCombination(Qt::Key_F2), QKeyCombination(Qt::Key_Up),
+          QKeyCombination(Qt::ShiftModifier, Qt::Key_O)})
+        EXPECT_FALSE(takenByThePlot(other)) << QKeySequence(other).toString().toStdString();
+    // Shift+= is how many keyboards type +; the keypad's keys are the same keys.
+    EXPECT_TRUE(takenByThePlot(QKeyCombination(Qt::ShiftModifier, Qt::Key_Plus)));
+    EXPECT_TRUE(takenByThePlot(QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus)));
 }
 
 } // namespace
