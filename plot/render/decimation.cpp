@@ -7,6 +7,32 @@
 #include <limits>
 
 namespace kestrova::plot {
+namespace {
+
+// The pixel column of a time within the range.
+int columnOf(TimeRange range, int columns, double seconds) {
+    const double offset = std::floor(range.shareOf(seconds) * columns);
+    return static_cast<int>(std::clamp(offset, 0.0, columns - 1.0));
+}
+
+// Whether the readings up to columnEnd hold more than two runs, the first of them ending at runEnd.
+bool holdsMoreThanTwoRuns(const Trace& trace, qsizetype runEnd, qsizetype columnEnd) {
+    qsizetype runs = 1;
+    for (qsizetype r = runEnd; r < columnEnd && runs <= 2; r = trace.runEnd(r))
+        ++runs;
+    return runs > 2;
+}
+
+// A column's least and greatest reading at its middle.
+void addExtremes(std::vector<Reading>& points, double middle, const ValueStats& stats) {
+    // Starting at the extreme nearer the line's last point keeps the joining strokes short.
+    const bool minFirst = !points.empty() && std::abs(points.back().value - stats.min) <
+                                                 std::abs(points.back().value - stats.max);
+    points.push_back({middle, minFirst ? stats.min : stats.max});
+    points.push_back({middle, minFirst ? stats.max : stats.min});
+}
+
+} // namespace
 
 const std::vector<Reading>& Decimator::points(const Trace& trace, TimeRange range, int columns) {
     const bool sameView = keepsView(trace, range, columns);
@@ -62,7 +88,7 @@ void Decimator::decimateFrom(const Trace& trace, qsizetype from) {
     qsizetype i = from;
     qsizetype runEnd = i < end ? trace.runEnd(i) : end;
     while (i < end) {
-        const int column = columnOf(trace.timeAt(i));
+        const int column = columnOf(range_, columns_, trace.timeAt(i));
         qsizetype columnEnd =
             column == columns_ - 1 ? end : trace.lowerBound(range_.first + (column + 1) * width);
         columnEnd = std::clamp(columnEnd, i + 1, end); // rounding can put the boundary before i
@@ -84,7 +110,7 @@ void Decimator::decimateFrom(const Trace& trace, qsizetype from) {
             for (; i < columnEnd; ++i)
                 raw(i);
         } else {
-            addExtremes(middle, trace.stats(i, columnEnd));
+            addExtremes(points_, middle, trace.stats(i, columnEnd));
             i = columnEnd;
         }
         if (i == runEnd && i < trace.size()) {
@@ -94,26 +120,6 @@ void Decimator::decimateFrom(const Trace& trace, qsizetype from) {
     }
     if (end < trace.size())
         raw(end);
-}
-
-int Decimator::columnOf(double seconds) const {
-    const double offset = std::floor(range_.shareOf(seconds) * columns_);
-    return static_cast<int>(std::clamp(offset, 0.0, columns_ - 1.0));
-}
-
-bool Decimator::holdsMoreThanTwoRuns(const Trace& trace, qsizetype runEnd, qsizetype columnEnd) {
-    qsizetype runs = 1;
-    for (qsizetype r = runEnd; r < columnEnd && runs <= 2; r = trace.runEnd(r))
-        ++runs;
-    return runs > 2;
-}
-
-void Decimator::addExtremes(double middle, const ValueStats& stats) {
-    // Starting at the extreme nearer the line's last point keeps the joining strokes short.
-    const bool minFirst = !points_.empty() && std::abs(points_.back().value - stats.min) <
-                                                  std::abs(points_.back().value - stats.max);
-    points_.push_back({middle, minFirst ? stats.min : stats.max});
-    points_.push_back({middle, minFirst ? stats.max : stats.min});
 }
 
 std::vector<Reading> decimate(const Trace& trace, TimeRange range, int columns) {

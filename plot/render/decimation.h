@@ -31,13 +31,6 @@ private:
     bool keepsView(const Trace& trace, TimeRange range, int columns) const;
     void decimateAnew(const Trace& trace, TimeRange range, int columns);
     void decimateFrom(const Trace& trace, qsizetype from);
-    // The pixel column of a time within the range.
-    int columnOf(double seconds) const;
-    // Whether the readings up to columnEnd hold more than two runs, the first of them ending at
-    // runEnd.
-    static bool holdsMoreThanTwoRuns(const Trace& trace, qsizetype runEnd, qsizetype columnEnd);
-    // A column's least and greatest reading at its middle.
-    void addExtremes(double middle, const ValueStats& stats);
 
     std::vector<Reading> points_;
     TimeRange range_{0, 0};
