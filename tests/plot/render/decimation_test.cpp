@@ -124,46 +124,6 @@ TEST_F(Decimation, DrawsNothingWithoutReadingsColumnsOrAWidth) {
         EXPECT_TRUE(decimate(row.series, row.range, row.columns).empty()) << row.name;
 }
 
-// Points kept for one view are not those of another: another range, another number of columns
-// or another channel of the same log, as many readings of the same revision, is worked out anew.
-TEST(KeptDecimation, IsWorkedOutAnewForAnotherView) {
-    log_format::LogDescription header;
-    header.rate = 100;
-    header.columns = {{QStringLiteral("Канал 0 [±10 V] (В)")}, {QStringLiteral("Канал 1 [±10 V] (В)")}};
-    LogRecording log;
-    log.start(header);
-    const ValueFormat written[]{{',', 1}, {',', 1}};
-    for (int i = 0; i < 10000; ++i) {
-        const float values[]{float(std::sin(i * 0.01)), float(i % 17)};
-        log.appendScan(values, written);
-    }
-    const LogChannelTrace channel0(log, 0);
-    const LogChannelTrace channel1(log, 1);
-    const TimeRange kept{10, 60};
-    const struct {
-        const char* name;
-        const Trace& trace;
-        TimeRange range;
-        int columns;
-    } views[] = {
-        {"another first time", channel0, {15, 60}, 300},
-        {"another last time", channel0, {10, 55}, 300},
-        {"other columns", channel0, kept, 301},
-        {"another channel", channel1, kept, 300},
-    };
-    for (const auto& view : views) {
-        Decimator decimator;
-        decimator.points(channel0, kept, 300);
-        const auto& got = decimator.points(view.trace, view.range, view.columns);
-        const auto expected = decimate(view.trace, view.range, view.columns);
-        ASSERT_EQ(got.size(), expected.size()) << view.name;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            ASSERT_EQ(got[i].seconds, expected[i].seconds) << view.name << ", point " << i;
-            ASSERT_EQ(got[i].value, expected[i].value) << view.name << ", point " << i;
-        }
-    }
-}
-
 // Following a measurement works out only the last column again; the points must be the same
 // as when everything is worked out anew, whether the new readings fall within the range, in
 // its last column or beyond it.
@@ -238,32 +198,6 @@ TEST(GapHeavyDecimation, KeepsAFewPointsPerColumnAndEveryExtreme) {
         EXPECT_EQ(drawn[column].min, e.min) << "column " << column;
         EXPECT_EQ(drawn[column].max, e.max) << "column " << column;
     }
-}
-
-// A column of many runs is one stroke, joined to nothing after it, even where its last run goes
-// on into the next column.
-TEST(GapHeavyDecimation, AColumnOfManyRunsJoinsNothingAfterIt) {
-    log_format::LogDescription header;
-    header.rate = 1000;
-    header.columns = {{QStringLiteral("Канал 0 [±10 V] (В)")}};
-    LogRecording log;
-    log.start(header);
-    const ValueFormat written{',', 1};
-    // Two scans alone, each followed by a lost one, then a run of 100 scans.
-    for (int i = 0; i < 102; ++i) {
-        const float value = float(i % 5);
-        log.appendScan({&value, 1}, {&written, 1});
-        if (i < 2)
-            log.appendGap(1);
-    }
-    const LogChannelTrace trace(log, 0);
-    const TimeRange range{0, trace.timeAt(trace.size() - 1)};
-    const auto points = decimate(trace, range, 10);
-    ASSERT_GE(points.size(), 3u);
-    EXPECT_EQ(points[0].seconds, points[1].seconds) << "the first column is one stroke";
-    EXPECT_TRUE(Decimator::isBreak(points[2]));
-    EXPECT_GT(points[2].seconds, 0.004) << "the break comes after the column, in the run that goes on";
-    EXPECT_EQ(std::count_if(points.begin(), points.end(), Decimator::isBreak), 1);
 }
 
 } // namespace

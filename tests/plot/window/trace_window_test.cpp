@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace kestrova::plot {
 namespace {
@@ -67,6 +68,13 @@ protected:
         QApplication::sendEvent(plot(), &move);
     }
     double timeAtPixel(int x) const { return layout().timeAt(x); }
+    // Adds the files beside those on show, as "Добавить..." does.
+    void addBeside(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            dialogs_.openAnswer = QFile::decodeName(pathOf(name));
+            action("addFile")->trigger();
+        }
+    }
 };
 
 TEST_F(TraceWindow, LegendEntriesAndDigitKeysHideAndShowTraces) {
@@ -416,10 +424,7 @@ TEST_F(TraceWindow, SavesTheReadingsOfSeveralFilesPlacedByStartAsWritten) {
                            .bytes());
     writeFile("c.csv", "0,9999998999999999;1,5\r\n");
     show("a.csv");
-    for (const char* added : {"b.csv", "c.csv"}) {
-        dialogs_.openAnswer = QFile::decodeName(pathOf(added));
-        action("addFile")->trigger();
-    }
+    addBeside({"b.csv", "c.csv"});
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const PlotPicture shown = plot()->picture();
         return shown.traces.size() == 4 && shown.traces[3].readings->size() == 1;
@@ -447,10 +452,7 @@ TEST_F(TraceWindow, SavesOnlyTheTracesShownAndTimesWithTheSeparatorSeen) {
     writeFile("b.csv", "0,25;1,5\r\n");
     writeFile("c.csv", "0,75;3\r\n1,25;4\r\n");
     show("a.csv");
-    for (const char* added : {"b.csv", "c.csv"}) {
-        dialogs_.openAnswer = QFile::decodeName(pathOf(added));
-        action("addFile")->trigger();
-    }
+    addBeside({"b.csv", "c.csv"});
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const PlotPicture shown = plot()->picture();
         return shown.traces.size() == 3 && shown.traces[2].readings->size() == 2;
