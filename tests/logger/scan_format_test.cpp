@@ -13,7 +13,7 @@ std::string text(const LineBuffer& buffer) {
     return std::string(buffer.data(), buffer.size());
 }
 
-std::string scanLine(const std::vector<ValueColumn>& columns, double rate, char separator, std::int64_t scan,
+std::string scanLine(const std::vector<ColumnSource>& columns, double rate, char separator, std::int64_t scan,
                      std::vector<float> values) {
     LineBuffer out;
     ScanFormat(columns, rate, separator).appendScan(out, scan, values.data());
@@ -44,13 +44,13 @@ TEST(ScanFormat, ShortestExactFixedNumbers) {
 
 TEST(ScanFormat, ColumnsInOrderScaledAndKeptVolts) {
     // Channel list 0, 2 with 2 scaled as 50 × V + 1 °C and its volts kept.
-    const std::vector<ValueColumn> columns = {{0}, {1, true, 50, 1}, {1}};
+    const std::vector<ColumnSource> columns = {{0}, {1, true, 50, 1}, {1}};
     EXPECT_EQ(scanLine(columns, 10, ',', 3, {0.25f, 0.43f}), "0,3;0,25;22,5;0,43\r\n");
 }
 
 // A scale whose values a float cannot hold writes the double, never "inf"; its neighbours stay floats.
 TEST(ScanFormat, ScaledValuePastTheFloatRangeIsWrittenAsTheDouble) {
-    const std::vector<ValueColumn> columns = {{0, true, 1e39, 0}, {0, true, -1e39, 0}, {0}};
+    const std::vector<ColumnSource> columns = {{0, true, 1e39, 0}, {0, true, -1e39, 0}, {0}};
     const QList<QByteArray> fields =
         QByteArray::fromStdString(scanLine(columns, 1, '.', 0, {2.0f})).chopped(2).split(';');
     ASSERT_EQ(fields.size(), 4);
