@@ -37,7 +37,7 @@ std::size_t rangeOf(const Board& board, const LogOptions& options, int channel) 
 Condition condition(const Crossing& crossing, const AcquisitionPlan& plan, const std::vector<int>& channels) {
     const auto place = std::find(channels.begin(), channels.end(), crossing.channel) - channels.begin();
     // The first column of a channel is its written value, scaled or not.
-    for (const ValueColumn& column : plan.columns)
+    for (const ColumnSource& column : plan.columns)
         if (column.valueIndex == place)
             return {column, crossing.direction, crossing.level};
     throw LogError::wrong(QStringLiteral("канала %1 нет в списке каналов").arg(crossing.channel));

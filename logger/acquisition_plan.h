@@ -2,9 +2,9 @@
 
 #include "adsapi_stream.h"
 #include "board_catalog.h"
+#include "column_source.h"
 #include "log_options.h"
 #include "range_span.h"
-#include "scan_format.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,7 @@ namespace kestrova::logger {
 
 // A crossing as the run tests it: on the value of one column's channel in its written units.
 struct Condition {
-    ValueColumn value;
+    ColumnSource column;
     Crossing::Direction direction;
     double level;
 };
@@ -26,7 +26,7 @@ struct AcquisitionPlan {
     QString boardName;
     std::vector<adsapi::StreamChannel> channels;
     std::vector<std::optional<RangeSpan>> spans; // each channel's range, where its label tells the ends
-    std::vector<ValueColumn> columns;
+    std::vector<ColumnSource> columns;
     QStringList columnNames; // "Канал 0 [±10 V] (В)", ...
     std::optional<Condition> startWhen;
     std::optional<Condition> stopWhen;

@@ -5,7 +5,7 @@
 
 namespace kestrova::logger {
 
-CsvLogWriter::CsvLogWriter(LogFile file, std::vector<ValueColumn> columns, char decimalSeparator)
+CsvLogWriter::CsvLogWriter(LogFile file, std::vector<ColumnSource> columns, char decimalSeparator)
     : file_(std::move(file)), columns_(std::move(columns)), decimalSeparator_(decimalSeparator) {}
 
 void CsvLogWriter::begin(const log_format::LogDescription& log) {

@@ -13,7 +13,7 @@ namespace kestrova::logger {
 // lines gathered and handed over at write().
 class CsvLogWriter final : public LogWriter {
 public:
-    CsvLogWriter(LogFile file, std::vector<ValueColumn> columns, char decimalSeparator);
+    CsvLogWriter(LogFile file, std::vector<ColumnSource> columns, char decimalSeparator);
 
     void begin(const log_format::LogDescription& log) override;
     void scan(std::int64_t scan, const float* values) override {
@@ -33,7 +33,7 @@ public:
 
 private:
     LogFile file_;
-    std::vector<ValueColumn> columns_;
+    std::vector<ColumnSource> columns_;
     char decimalSeparator_;
     std::optional<ScanFormat> format_;
 };

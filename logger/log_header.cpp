@@ -27,7 +27,7 @@ log_format::LogDescription logDescription(const AcquisitionPlan& plan, const QDa
     if (conversions)
         log.conversions = log_format::ConversionTimes{conversions->intervalSeconds, {}};
     for (std::size_t c = 0; c < plan.columns.size(); ++c) {
-        const ValueColumn& column = plan.columns[c];
+        const ColumnSource& column = plan.columns[c];
         log.columns.push_back({plan.columnNames[qsizetype(c)], column.scaled ? column.gain : 1,
                                column.scaled ? column.offset : 0});
         // A channel's columns share its conversion.

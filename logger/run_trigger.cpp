@@ -12,7 +12,7 @@ public:
     explicit Crossings(const Condition& condition) : condition_(condition) {}
 
     bool crossed(const float* values) {
-        const double value = ScanFormat::valueOf(condition_.value, values);
+        const double value = columnValue(condition_.column, values);
         const bool crossing = previous_ && (condition_.direction == Crossing::Direction::Rising
                                                 ? *previous_ < condition_.level && value >= condition_.level
                                                 : *previous_ > condition_.level && value <= condition_.level);

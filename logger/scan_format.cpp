@@ -30,16 +30,11 @@ char* withSeparator(char* begin, char* end, char separator) {
 
 } // namespace
 
-ScanFormat::ScanFormat(std::vector<ValueColumn> columns, double scanRate, char decimalSeparator)
+ScanFormat::ScanFormat(std::vector<ColumnSource> columns, double scanRate, char decimalSeparator)
     : columns_(std::move(columns)), scanRate_(scanRate), decimalSeparator_(decimalSeparator),
       lineRoom_(TimeRoom + 2) {
-    for (const ValueColumn& column : columns_)
+    for (const ColumnSource& column : columns_)
         lineRoom_ += (column.scaled ? DoubleRoom : FloatRoom) + 1;
-}
-
-double ScanFormat::valueOf(const ValueColumn& column, const float* values) {
-    const float volts = values[column.valueIndex];
-    return column.scaled ? column.gain * static_cast<double>(volts) + column.offset : volts;
 }
 
 char* ScanFormat::time(char* at, std::int64_t scan) const {
@@ -67,9 +62,9 @@ char* ScanFormat::scaled(char* at, double value) const {
 
 void ScanFormat::appendScan(LineBuffer& out, std::int64_t scan, const float* values) const {
     char* at = time(out.room(lineRoom_), scan);
-    for (const ValueColumn& column : columns_) {
+    for (const ColumnSource& column : columns_) {
         *at++ = ';';
-        at = column.scaled ? scaled(at, valueOf(column, values)) : number(at, values[column.valueIndex]);
+        at = column.scaled ? scaled(at, columnValue(column, values)) : number(at, values[column.valueIndex]);
     }
     *at++ = '\r';
     *at++ = '\n';

@@ -4,7 +4,7 @@
 
 namespace kestrova::logger {
 
-WavLogFiles::WavLogFiles(LogFile first, std::vector<ValueColumn> columns)
+WavLogFiles::WavLogFiles(LogFile first, std::vector<ColumnSource> columns)
     : firstPath_(first.path()), columns_(std::move(columns)), firstName_(first.name()), name_(firstName_) {
     current_ = std::make_unique<WavLogWriter>(std::move(first), columns_);
 }

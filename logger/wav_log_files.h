@@ -16,7 +16,7 @@ namespace kestrova::logger {
 // file's frames stay scan number over rate. The next file is made when its first scan comes.
 class WavLogFiles final : public LogWriter {
 public:
-    WavLogFiles(LogFile first, std::vector<ValueColumn> columns);
+    WavLogFiles(LogFile first, std::vector<ColumnSource> columns);
 
     void begin(const log_format::LogDescription& log) override;
     void scan(std::int64_t scan, const float* values) override;
@@ -37,7 +37,7 @@ private:
     void startNext();
 
     QByteArray firstPath_;
-    std::vector<ValueColumn> columns_;
+    std::vector<ColumnSource> columns_;
     std::unique_ptr<WavLogWriter> current_;
     log_format::LogDescription log_;
     std::optional<std::int64_t> nextStart_; // the next file's first scan, on the first one's time line

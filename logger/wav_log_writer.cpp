@@ -20,7 +20,7 @@ constexpr sf_count_t WritePieceBytes = sf_count_t{16} * 1024;
 
 } // namespace
 
-WavLogWriter::WavLogWriter(LogFile file, std::vector<ValueColumn> columns)
+WavLogWriter::WavLogWriter(LogFile file, std::vector<ColumnSource> columns)
     : file_(std::move(file)), columns_(std::move(columns)),
       io_(file_.descriptor(), sound_file::DescriptorIo::Access::Write) {}
 
@@ -77,9 +77,9 @@ void WavLogWriter::refuseHeader(const QString& why) {
 }
 
 void WavLogWriter::scan(std::int64_t /*scan*/, const float* values) {
-    for (const ValueColumn& column : columns_)
+    for (const ColumnSource& column : columns_)
         // Scaled in double, written as a float, as the CSV form writes it.
-        pending_.push_back(column.scaled ? static_cast<float>(ScanFormat::valueOf(column, values))
+        pending_.push_back(column.scaled ? static_cast<float>(columnValue(column, values))
                                          : values[column.valueIndex]);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "column_source.h"
 #include "log_file.h"
 #include "log_writer.h"
-#include "scan_format.h"
 #include "sound_file/descriptor_io.h"
 
 #include <sndfile.h>
@@ -19,7 +19,7 @@ namespace kestrova::logger {
 // completed is cut off again: the file ends with a whole frame and a header that counts it.
 class WavLogWriter final : public LogWriter {
 public:
-    WavLogWriter(LogFile file, std::vector<ValueColumn> columns);
+    WavLogWriter(LogFile file, std::vector<ColumnSource> columns);
     ~WavLogWriter() override;
     WavLogWriter(const WavLogWriter&) = delete;
     WavLogWriter& operator=(const WavLogWriter&) = delete;
@@ -43,7 +43,7 @@ private:
     [[noreturn]] void refuseHeader(const QString& why);
 
     LogFile file_;
-    std::vector<ValueColumn> columns_;
+    std::vector<ColumnSource> columns_;
     sound_file::DescriptorIo io_;
     SNDFILE* sound_ = nullptr;
     std::vector<float> pending_;

@@ -55,8 +55,8 @@ void writeLog(logger::LogWriter& writer, qint64 scans) {
     writer.finish();
 }
 
-std::vector<logger::ValueColumn> columns() {
-    std::vector<logger::ValueColumn> all;
+std::vector<logger::ColumnSource> columns() {
+    std::vector<logger::ColumnSource> all;
     for (int c = 0; c < Channels; ++c)
         all.push_back({c});
     return all;

@@ -7,7 +7,7 @@ namespace kestrova::plot {
 void LogTraces::start(const log_format::LogDescription& description) {
     recording_.start(description);
     columns_.clear();
-    for (const log_format::LogColumn& column : description.columns)
+    for (const log_format::ColumnDescription& column : description.columns)
         columns_.push_back(shownColumn(column.title));
 }
 

@@ -113,7 +113,7 @@ QByteArray headerText(const LogDescription& log, char decimalSeparator) {
         rate += conversionFields(*log.conversions, decimalSeparator);
     header += line(RateKey, rate);
     header += QByteArray(TimeColumn.data(), qsizetype(TimeColumn.size()));
-    for (const LogColumn& column : log.columns)
+    for (const ColumnDescription& column : log.columns)
         header += FieldSeparator + column.title.toUtf8();
     return header + LineEnd.data();
 }
@@ -126,7 +126,7 @@ bool headerFits(const LogDescription& log) {
 QByteArray wavChunkText(const LogDescription& log) {
     QByteArray text = headerText(log, '.');
     int number = 0;
-    for (const LogColumn& column : log.columns)
+    for (const ColumnDescription& column : log.columns)
         text += line(ScaleKey, QByteArray::number(++number) + FieldSeparator + fileNumber(column.gain, '.') +
                                    FieldSeparator + fileNumber(column.offset, '.'));
     return text;

@@ -11,9 +11,9 @@
 
 namespace kestrova::log_format {
 
-// One value column: its name as the file gives it, and how its values came from the volts
-// (gain * volts + offset; 1 and 0 for the volts themselves).
-struct LogColumn {
+// What the header says of one value column: its name as the file gives it, and how its values
+// came from the volts (gain * volts + offset; 1 and 0 for the volts themselves).
+struct ColumnDescription {
     QString title;
     double gain = 1;
     double offset = 0;
@@ -36,7 +36,7 @@ struct LogDescription {
     QString pacing;  // what paces the scans; empty where the file does not say
     // When within a scan each column's channel is converted; none where the file does not say.
     std::optional<ConversionTimes> conversions;
-    std::vector<LogColumn> columns;
+    std::vector<ColumnDescription> columns;
 };
 
 // The CSV form's five header lines, each ending in CR LF, in UTF-8: format, start time of the

@@ -20,7 +20,9 @@ const char* const Busy = "Плата занята: с неё идёт запис
 
 struct PairCase {
     const char* name;
-    const char* first;  // channels of the recording that holds the card, at 100 scans/s
+    // Channels of the recording that holds the card, at 10 scans/s: slow enough that the second
+    // program's start beside it on the virtual machine makes no scan of the computer's late.
+    const char* first;
     const char* second; // and of the one that comes after it
 };
 
@@ -34,8 +36,8 @@ class TwoRecordings : public LogOnTheCard, public ::testing::WithParamInterface<
 TEST_P(TwoRecordings, TheSecondIsRefusedInOneLineAndTheFirstStaysWhole) {
     const PairCase& row = GetParam();
     QProcess first;
-    start(first, recording(card::Shipped, {"-c", row.first, "-f", "100", "-r", "0"}, output()));
-    ASSERT_TRUE(waitForScans(20)) << "the first recording did not begin";
+    start(first, recording(card::Shipped, {"-c", row.first, "-f", "10", "-r", "0"}, output()));
+    ASSERT_TRUE(waitForScans(5)) << "the first recording did not begin";
     const QString secondFile = work.filePath(QStringLiteral("second.csv"));
     const Finished second =
         run(recording(card::Shipped, {"-c", row.second, "-f", "100", "-n", "50"}, secondFile));
@@ -46,7 +48,7 @@ TEST_P(TwoRecordings, TheSecondIsRefusedInOneLineAndTheFirstStaysWhole) {
 
     // The first goes on after it, and ends in order.
     const int before = static_cast<int>(read().times.size());
-    ASSERT_TRUE(waitForScans(before + 20)) << "the first recording stopped";
+    ASSERT_TRUE(waitForScans(before + 5)) << "the first recording stopped";
     ::kill(static_cast<pid_t>(first.processId()), SIGINT);
     const Finished ended = collect(first);
     EXPECT_EQ(ended.status, 0) << ended.err.toStdString();

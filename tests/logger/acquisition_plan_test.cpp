@@ -61,7 +61,7 @@ TEST(AcquisitionPlanTest, ChannelsGetTheirGainCodesAndColumnsTheirNames) {
     EXPECT_EQ(plan.columns[3].valueIndex, 2);
     // The condition looks at the scaled column.
     ASSERT_TRUE(plan.startWhen);
-    EXPECT_TRUE(plan.startWhen->value.scaled);
+    EXPECT_TRUE(plan.startWhen->column.scaled);
     EXPECT_EQ(plan.startWhen->level, 20);
 }
 

@@ -13,7 +13,7 @@ namespace kestrova::logger {
 namespace {
 
 // Channel 0 as volts, channel 1 scaled by 10 and shifted by 1, channel 1 as volts.
-const std::vector<ValueColumn> columns{{0}, {1, true, 10, 1}, {1}};
+const std::vector<ColumnSource> columns{{0}, {1, true, 10, 1}, {1}};
 
 log_format::LogDescription description(double rate) {
     log_format::LogDescription log;

@@ -53,7 +53,7 @@ TEST_F(LogReading, TakesEachColumnWithItsNameUnitAndWayOfWriting) {
     ASSERT_EQ(recording().columnCount(), 4);
     QStringList titles;
     QStringList units;
-    for (const log_format::LogColumn& column : header.columns) {
+    for (const log_format::ColumnDescription& column : header.columns) {
         titles << column.title;
         units << shownColumn(column.title).unit;
     }

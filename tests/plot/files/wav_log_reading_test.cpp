@@ -15,7 +15,7 @@
 namespace kestrova::plot {
 namespace {
 
-using logger::ValueColumn;
+using logger::ColumnSource;
 using logger::WavLogWriter;
 using testing::recordingOf;
 
@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         path = QFile::encodeName(folder.filePath(QStringLiteral("run.wav")));
         writer = std::make_unique<WavLogWriter>(logger::LogFile::create(path),
-                                                std::vector<ValueColumn>{{0}, {1, true, 50, 0}});
+                                                std::vector<ColumnSource>{{0}, {1, true, 50, 0}});
     }
     void scans(std::int64_t first, std::int64_t count) {
         for (std::int64_t i = first; i < first + count; ++i) {
@@ -152,7 +152,7 @@ TEST_F(WavLogReading, ValuesPastASinglesRangeAreHeldAsTheLargestSingle) {
     writer.reset();
     QFile::remove(QFile::decodeName(path));
     writer = std::make_unique<WavLogWriter>(logger::LogFile::create(path),
-                                            std::vector<ValueColumn>{{0}, {1, true, 1e39, 0}});
+                                            std::vector<ColumnSource>{{0}, {1, true, 1e39, 0}});
     writer->begin(description());
     const float volts[][2] = {{0.5f, 1}, {0.25f, -1}, {0.125f, 0.5f}};
     for (std::int64_t i = 0; i < 3; ++i)
@@ -245,7 +245,7 @@ TEST_F(WavLogReading, FileCaughtBetweenItsTwoHeadersWaitsForOurs) {
     // The logger's whole header and its first scans, written over the same file.
     const QByteArray other = QFile::encodeName(folder.filePath(QStringLiteral("whole.wav")));
     writer = std::make_unique<WavLogWriter>(logger::LogFile::create(other),
-                                            std::vector<ValueColumn>{{0}, {1, true, 50, 0}});
+                                            std::vector<ColumnSource>{{0}, {1, true, 50, 0}});
     writer->begin(description());
     scans(0, 10);
     writer->finish();
@@ -326,15 +326,15 @@ protected:
     // so two logs of other starts hold other values.
     QByteArray wavLog(const char* name, int columns, int scans, float first) {
         const QByteArray path = QFile::encodeName(folder.filePath(QString::fromLatin1(name)));
-        std::vector<ValueColumn> valueColumns;
+        std::vector<ColumnSource> sources;
         log_format::LogDescription log = description();
         log.start = log.start.addMSecs(qint64(first));
         log.columns.clear();
         for (int c = 0; c < columns; ++c) {
-            valueColumns.push_back({c});
+            sources.push_back({c});
             log.columns.push_back({QStringLiteral("Канал %1 [±10 V] (В)").arg(c)});
         }
-        WavLogWriter writer(logger::LogFile::create(path), valueColumns);
+        WavLogWriter writer(logger::LogFile::create(path), sources);
         writer.begin(log);
         std::vector<float> volts(static_cast<std::size_t>(columns));
         for (int i = 0; i < scans; ++i) {

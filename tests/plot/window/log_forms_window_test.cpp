@@ -21,7 +21,7 @@ using testing::recordingOf;
 using logger::LogForm;
 
 std::unique_ptr<logger::LogWriter> writerFor(LogForm form, const QByteArray& path) {
-    std::vector<logger::ValueColumn> columns{{0}, {1}, {2}};
+    std::vector<logger::ColumnSource> columns{{0}, {1}, {2}};
     logger::LogFile file = logger::LogFile::create(path);
     if (form == LogForm::Wav)
         return std::make_unique<logger::WavLogWriter>(std::move(file), std::move(columns));

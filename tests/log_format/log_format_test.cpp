@@ -2,6 +2,7 @@
 #include "log_format/log_description.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace kestrova::log_format {
 namespace {
@@ -10,6 +11,11 @@ struct TitleCase {
     LogColumnTitle title;
     const char* text;
 };
+
+// Named by its text, so that a case's test name stays the same from build to build.
+void PrintTo(const TitleCase& c, std::ostream* out) {
+    *out << c.text;
+}
 
 class ColumnTitles : public ::testing::TestWithParam<TitleCase> {};
 
