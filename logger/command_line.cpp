@@ -320,21 +320,53 @@ QString analogReference(const QString& text) {
     return reference;
 }
 
-void apply(LogOptions& options, const OptionName& option, const QString& value) {
-    switch (option.key) {
+// The options that take no value: a mode, or a switch for the run.
+void setSwitch(LogOptions& options, Key key) {
+    switch (key) {
     case Key::List:
         options.mode = LogOptions::Mode::List;
         break;
+    case Key::Help:
+        options.mode = LogOptions::Mode::Help;
+        break;
+    case Key::Version:
+        options.mode = LogOptions::Mode::Version;
+        break;
+    case Key::KeepVolts:
+        options.keepVolts = true;
+        break;
+    case Key::DecimalPoint:
+        options.decimalPoint = true;
+        break;
+    case Key::Quiet:
+        options.quiet = true;
+        break;
+    default: // an option with a value
+        break;
+    }
+}
+
+QString boardName(const QString& value) {
+    if (value.trimmed().isEmpty())
+        throw LogError::wrong(QStringLiteral("--board: пустое имя платы"));
+    return value.trimmed();
+}
+
+// Takes the value of an option that says what the run reads, how fast, for how long and when;
+// false for any other option.
+bool takeRunValue(LogOptions& options, const OptionName& option, const QString& value) {
+    switch (option.key) {
     case Key::Board:
-        if (value.trimmed().isEmpty())
-            throw LogError::wrong(QStringLiteral("--board: пустое имя платы"));
-        options.board = value.trimmed();
+        options.board = boardName(value);
         break;
     case Key::Channels:
         options.channels = channelList(value);
         break;
     case Key::Range:
         options.ranges = rangeChoices(option, value);
+        break;
+    case Key::AnalogReference:
+        options.analogReference = analogReference(value);
         break;
     case Key::Rate:
         options.rate = scanRate(value);
@@ -357,60 +389,78 @@ void apply(LogOptions& options, const OptionName& option, const QString& value) 
     case Key::PreTrigger:
         options.preTrigger = wholeNumber(option, value, 0);
         break;
-    case Key::Scale: {
-        const Scaling added = scaling(option, value);
-        if (options.scalingOf(added.channel))
-            throw LogError::wrong(QStringLiteral("--scale: канал %1 указан дважды").arg(added.channel));
-        options.scales.push_back(added);
-        break;
+    default:
+        return false;
     }
-    case Key::Name: {
-        const ChannelName added = channelName(option, value);
-        if (!options.nameOf(added.channel).isEmpty())
-            throw LogError::wrong(QStringLiteral("--name: канал %1 указан дважды").arg(added.channel));
-        options.names.push_back(added);
+    return true;
+}
+
+void addScaling(LogOptions& options, const OptionName& option, const QString& value) {
+    const Scaling added = scaling(option, value);
+    if (options.scalingOf(added.channel))
+        throw LogError::wrong(QStringLiteral("--scale: канал %1 указан дважды").arg(added.channel));
+    options.scales.push_back(added);
+}
+
+void addName(LogOptions& options, const OptionName& option, const QString& value) {
+    const ChannelName added = channelName(option, value);
+    if (!options.nameOf(added.channel).isEmpty())
+        throw LogError::wrong(QStringLiteral("--name: канал %1 указан дважды").arg(added.channel));
+    options.names.push_back(added);
+}
+
+LogForm logFormNamed(const QString& value) {
+    if (value.trimmed().toLower() == u"csv")
+        return LogForm::Csv;
+    if (value.trimmed().toLower() == u"wav")
+        return LogForm::Wav;
+    throw LogError::wrong(
+        QStringLiteral("--format: «%1» не формат: нужно csv или wav").arg(file_names::visible(value)));
+}
+
+// Takes the value of an option that says what the file holds and where it goes.
+void takeFileValue(LogOptions& options, const OptionName& option, const QString& value) {
+    switch (option.key) {
+    case Key::Scale:
+        addScaling(options, option, value);
         break;
-    }
-    case Key::KeepVolts:
-        options.keepVolts = true;
+    case Key::Name:
+        addName(options, option, value);
         break;
     case Key::Output:
         if (value.isEmpty())
             throw LogError::wrong(QStringLiteral("--output: пустое имя файла"));
         break; // taken as bytes by the caller
     case Key::Format:
-        if (value.trimmed().toLower() == u"csv")
-            options.form = LogForm::Csv;
-        else if (value.trimmed().toLower() == u"wav")
-            options.form = LogForm::Wav;
-        else
-            throw LogError::wrong(QStringLiteral("--format: «%1» не формат: нужно csv или wav")
-                                      .arg(file_names::visible(value)));
+        options.form = logFormNamed(value);
         break;
-    case Key::DecimalPoint:
-        options.decimalPoint = true;
-        break;
-    case Key::AnalogReference:
-        options.analogReference = analogReference(value);
-        break;
-    case Key::Quiet:
-        options.quiet = true;
-        break;
-    case Key::Help:
-        options.mode = LogOptions::Mode::Help;
-        break;
-    case Key::Version:
-        options.mode = LogOptions::Mode::Version;
+    default: // an option of the run
         break;
     }
+}
+
+// Takes one option; throws when its value is wrong.
+void apply(LogOptions& options, const OptionName& option, const QString& value) {
+    if (!option.takesValue)
+        setSwitch(options, option.key);
+    else if (!takeRunValue(options, option, value))
+        takeFileValue(options, option, value);
 }
 
 bool listed(const LogOptions& options, int channel) {
     return std::find(options.channels.begin(), options.channels.end(), channel) != options.channels.end();
 }
 
-// What only the options together can tell.
-void checkTogether(const LogOptions& options) {
+// A channel that an option names must be one of those logged.
+void requireListed(const LogOptions& options, int channel, const char* option) {
+    if (!listed(options, channel))
+        throw LogError::wrong(QStringLiteral("%1: канала %2 нет в списке каналов (--channels)")
+                                  .arg(QLatin1StringView(option))
+                                  .arg(channel));
+}
+
+// How long the run is, and the scans it holds before a crossing.
+void checkLength(const LogOptions& options) {
     if (options.scans && options.duration)
         throw LogError::wrong(
             QStringLiteral("--scans и --duration вместе не задаются: длину задаёт одно из них"));
@@ -421,26 +471,31 @@ void checkTogether(const LogOptions& options) {
         throw LogError::wrong(
             QStringLiteral("--pre-trigger: не больше %1 значений (сканов × каналов) до пересечения")
                 .arg(MaxPreTriggerValues));
-    const auto requireListed = [&](int channel, const QString& option) {
-        if (!listed(options, channel))
-            throw LogError::wrong(
-                QStringLiteral("%1: канала %2 нет в списке каналов (--channels)").arg(option).arg(channel));
-    };
+}
+
+// The channels of the crossings, the scales and the names.
+void checkChannelsNamed(const LogOptions& options) {
     if (options.startWhen)
-        requireListed(options.startWhen->channel, QStringLiteral("--start-when"));
+        requireListed(options, options.startWhen->channel, "--start-when");
     if (options.stopWhen)
-        requireListed(options.stopWhen->channel, QStringLiteral("--stop-when"));
+        requireListed(options, options.stopWhen->channel, "--stop-when");
     for (const Scaling& scaling : options.scales)
-        requireListed(scaling.channel, QStringLiteral("--scale"));
+        requireListed(options, scaling.channel, "--scale");
     for (const ChannelName& named : options.names)
-        requireListed(named.channel, QStringLiteral("--name"));
+        requireListed(options, named.channel, "--name");
+}
+
+// What only the options together can tell; the first fault found is the one told.
+void checkTogether(const LogOptions& options) {
+    checkLength(options);
+    checkChannelsNamed(options);
     // A WAV file's header is written again as the data grows: it needs a file to seek in.
     if (options.logForm() == LogForm::Wav && options.output == "-")
         throw LogError::wrong(
             QStringLiteral("--format wav: файл WAV не пишется в стандартный вывод, задайте -o ФАЙЛ"));
     for (const RangeChoice& choice : options.ranges)
         if (choice.channel)
-            requireListed(*choice.channel, QStringLiteral("--range"));
+            requireListed(options, *choice.channel, "--range");
     if (options.keepVolts && options.scales.empty())
         throw LogError::wrong(QStringLiteral("--keep-volts действует только вместе с --scale"));
 }

@@ -27,6 +27,9 @@ public:
     static bool isBreak(const Reading& point) { return point.value != point.value; }
 
 private:
+    // Whether the points kept are those of this view, but for readings added since.
+    bool keepsView(const Trace& trace, TimeRange range, int columns) const;
+    void decimateAnew(const Trace& trace, TimeRange range, int columns);
     void decimateFrom(const Trace& trace, qsizetype from);
 
     std::vector<Reading> points_;

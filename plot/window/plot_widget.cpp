@@ -72,26 +72,42 @@ void PlotWidget::showFollowed() {
         emit measurementsChanged();
     const PlotPicture shown = picture();
     const PlotRenderer::Layout next = renderer_.layout(shown, rect());
-    bool sameAxes =
-        next.plotArea == layout_.plotArea && next.timeRange.first == layout_.timeRange.first &&
-        next.timeRange.last == layout_.timeRange.last && next.marksReadings == layout_.marksReadings &&
-        next.lanes.size() == layout_.lanes.size() && next.legend.size() == layout_.legend.size() &&
-        shown.traces.size() == paintedSizes_.size() && !pointer_;
-    for (std::size_t k = 0; sameAxes && k < next.lanes.size(); ++k) {
-        const auto& a = next.lanes[k];
-        const auto& b = layout_.lanes[k];
-        sameAxes = a.area == b.area && a.left.low == b.left.low && a.left.high == b.left.high &&
-                   a.right.low == b.right.low && a.right.high == b.right.high;
-    }
-    if (!sameAxes)
+    if (pointer_ || !sameAxes(next, layout_) || !onlyReadingsAdded(shown))
         return update();
-    double from = INFINITY;
-    double to = -INFINITY;
+    update(newReadingsRegion(shown, next));
+}
+
+bool PlotWidget::sameAxes(const PlotRenderer::Layout& next, const PlotRenderer::Layout& painted) {
+    bool same = next.plotArea == painted.plotArea && next.timeRange.first == painted.timeRange.first &&
+                next.timeRange.last == painted.timeRange.last &&
+                next.marksReadings == painted.marksReadings && next.lanes.size() == painted.lanes.size() &&
+                next.legend.size() == painted.legend.size();
+    for (std::size_t k = 0; same && k < next.lanes.size(); ++k) {
+        const auto& a = next.lanes[k];
+        const auto& b = painted.lanes[k];
+        same = a.area == b.area && a.left.low == b.left.low && a.left.high == b.left.high &&
+               a.right.low == b.right.low && a.right.high == b.right.high;
+    }
+    return same;
+}
+
+bool PlotWidget::onlyReadingsAdded(const PlotPicture& shown) const {
+    if (shown.traces.size() != paintedSizes_.size())
+        return false;
     for (std::size_t t = 0; t < shown.traces.size(); ++t) {
         const Trace& readings = *shown.traces[t].readings;
         if (readings.revision() != paintedRevisions_[t] || readings.size() < paintedSizes_[t] ||
             (paintedSizes_[t] == 0 && readings.size() > 0))
-            return update();
+            return false;
+    }
+    return true;
+}
+
+QRegion PlotWidget::newReadingsRegion(const PlotPicture& shown, const PlotRenderer::Layout& next) const {
+    double from = INFINITY;
+    double to = -INFINITY;
+    for (std::size_t t = 0; t < shown.traces.size(); ++t) {
+        const Trace& readings = *shown.traces[t].readings;
         if (readings.size() == paintedSizes_[t])
             continue;
         // From the reading before the last one painted to the newest: the line's last stroke is
@@ -109,7 +125,7 @@ void PlotWidget::showFollowed() {
             QRectF(QPointF(from - margin, next.plotArea.top()), QPointF(to + margin, next.plotArea.bottom()))
                 .toAlignedRect();
     }
-    update(changed);
+    return changed;
 }
 
 void PlotWidget::setArrangement(TraceArrangement arrangement) {

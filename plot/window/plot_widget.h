@@ -66,6 +66,13 @@ private:
     // Does what the key does, when the widget does it rather than a window's action.
     bool run(const KeyBinding& key);
     void showNewest();
+    // Whether the axes, the lanes and the legend are laid out as painted.
+    static bool sameAxes(const PlotRenderer::Layout& next, const PlotRenderer::Layout& painted);
+    // Whether each trace holds the readings of the last full picture, and perhaps more after
+    // them; one painted without readings counts as changed once it has some.
+    bool onlyReadingsAdded(const PlotPicture& shown) const;
+    // The title band and the stretch of the plot that the readings added since reach.
+    QRegion newReadingsRegion(const PlotPicture& shown, const PlotRenderer::Layout& next) const;
     void zoomAt(double factor, double x);
     void scrollLegend(int rows);
     void scrollLanes(int lanes);

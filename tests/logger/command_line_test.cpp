@@ -175,6 +175,9 @@ TEST(LogCommandLine, WrongLinesAreRefusedWithWhatIsWrong) {
         {{"-c"}, "после --channels нужно значение"},
         {{"file.csv"}, "лишний аргумент «file.csv»"},
         // Values that do not read.
+        {{"-d", ""}, "--board: пустое имя платы"},
+        {{"--board= "}, "--board: пустое имя платы"},
+        {{"-o", ""}, "--output: пустое имя файла"},
         {{"-c", "0,,2"}, "список каналов"},
         {{"-c", "5-3"}, "идёт назад"},
         {{"-c", "0,1,0"}, "канал 0 указан в списке дважды"},

@@ -1,6 +1,7 @@
 #include "decimation.h"
 #include "log_channel_trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -87,6 +88,40 @@ TEST_F(Decimation, KeepsReadingsThatRoundingPutsPastTheirColumnsEdge) {
         readings.push_back({i * (range.span() / columns), static_cast<double>(i % 3)});
     series_.append(readings);
     EXPECT_EQ(decimate(series_, range, columns).size(), readings.size());
+}
+
+// Each column of more than two readings is a stroke between its extremes; the stroke starts at
+// the one nearer the point before it, so that the line joining them stays short.
+TEST_F(Decimation, StartsEachColumnAtTheExtremeNearerTheLineSoFar) {
+    const std::vector<Reading> readings{{0.25, 1}, {0.5, 0},  {0.75, 2}, {1.25, -5}, {1.5, 1},
+                                        {1.75, 4}, {2.25, 3}, {2.5, -1}, {2.75, 2}};
+    series_.append(readings);
+    const auto points = decimate(series_, {0, 3}, 3);
+    // The first column follows no point: its greatest comes first.
+    const std::vector<Reading> expected{{0.5, 2}, {0.5, 0}, {1.5, 4}, {1.5, -5}, {2.5, -1}, {2.5, 3}};
+    ASSERT_EQ(points.size(), expected.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].seconds, expected[i].seconds) << "point " << i;
+        EXPECT_EQ(points[i].value, expected[i].value) << "point " << i;
+    }
+}
+
+// No readings, no columns or a range of no width: nothing to draw, and nothing divided by zero.
+TEST_F(Decimation, DrawsNothingWithoutReadingsColumnsOrAWidth) {
+    const ReadingSeries none;
+    fill(100, 0.1);
+    const struct {
+        const char* name;
+        const ReadingSeries& series;
+        TimeRange range;
+        int columns;
+    } rows[] = {
+        {"no readings", none, {0, 10}, 100},          {"no columns", series_, {0, 10}, 0},
+        {"columns below none", series_, {0, 10}, -3}, {"a range of no width", series_, {5, 5}, 100},
+        {"a range backwards", series_, {8, 2}, 100},  {"a range of NaN", series_, {NAN, 10}, 100},
+    };
+    for (const auto& row : rows)
+        EXPECT_TRUE(decimate(row.series, row.range, row.columns).empty()) << row.name;
 }
 
 // Following a measurement works out only the last column again; the points must be the same

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -489,6 +490,53 @@ TEST(GapDecimation, NarrowGapsBreakTheLineInsideAColumn) {
         EXPECT_EQ(points[k].value, breaks > 0 ? -1.0 : 1.0) << "point " << k;
     }
     EXPECT_EQ(breaks, 1);
+}
+
+// A column of many runs is one stroke, joined to nothing after it, even where its last run goes
+// on into the next column.
+TEST(GapDecimation, AColumnOfManyRunsJoinsNothingAfterIt) {
+    // Two scans alone, each followed by a lost one, then a run of 100 scans.
+    const TestLog log({"В"}, 1000, 102, [](int, qsizetype i) { return double(i % 5); }, {{1, 1}, {2, 1}});
+    const LogChannelTrace trace(log.recording, 0);
+    const auto points = decimate(trace, {0, trace.timeAt(trace.size() - 1)}, 10);
+    ASSERT_GE(points.size(), 3u);
+    EXPECT_EQ(points[0].seconds, points[1].seconds) << "the first column is one stroke";
+    EXPECT_TRUE(Decimator::isBreak(points[2]));
+    EXPECT_GT(points[2].seconds, 0.004) << "the break comes after the column, in the run that goes on";
+    EXPECT_EQ(std::count_if(points.begin(), points.end(), Decimator::isBreak), 1);
+}
+
+// Points kept for one view are not those of another: another range, another number of columns
+// or another channel of the same log, as many readings of the same revision, is worked out anew.
+TEST(KeptDecimation, IsWorkedOutAnewForAnotherView) {
+    const TestLog log({"В", "В"}, 100, 10000, [](int c, qsizetype i) {
+        return c == 0 ? std::sin(double(i) * 0.01) : double(i % 17);
+    });
+    const LogChannelTrace channel0(log.recording, 0);
+    const LogChannelTrace channel1(log.recording, 1);
+    const TimeRange kept{10, 60};
+    const struct {
+        const char* name;
+        const Trace& trace;
+        TimeRange range;
+        int columns;
+    } views[] = {
+        {"another first time", channel0, {15, 60}, 300},
+        {"another last time", channel0, {10, 55}, 300},
+        {"other columns", channel0, kept, 301},
+        {"another channel", channel1, kept, 300},
+    };
+    for (const auto& view : views) {
+        Decimator decimator;
+        decimator.points(channel0, kept, 300);
+        const auto& got = decimator.points(view.trace, view.range, view.columns);
+        const auto expected = decimate(view.trace, view.range, view.columns);
+        ASSERT_EQ(got.size(), expected.size()) << view.name;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].seconds, expected[i].seconds) << view.name << ", point " << i;
+            ASSERT_EQ(got[i].value, expected[i].value) << view.name << ", point " << i;
+        }
+    }
 }
 
 struct NearestCase {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -130,6 +131,82 @@ TEST_F(PlotWindowTest, RepaintsOfNewReadingsLeaveTheSamePictureAsAWholeRepaint) 
         EXPECT_EQ(onScreen(), plot()->grab().toImage()) << "after " << count << " readings";
     }
     EXPECT_EQ(range().last, before.last) << "the axes changed, so everything was painted again";
+}
+
+// 0 to 4.7 s and 4.81 s, values 0 to 10 in an order of their own: the time axis reaches 4.9 s,
+// with room for readings to come.
+QByteArray nearlyFiveSeconds(int shift) {
+    QByteArray bytes;
+    for (int i = 0; i < 48; ++i)
+        bytes += QByteArray::number(i / 10.0) + ";" + QByteArray::number((i * 37 + shift) % 11) + ",0\r\n";
+    return bytes + "4,81;5,0\r\n";
+}
+
+struct FollowedChange {
+    const char* name;
+    QByteArray before;
+    QByteArray bytes;
+    bool writtenOver; // else appended
+};
+
+class PaintingFollowedChanges : public PlotWindowTest,
+                                public ::testing::WithParamInterface<FollowedChange> {};
+
+// A change that moves an axis, or that changes what was drawn already, is painted whole: what is
+// on the screen is what a whole new picture shows.
+TEST_P(PaintingFollowedChanges, LeavesTheSamePictureAsAWholeRepaint) {
+    writeFile("run.csv", GetParam().before);
+    show("run.csv");
+    QApplication::processEvents();
+    ASSERT_EQ(onScreen(), plot()->grab().toImage()) << "before the change";
+    const int generation = follower_.generation();
+    const qsizetype readings = seriesOf(follower_).size();
+    if (GetParam().writtenOver)
+        writeFile("run.csv", GetParam().bytes);
+    else
+        appendFile("run.csv", GetParam().bytes);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return follower_.caughtUp() &&
+               (follower_.generation() != generation || seriesOf(follower_).size() > readings);
+    }));
+    QApplication::processEvents();
+    EXPECT_EQ(onScreen(), plot()->grab().toImage());
+}
+
+const FollowedChange followedChanges[] = {
+    {"TheTimeAxisGrows", nearlyFiveSeconds(0), "9,5;5,0\r\n", false},
+    {"TheValueAxisGrows", nearlyFiveSeconds(0), "4,84;50,0\r\n", false},
+    {"OtherValuesAtTheSameTimes", nearlyFiveSeconds(0), nearlyFiveSeconds(4), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, PaintingFollowedChanges, ::testing::ValuesIn(followedChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With the pointer over the plot, or with the cursors placed, new readings are measured as they
+// come.
+TEST_F(PlotWindowTest, MeasuresNewReadingsUnderThePointerAndBetweenTheCursors) {
+    writeFile("Result.csv", nearlyFiveSeconds(0));
+    show("Result.csv");
+    const double y = layout().plotArea.center().y();
+    const QPointF at(layout().xOf(4.86), y);
+    QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot(), &move);
+    ASSERT_TRUE(label("readout").contains(QStringLiteral("t = 4.81 с"))) << label("readout").toStdString();
+    appendFile("Result.csv", "4,86;9,0\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seriesOf(follower_).size() == 50; }));
+    EXPECT_TRUE(label("readout").contains(QStringLiteral("t = 4.86 с"))) << label("readout").toStdString();
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(plot(), &leave);
+    ASSERT_TRUE(label("readout").isEmpty());
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, QPointF(layout().xOf(4.5), y).toPoint());
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, QPointF(layout().xOf(4.895), y).toPoint());
+    ASSERT_EQ(plot()->cursors().size(), 2u);
+    const QString between = label("measurements");
+    appendFile("Result.csv", "4,88;10,0\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seriesOf(follower_).size() == 51; }));
+    EXPECT_NE(label("measurements"), between) << between.toStdString();
 }
 
 // A file written over in place with the readings of another measurement at the same times is

@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace kestrova::plot {
 namespace {
@@ -67,6 +68,13 @@ protected:
         QApplication::sendEvent(plot(), &move);
     }
     double timeAtPixel(int x) const { return layout().timeAt(x); }
+    // Adds the files beside those on show, as "Добавить..." does.
+    void addBeside(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            dialogs_.openAnswer = QFile::decodeName(pathOf(name));
+            action("addFile")->trigger();
+        }
+    }
 };
 
 TEST_F(TraceWindow, LegendEntriesAndDigitKeysHideAndShowTraces) {
@@ -416,10 +424,7 @@ TEST_F(TraceWindow, SavesTheReadingsOfSeveralFilesPlacedByStartAsWritten) {
                            .bytes());
     writeFile("c.csv", "0,9999998999999999;1,5\r\n");
     show("a.csv");
-    for (const char* added : {"b.csv", "c.csv"}) {
-        dialogs_.openAnswer = QFile::decodeName(pathOf(added));
-        action("addFile")->trigger();
-    }
+    addBeside({"b.csv", "c.csv"});
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const PlotPicture shown = plot()->picture();
         return shown.traces.size() == 4 && shown.traces[3].readings->size() == 1;
@@ -438,6 +443,49 @@ TEST_F(TraceWindow, SavesTheReadingsOfSeveralFilesPlacedByStartAsWritten) {
                              "1,5;;;2,5000;\r\n"
                              "1,5009765625;;;3,7500;\r\n"
                              "0,9999998999999999;;;;1,5\r\n"));
+}
+
+// Only the traces on show are saved. A file whose values have no fraction writes its times with
+// the separator of the first file on show that has one, not of a hidden one.
+TEST_F(TraceWindow, SavesOnlyTheTracesShownAndTimesWithTheSeparatorSeen) {
+    writeFile("a.csv", "0.5;2.5\r\n1.5;3.5\r\n");
+    writeFile("b.csv", "0,25;1,5\r\n");
+    writeFile("c.csv", "0,75;3\r\n1,25;4\r\n");
+    show("a.csv");
+    addBeside({"b.csv", "c.csv"});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const PlotPicture shown = plot()->picture();
+        return shown.traces.size() == 3 && shown.traces[2].readings->size() == 2;
+    }));
+    QTest::keyClick(plot(), Qt::Key_1);
+    ASSERT_FALSE(plot()->picture().traces[0].visible);
+    dialogs_.saveAnswer = QFile::decodeName(pathOf("view.csv"));
+    action("saveAs")->trigger();
+    ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(' ').toStdString();
+    QFile saved(QFile::decodeName(pathOf("view.csv")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), QStringLiteral("Время (с);b.csv;c.csv\r\n"
+                                                                 "0,25;1,5;\r\n"
+                                                                 "0,75;;3\r\n"
+                                                                 "1,25;;4\r\n"));
+}
+
+// Rows of more than a megabyte go to the file a piece at a time, every one of them.
+TEST_F(TraceWindow, SavesMoreThanAMegabyteOfReadingsWhole) {
+    QByteArray body;
+    for (int i = 0; i < 150000; ++i)
+        body += QByteArray::number(i) + ",5;" + QByteArray::number(i % 1000) + ",25\r\n";
+    ASSERT_GT(body.size(), 2 << 20);
+    writeFile("run.csv", body);
+    show("run.csv");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plot()->picture().traces[0].readings->size() == 150000; }));
+    dialogs_.saveAnswer = QFile::decodeName(pathOf("view.csv"));
+    action("saveAs")->trigger();
+    ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(' ').toStdString();
+    QFile saved(QFile::decodeName(pathOf("view.csv")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray rows = saved.readAll();
+    EXPECT_TRUE(rows.mid(rows.indexOf('\n') + 1) == body) << rows.size() << " bytes saved";
 }
 
 // kestrova-log writes each single with just the digits that tell it apart, so the decimals
