@@ -656,10 +656,17 @@ void PlotRenderer::paintCursors(QPainter& painter, const PlotPicture& picture, c
         const double x = layout.xOf(picture.cursors[k]);
         if (x < layout.plotArea.left() || x > layout.plotArea.right())
             continue;
+        // Through the lanes only: a lane's name in the band above it stays whole.
+        std::vector<QRectF> spans;
+        for (const Lane& lane : layout.lanes)
+            spans.push_back(lane.area);
+        if (spans.empty())
+            spans.push_back(layout.plotArea);
         painter.setPen(QPen(cursorColor, 0, Qt::DashLine));
-        painter.drawLine(QPointF(x, layout.plotArea.top()), QPointF(x, layout.plotArea.bottom()));
+        for (const QRectF& span : spans)
+            painter.drawLine(QPointF(x, span.top()), QPointF(x, span.bottom()));
         painter.setPen(cursorColor);
-        drawLabel(painter, names[k], QPointF(x + line * 0.2, layout.plotArea.top()),
+        drawLabel(painter, names[k], QPointF(x + line * 0.2, spans.front().top()),
                   Qt::AlignLeft | Qt::AlignTop);
     }
 }

@@ -351,6 +351,31 @@ TEST_F(TraceRendering, LanesNameTheirTracesOffTheLineAndTitleTheirAxesWhole) {
     }
 }
 
+// A cursor and its label go through the lanes, never over the band that names a lane.
+TEST_F(TraceRendering, CursorsLeaveTheLanesNamesWhole) {
+    const TestLog log({"В", "В", "В"}, 1000, 500, [](int t, qsizetype i) { return t + double(i) / 500; });
+    PlotPicture shown = picture(log, TraceArrangement::LanePerTrace, {0, 0.5});
+    const PlotRenderer::Layout drawn = layout(shown);
+    ASSERT_EQ(drawn.lanes.size(), 3u);
+    const QRectF firstName = drawn.lanes.front().nameArea;
+    // One on the first letters of the names, one further on.
+    const double onTheNames = firstName.left() + QFontMetricsF(QApplication::font()).height();
+    shown.cursors = {drawn.timeAt(onTheNames), drawn.timeAt(drawn.plotArea.center().x())};
+    const QImage image = render(shown);
+    const QColor cursor(60, 60, 60);
+    const int line = int(QFontMetricsF(QApplication::font()).height());
+    for (const PlotRenderer::Lane& lane : drawn.lanes) {
+        SCOPED_TRACE(::testing::Message() << "lane of trace " << lane.content.traces.front());
+        // The cursor's line and its label beside it, within the band (its edges are the frame's).
+        const QRect overTheName(int(onTheNames) - 2, int(lane.nameArea.top()) + 1, 2 * line,
+                                int(lane.nameArea.height()) - 2);
+        EXPECT_EQ(tracePixels(image, overTheName, cursor), 0) << "a cursor over the name";
+        const QRect inTheLane(int(onTheNames) - 1, int(lane.area.top()), 3, int(lane.area.height()));
+        EXPECT_GT(tracePixels(image, inTheLane, cursor), int(lane.area.height()) / 4)
+            << "no cursor in the lane";
+    }
+}
+
 // However low a lane and whatever its values' span, its tick labels stand at least a line apart
 // (a span that a step of 5 leaves one tick in and a step of 2 four, in a lane of two labels).
 TEST_F(TraceRendering, LaneTickLabelsStayALineApart) {
