@@ -52,6 +52,23 @@ abi::Result systemFailure(int error) {
     return ComediError + error;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// What a wait for bytes on the device file came to; Failed leaves poll's errno.
+enum class Wait { Readable, NotYet, Over, Failed };
+
+// An interrupted poll is no failure: the wait goes on until the deadline.
+Wait waitForBytes(int file, Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd ready{file, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left, 0)));
+    if (polled < 0 && errno != EINTR)
+        return Wait::Failed;
+    if (polled <= 0)
+        return Clock::now() >= deadline ? Wait::Over : Wait::NotYet;
+    return Wait::Readable;
+}
+
 } // namespace
 
 CommandStream::CommandStream(comedi_t* device, unsigned int subdevice, std::vector<unsigned int> chanlist,
@@ -136,48 +153,52 @@ abi::Result CommandStream::restart(abi::StreamReadResult& result) {
 
 abi::Result CommandStream::read(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                                 abi::StreamReadResult& result) {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const int file = comedi_fileno(device_);
     while (!finished_) {
         if (scanCount_ > 0)
             maxScans = static_cast<std::int32_t>(std::min<std::int64_t>(maxScans, remaining()));
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd ready{file, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left, 0)));
-        if (polled < 0 && errno != EINTR)
+        const Wait wait = waitForBytes(file, deadline);
+        if (wait == Wait::Failed)
             return systemFailure(errno);
-        if (polled <= 0) {
-            if (Clock::now() >= deadline)
-                break;
+        if (wait == Wait::Over)
+            break;
+        if (wait == Wait::NotYet)
             continue;
-        }
         const ssize_t got = ::read(file, unpacker_.room(maxScans), unpacker_.roomBytes(maxScans));
-        if (got > 0) {
-            result.scansRead = unpacker_.take(static_cast<std::size_t>(got), values);
-            nextScan_ += result.scansRead;
-            if (scanCount_ > 0 && remaining() == 0)
-                finished_ = true;
-            if (result.scansRead > 0)
-                break;
-        } else if (got == 0) {
-            // The command has ended and its buffer is empty: a counted run is over.
-            running_ = false;
-            finished_ = true;
-        } else if (errno == EPIPE) {
-            if (const abi::Result failed = restart(result))
-                return failed;
-        } else if (errno != EINTR && errno != EAGAIN) {
-            return systemFailure(errno);
-        }
+        if (const abi::Result failed = takeBytes(got, values, result))
+            return failed;
+        if (got > 0 && result.scansRead > 0)
+            break;
     }
+    endFinishedCommand();
+    result.finished = finished_ ? 1 : 0;
+    return Success;
+}
+
+abi::Result CommandStream::takeBytes(ssize_t got, float* values, abi::StreamReadResult& result) {
+    if (got > 0) {
+        result.scansRead = unpacker_.take(static_cast<std::size_t>(got), values);
+        nextScan_ += result.scansRead;
+        if (scanCount_ > 0 && remaining() == 0)
+            finished_ = true;
+    } else if (got == 0) {
+        // The command has ended and its buffer is empty: a counted run is over.
+        running_ = false;
+        finished_ = true;
+    } else if (errno == EPIPE) {
+        return restart(result);
+    } else if (errno != EINTR && errno != EAGAIN) {
+        return systemFailure(errno);
+    }
+    return Success;
+}
+
+void CommandStream::endFinishedCommand() {
     if (finished_ && running_) {
         comedi_cancel(device_, subdevice_);
         running_ = false;
     }
-    result.finished = finished_ ? 1 : 0;
-    return Success;
 }
 
 } // namespace adsapi_comedi

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <comedilib.h>
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 namespace adsapi_comedi {
@@ -39,6 +40,11 @@ private:
 
     abi::Result issue(std::int64_t stopAfter);
     abi::Result restart(abi::StreamReadResult& result);
+    // What one read of the device file brought (`got` as read(2) returned it): scans, the end of
+    // a counted run, or an overrun, which starts the command again.
+    abi::Result takeBytes(ssize_t got, float* values, abi::StreamReadResult& result);
+    // A run that has all its scans cancels its command.
+    void endFinishedCommand();
     std::int64_t remaining() const { return scanCount_ - nextScan_; }
 
     comedi_t* device_;

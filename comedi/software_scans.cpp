@@ -60,7 +60,7 @@ std::vector<std::size_t> SoftwareScans::conversionPlaces() const {
 
 bool SoftwareScans::finished() const {
     std::lock_guard lock(mutex_);
-    return scanCount_ > 0 && nextRead_ >= scanCount_;
+    return countedRunRead();
 }
 
 void SoftwareScans::pace() {
@@ -118,18 +118,34 @@ void SoftwareScans::pace() {
 abi::Result SoftwareScans::read(float* values, std::int32_t maxScans, std::int32_t timeoutMs,
                                 abi::StreamReadResult& result) {
     std::unique_lock lock(mutex_);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const auto ready = [&] {
-        return !scans_.empty() || paced_ || (scanCount_ > 0 && nextRead_ >= scanCount_);
-    };
-    arrived_.wait_until(lock, deadline, ready);
+    waitForScans(lock, timeoutMs);
     if (scans_.empty() && failure_ != 0)
         return ComediError + failure_;
-    const std::size_t width = converters_.size();
+    countGapBefore(result);
+    takeScans(values, maxScans, result);
+    countLostEnd(result);
+    result.finished = countedRunRead() ? 1 : 0;
+    return Success;
+}
+
+bool SoftwareScans::countedRunRead() const {
+    return scanCount_ > 0 && nextRead_ >= scanCount_;
+}
+
+void SoftwareScans::waitForScans(std::unique_lock<std::mutex>& lock, std::int32_t timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    arrived_.wait_until(lock, deadline, [this] { return !scans_.empty() || paced_ || countedRunRead(); });
+}
+
+void SoftwareScans::countGapBefore(abi::StreamReadResult& result) {
     if (!scans_.empty() && scans_.front().number > nextRead_) {
         result.scansLost = scans_.front().number - nextRead_;
         nextRead_ = scans_.front().number;
     }
+}
+
+void SoftwareScans::takeScans(float* values, std::int32_t maxScans, abi::StreamReadResult& result) {
+    const std::size_t width = converters_.size();
     // A read never spans a gap.
     while (!scans_.empty() && result.scansRead < maxScans && scans_.front().number == nextRead_) {
         const std::vector<lsampl_t>& codes = scans_.front().codes;
@@ -140,14 +156,15 @@ abi::Result SoftwareScans::read(float* values, std::int32_t maxScans, std::int32
         ++result.scansRead;
         ++nextRead_;
     }
+}
+
+void SoftwareScans::countLostEnd(abi::StreamReadResult& result) {
     // The last scans of a counted run that were lost end it.
     if (result.scansRead == 0 && scans_.empty() && paced_ && scanCount_ > 0 && nextRead_ < scanCount_ &&
         failure_ == 0) {
         result.scansLost += scanCount_ - nextRead_;
         nextRead_ = scanCount_;
     }
-    result.finished = scanCount_ > 0 && nextRead_ >= scanCount_ ? 1 : 0;
-    return Success;
 }
 
 } // namespace adsapi_comedi

@@ -51,7 +51,14 @@ private:
     };
 
     void pace();
-    bool take(Scan& scan);
+    // The steps of a read, with the lock held: the wait for scans, the scans lost before the
+    // first one held, the scans up to the next gap, and the lost ones that end a counted run.
+    void waitForScans(std::unique_lock<std::mutex>& lock, std::int32_t timeoutMs);
+    void countGapBefore(abi::StreamReadResult& result);
+    void takeScans(float* values, std::int32_t maxScans, abi::StreamReadResult& result);
+    void countLostEnd(abi::StreamReadResult& result);
+    // Every scan of a counted run handed out or counted lost; with the lock held.
+    bool countedRunRead() const;
 
     comedi_t* device_;
     unsigned int subdevice_;

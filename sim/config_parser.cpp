@@ -35,45 +35,60 @@ int hexDigit(char c) {
     return -1;
 }
 
+// The escape after the backslash at line[i], added to `text`; i is left on its last character.
+void appendEscape(const std::string& line, std::size_t& i, std::string& text) {
+    if (line[i] == '\\' || line[i] == '"') {
+        text += line[i];
+    } else if (line[i] == 'x' && i + 2 < line.size() && hexDigit(line[i + 1]) >= 0 &&
+               hexDigit(line[i + 2]) >= 0) {
+        text += static_cast<char>(hexDigit(line[i + 1]) * 16 + hexDigit(line[i + 2]));
+        i += 2;
+    } else {
+        throw LineError{"unknown escape; use \\\\, \\\" or \\xHH"};
+    }
+}
+
+// The text between the quote at line[i] and its closing quote; i is left after the closing one.
+std::string quotedText(const std::string& line, std::size_t& i) {
+    std::string text;
+    for (++i;; ++i) {
+        if (i >= line.size())
+            throw LineError{"text without closing quote"};
+        if (line[i] == '"')
+            break;
+        if (line[i] != '\\') {
+            text += line[i];
+            continue;
+        }
+        if (++i >= line.size())
+            throw LineError{"text without closing quote"};
+        appendEscape(line, i, text);
+    }
+    ++i;
+    return text;
+}
+
+// A word runs up to a blank, a comment or a quote; i is left after it.
+std::string bareWord(const std::string& line, std::size_t& i) {
+    const auto end = line.find_first_of(" \t\r#\"", i);
+    std::string word = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    i = end == std::string::npos ? line.size() : end;
+    return word;
+}
+
 std::vector<Token> tokenize(const std::string& line) {
     std::vector<Token> tokens;
     std::size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
+        if (c == ' ' || c == '\t' || c == '\r')
             ++i;
-        } else if (c == '#') {
+        else if (c == '#')
             break;
-        } else if (c == '"') {
-            std::string text;
-            for (++i;; ++i) {
-                if (i >= line.size())
-                    throw LineError{"text without closing quote"};
-                if (line[i] == '"')
-                    break;
-                if (line[i] != '\\') {
-                    text += line[i];
-                    continue;
-                }
-                if (++i >= line.size())
-                    throw LineError{"text without closing quote"};
-                if (line[i] == '\\' || line[i] == '"') {
-                    text += line[i];
-                } else if (line[i] == 'x' && i + 2 < line.size() && hexDigit(line[i + 1]) >= 0 &&
-                           hexDigit(line[i + 2]) >= 0) {
-                    text += static_cast<char>(hexDigit(line[i + 1]) * 16 + hexDigit(line[i + 2]));
-                    i += 2;
-                } else {
-                    throw LineError{"unknown escape; use \\\\, \\\" or \\xHH"};
-                }
-            }
-            ++i;
-            tokens.push_back({std::move(text), true});
-        } else {
-            const auto end = line.find_first_of(" \t\r#\"", i);
-            tokens.push_back({line.substr(i, end == std::string::npos ? std::string::npos : end - i), false});
-            i = end == std::string::npos ? line.size() : end;
-        }
+        else if (c == '"')
+            tokens.push_back({quotedText(line, i), true});
+        else
+            tokens.push_back({bareWord(line, i), false});
     }
     return tokens;
 }

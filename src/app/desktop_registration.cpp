@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSet>
+#include <array>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,6 +193,120 @@ void removeOurIcons(const QString& theme, const QStringList& places, const QSet<
     }
 }
 
+DesktopRegistration::Outcome failed(const QString& why) {
+    DesktopRegistration::Outcome outcome;
+    outcome.failure = why;
+    return outcome;
+}
+
+// Why the program's path cannot go into a desktop entry, or an empty text.
+QString programFileRefusal(const QString& programFile) {
+    if (programFile.isEmpty())
+        return QStringLiteral("путь к программе не найден");
+    // A desktop entry holds UTF-8 only; a folder named in other bytes (a Windows archive
+    // unpacked as it was) cannot be written into it.
+    if (file_names::encode(programFile) != programFile.toUtf8())
+        return QStringLiteral("имя папки %1 записано не в UTF-8, а пункт меню хранит только UTF-8; "
+                              "переименуйте папку")
+            .arg(file_names::readable(QFileInfo(programFile).path()));
+    return desktopEntryRefusal(programFile);
+}
+
+// The program's two icons, as the folder beside it holds them.
+struct ProgramIcons {
+    QByteArray svg;
+    QByteArray png;
+    QSize pngSize;
+};
+
+QString readIcons(const QDir& programDirectory, ProgramIcons& icons) {
+    const QString svg = programDirectory.filePath(IconName + QStringLiteral(".svg"));
+    const QString png = programDirectory.filePath(IconName + QStringLiteral(".png"));
+    QString failure = readFile(svg, icons.svg);
+    if (failure.isEmpty())
+        failure = readFile(png, icons.png);
+    if (!failure.isEmpty())
+        return failure;
+    // An icon theme keeps a bitmap in the folder named after its size.
+    icons.pngSize = QImageReader(png).size();
+    if (!icons.pngSize.isValid())
+        return QStringLiteral("%1 не является рисунком").arg(png);
+    return {};
+}
+
+// A file that a registration writes: the icons first, then the entry that names them.
+struct Target {
+    QString relative; // below the data folder
+    QByteArray bytes;
+    bool isEntry;
+};
+using Targets = std::array<Target, 3>;
+
+Targets targetsOf(const ProgramIcons& icons, const QByteArray& entry) {
+    const QSize size = icons.pngSize;
+    return {{
+        {ThemeInDataHome + QStringLiteral("/scalable/apps/") + IconName + QStringLiteral(".svg"), icons.svg,
+         false},
+        {ThemeInDataHome + QStringLiteral("/%1x%2/apps/").arg(size.width()).arg(size.height()) + IconName +
+             QStringLiteral(".png"),
+         icons.png, false},
+        {EntryInDataHome, entry, true},
+    }};
+}
+
+// Why one of the targets' places holds something that is not to be written over, or an empty
+// text: a link or a file where a folder belongs, a file that is not ours.
+QString targetInTheWay(const QString& dataHome, const Targets& targets, const Found& entry,
+                       const QSet<QString>& ours) {
+    const QString leftAsItIs = QStringLiteral("%1: %2; оставлен как есть");
+    for (const Target& target : targets) {
+        const QString path = dataHome + u'/' + target.relative;
+        if (const QString blocked = blockedFolderOnTheWay(dataHome, target.relative); !blocked.isEmpty())
+            return QStringLiteral("%1: ссылка или файл на месте папки; оставлено как есть").arg(blocked);
+        const Found found = target.isEntry ? entry : look(path);
+        if (!found.whyNotOurs.isEmpty())
+            return leftAsItIs.arg(path, found.whyNotOurs);
+        if (!target.isEntry && found.kind == Kind::File && !ours.contains(digestOf(found.bytes)))
+            return leftAsItIs.arg(path, QStringLiteral("рисунок не этой программы"));
+    }
+    return {};
+}
+
+// Writes the targets in order; a failure takes back the files it added, then its folders, so
+// that nothing of a failed attempt stays behind.
+QString writeTargets(const QString& dataHome, const Targets& targets) {
+    QStringList madeFolders;
+    QStringList madeFiles;
+    for (const Target& target : targets) {
+        const QString path = dataHome + u'/' + target.relative;
+        const bool isNew = kindOf(path) == Kind::Missing;
+        QString failure = makeFolders(dataHome, target.relative, madeFolders);
+        if (failure.isEmpty()) {
+            if (const int error = whole_file::replace(path, target.bytes); error != 0)
+                failure = QStringLiteral("нельзя записать %1: %2").arg(path, errorText(error));
+        }
+        if (!failure.isEmpty()) {
+            for (const QString& made : madeFiles)
+                ::unlink(bytesOf(made).constData());
+            for (const QString& folder : madeFolders)
+                ::rmdir(bytesOf(folder).constData());
+            return failure;
+        }
+        if (isNew)
+            madeFiles << path;
+    }
+    return {};
+}
+
+// Our icons of earlier registrations in other sizes than the targets'.
+void removeEarlierIcons(const QString& dataHome, const QString& theme, const Targets& targets,
+                        const QSet<QString>& ours, DesktopRegistration::Outcome& outcome) {
+    QStringList stale = iconPlaces(dataHome, theme, outcome.leftAlone);
+    for (const Target& target : targets)
+        stale.removeAll(dataHome + u'/' + target.relative);
+    removeOurIcons(theme, stale, ours, outcome);
+}
+
 } // namespace
 
 DesktopRegistration::DesktopRegistration(QString programFile, QString dataHome)
@@ -223,101 +338,29 @@ QString DesktopRegistration::unusableDataHome() const {
 }
 
 DesktopRegistration::Outcome DesktopRegistration::add() const {
-    Outcome outcome;
-    const auto fail = [&outcome](const QString& why) {
-        outcome.failure = why;
-        return outcome;
-    };
     if (const QString unusable = unusableDataHome(); !unusable.isEmpty())
-        return fail(unusable);
-    if (programFile_.isEmpty())
-        return fail(QStringLiteral("путь к программе не найден"));
-    // A desktop entry holds UTF-8 only; a folder named in other bytes (a Windows archive
-    // unpacked as it was) cannot be written into it.
-    if (file_names::encode(programFile_) != programFile_.toUtf8())
-        return fail(QStringLiteral("имя папки %1 записано не в UTF-8, а пункт меню хранит только UTF-8; "
-                                   "переименуйте папку")
-                        .arg(file_names::readable(QFileInfo(programFile_).path())));
-    if (const QString refusal = desktopEntryRefusal(programFile_); !refusal.isEmpty())
-        return fail(refusal);
-
-    const QDir programDirectory = QFileInfo(programFile_).absoluteDir();
-    const QString svg = programDirectory.filePath(IconName + QStringLiteral(".svg"));
-    const QString png = programDirectory.filePath(IconName + QStringLiteral(".png"));
-    QByteArray svgBytes;
-    QByteArray pngBytes;
-    QString failure = readFile(svg, svgBytes);
-    if (failure.isEmpty())
-        failure = readFile(png, pngBytes);
-    if (!failure.isEmpty())
-        return fail(failure);
-    // An icon theme keeps a bitmap in the folder named after its size.
-    const QSize pngSize = QImageReader(png).size();
-    if (!pngSize.isValid())
-        return fail(QStringLiteral("%1 не является рисунком").arg(png));
+        return failed(unusable);
+    if (const QString refusal = programFileRefusal(programFile_); !refusal.isEmpty())
+        return failed(refusal);
+    ProgramIcons icons;
+    if (const QString failure = readIcons(QFileInfo(programFile_).absoluteDir(), icons); !failure.isEmpty())
+        return failed(failure);
 
     const EntryState entry = lookAtEntry(entryFile());
-    const QStringList digests = {digestOf(svgBytes), digestOf(pngBytes)};
+    const QStringList digests = {digestOf(icons.svg), digestOf(icons.png)};
     QSet<QString> ours(digests.begin(), digests.end());
     for (const QString& digest : entry.iconDigests)
         ours.insert(digest);
-
+    const Targets targets = targetsOf(icons, desktopEntryText(programFile_, digests).toUtf8());
     // Everything is looked at before anything is written, so a refusal changes nothing.
-    const QString theme = iconThemeFolder();
-    struct Target {
-        QString relative; // below the data folder
-        QByteArray bytes;
-        bool isEntry;
-    };
-    const Target targets[] = {
-        {ThemeInDataHome + QStringLiteral("/scalable/apps/") + IconName + QStringLiteral(".svg"), svgBytes,
-         false},
-        {ThemeInDataHome + QStringLiteral("/%1x%2/apps/").arg(pngSize.width()).arg(pngSize.height()) +
-             IconName + QStringLiteral(".png"),
-         pngBytes, false},
-        {EntryInDataHome, desktopEntryText(programFile_, digests).toUtf8(), true},
-    };
-    const QString leftAsItIs = QStringLiteral("%1: %2; оставлен как есть");
-    for (const Target& target : targets) {
-        const QString path = dataHome_ + u'/' + target.relative;
-        if (const QString blocked = blockedFolderOnTheWay(dataHome_, target.relative); !blocked.isEmpty())
-            return fail(
-                QStringLiteral("%1: ссылка или файл на месте папки; оставлено как есть").arg(blocked));
-        const Found found = target.isEntry ? entry.found : look(path);
-        if (!found.whyNotOurs.isEmpty())
-            return fail(leftAsItIs.arg(path, found.whyNotOurs));
-        if (!target.isEntry && found.kind == Kind::File && !ours.contains(digestOf(found.bytes)))
-            return fail(leftAsItIs.arg(path, QStringLiteral("рисунок не этой программы")));
-    }
+    if (const QString refusal = targetInTheWay(dataHome_, targets, entry.found, ours); !refusal.isEmpty())
+        return failed(refusal);
+    if (const QString failure = writeTargets(dataHome_, targets); !failure.isEmpty())
+        return failed(failure);
 
-    QStringList madeFolders;
-    QStringList madeFiles;
-    for (const Target& target : targets) {
-        const QString path = dataHome_ + u'/' + target.relative;
-        const bool isNew = kindOf(path) == Kind::Missing;
-        failure = makeFolders(dataHome_, target.relative, madeFolders);
-        if (failure.isEmpty()) {
-            if (const int error = whole_file::replace(path, target.bytes); error != 0)
-                failure = QStringLiteral("нельзя записать %1: %2").arg(path, errorText(error));
-        }
-        if (!failure.isEmpty()) {
-            // Nothing of a failed attempt stays behind: the files it added, then its folders.
-            for (const QString& made : madeFiles)
-                ::unlink(bytesOf(made).constData());
-            for (const QString& folder : madeFolders)
-                ::rmdir(bytesOf(folder).constData());
-            return fail(failure);
-        }
-        if (isNew)
-            madeFiles << path;
-    }
+    Outcome outcome;
     outcome.changed = true;
-
-    // Icons of earlier registrations in other sizes.
-    QStringList stale = iconPlaces(dataHome_, theme, outcome.leftAlone);
-    for (const Target& target : targets)
-        stale.removeAll(dataHome_ + u'/' + target.relative);
-    removeOurIcons(theme, stale, ours, outcome);
+    removeEarlierIcons(dataHome_, iconThemeFolder(), targets, ours, outcome);
     return outcome;
 }
 

@@ -25,6 +25,52 @@ std::optional<std::string_view> valueAfter(std::string_view text, std::string_vi
     return text.substr(key.size() + 1);
 }
 
+// "kestrova-log;VERSION".
+HeaderProblem readMarkLine(std::string_view text, LogDescription& log) {
+    const auto digits = valueAfter(text, Mark);
+    int version = 0;
+    if (!digits)
+        return HeaderProblem::Unreadable;
+    const auto [end, error] = std::from_chars(digits->data(), digits->data() + digits->size(), version);
+    if (error != std::errc() || end != digits->data() + digits->size())
+        return HeaderProblem::Unreadable;
+    log.version = version;
+    return version == Version ? HeaderProblem::None : HeaderProblem::UnknownVersion;
+}
+
+// "Начало (UTC);TIME".
+HeaderProblem readStartLine(std::string_view text, LogDescription& log) {
+    const auto value = valueAfter(text, StartKey);
+    if (!value)
+        return HeaderProblem::Unreadable;
+    // A start time that cannot be read only costs the alignment by start times.
+    log.start = QDateTime::fromString(textOf(*value), Qt::ISODateWithMs);
+    return HeaderProblem::None;
+}
+
+// "Плата;NAME".
+HeaderProblem readBoardLine(std::string_view text, LogDescription& log) {
+    const auto value = valueAfter(text, BoardKey);
+    if (!value)
+        return HeaderProblem::Unreadable;
+    log.board = textOf(*value);
+    return HeaderProblem::None;
+}
+
+// "Время (с);TITLE1;...".
+HeaderProblem readTitlesLine(std::string_view text, LogDescription& log) {
+    const QStringList names = textOf(text).split(QChar::fromLatin1(FieldSeparator));
+    if (names.size() < 2 || names.front() != textOf(TimeColumn))
+        return HeaderProblem::Unreadable;
+    log.columns.clear();
+    for (qsizetype i = 1; i < names.size(); ++i)
+        log.columns.push_back({names[i]});
+    // A conversion for every value column, or the times cannot be placed.
+    if (log.conversions && log.conversions->places.size() != log.columns.size())
+        return HeaderProblem::Unreadable;
+    return HeaderProblem::None;
+}
+
 // Line 4 after the rate: "[PACING[;INTERVAL KEY;I;PLACES KEY;K1;...]]".
 bool readPacing(std::string_view text, LogDescription& log) {
     const QStringList fields = textOf(text).split(QChar::fromLatin1(FieldSeparator));
@@ -134,46 +180,16 @@ QByteArray wavChunkText(const LogDescription& log) {
 
 HeaderProblem readHeaderLine(int number, std::string_view text, LogDescription& log) {
     switch (number) {
-    case 1: {
-        const auto digits = valueAfter(text, Mark);
-        int version = 0;
-        if (!digits)
-            return HeaderProblem::Unreadable;
-        const auto [end, error] = std::from_chars(digits->data(), digits->data() + digits->size(), version);
-        if (error != std::errc() || end != digits->data() + digits->size())
-            return HeaderProblem::Unreadable;
-        log.version = version;
-        return version == Version ? HeaderProblem::None : HeaderProblem::UnknownVersion;
-    }
-    case 2: {
-        const auto value = valueAfter(text, StartKey);
-        if (!value)
-            return HeaderProblem::Unreadable;
-        // A start time that cannot be read only costs the alignment by start times.
-        log.start = QDateTime::fromString(textOf(*value), Qt::ISODateWithMs);
-        return HeaderProblem::None;
-    }
-    case 3: {
-        const auto value = valueAfter(text, BoardKey);
-        if (!value)
-            return HeaderProblem::Unreadable;
-        log.board = textOf(*value);
-        return HeaderProblem::None;
-    }
+    case 1:
+        return readMarkLine(text, log);
+    case 2:
+        return readStartLine(text, log);
+    case 3:
+        return readBoardLine(text, log);
     case 4:
         return readRateLine(text, log) ? HeaderProblem::None : HeaderProblem::Unreadable;
-    case 5: {
-        const QStringList names = textOf(text).split(QChar::fromLatin1(FieldSeparator));
-        if (names.size() < 2 || names.front() != textOf(TimeColumn))
-            return HeaderProblem::Unreadable;
-        log.columns.clear();
-        for (qsizetype i = 1; i < names.size(); ++i)
-            log.columns.push_back({names[i]});
-        // A conversion for every value column, or the times cannot be placed.
-        if (log.conversions && log.conversions->places.size() != log.columns.size())
-            return HeaderProblem::Unreadable;
-        return HeaderProblem::None;
-    }
+    case 5:
+        return readTitlesLine(text, log);
     default:
         return HeaderProblem::Unreadable;
     }

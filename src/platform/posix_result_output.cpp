@@ -21,6 +21,29 @@ Failure systemFailure(int error, const QString& path) {
                                         QString::fromLocal8Bit(std::strerror(error)));
 }
 
+// The errno that ends an append after a write of `left` bytes returned `n`, or 0 to write on.
+int failureOfWrite(ssize_t n, std::size_t left, bool (*giveUp)()) {
+    // A signal during a write that had begun cuts it short without EINTR.
+    const bool interrupted = (n < 0 && errno == EINTR) || (n > 0 && std::size_t(n) < left);
+    if (interrupted && giveUp && giveUp())
+        return EINTR;
+    if (n < 0 && errno != EINTR)
+        return errno;
+    return n == 0 ? EIO : 0;
+}
+
+// After a failed append of which `written` went out at `size`: the bytes of its whole lines,
+// with the part of a line after them cut off where the file allows it, so that the next line
+// does not continue a broken one.
+std::size_t keepWholeLines(int descriptor, std::string_view written, off_t size, bool mayCut) {
+    const std::size_t lineEnd = written.rfind('\n');
+    const std::size_t whole = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+    // Best effort: where the file cannot be cut (a device) nothing was stored.
+    if (whole < written.size() && mayCut && ::ftruncate(descriptor, size + off_t(whole)) == 0)
+        ::lseek(descriptor, size + off_t(whole), SEEK_SET);
+    return whole;
+}
+
 class PosixOutputFile final : public OutputFile {
 public:
     PosixOutputFile(int descriptor, QString path) : descriptor_(descriptor), path_(std::move(path)) {}
@@ -64,25 +87,14 @@ private:
 int appendWholeLines(int descriptor, std::string_view data, off_t& size, bool mayCut, bool (*giveUp)()) {
     std::size_t written = 0;
     while (written < data.size()) {
-        const ssize_t n = ::write(descriptor, data.data() + written, data.size() - written);
-        // A signal during a write that had begun cuts it short without EINTR.
-        const bool interrupted =
-            (n < 0 && errno == EINTR) || (n > 0 && std::size_t(n) < data.size() - written);
-        const int error = interrupted && giveUp && giveUp() ? EINTR
-                          : n < 0 && errno != EINTR         ? errno
-                          : n == 0                          ? EIO
-                                                            : 0;
+        const std::size_t left = data.size() - written;
+        const ssize_t n = ::write(descriptor, data.data() + written, left);
+        const int error = failureOfWrite(n, left, giveUp);
+        written += n > 0 ? std::size_t(n) : 0;
         if (error != 0) {
-            written += n > 0 ? std::size_t(n) : 0;
-            const std::size_t lineEnd = data.substr(0, written).rfind('\n');
-            const std::size_t whole = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
-            // Best effort: where the file cannot be cut (a device) nothing was stored.
-            if (whole < written && mayCut && ::ftruncate(descriptor, size + off_t(whole)) == 0)
-                ::lseek(descriptor, size + off_t(whole), SEEK_SET);
-            size += off_t(whole);
+            size += off_t(keepWholeLines(descriptor, data.substr(0, written), size, mayCut));
             return error;
         }
-        written += n > 0 ? std::size_t(n) : 0;
     }
     size += off_t(written);
     return 0;

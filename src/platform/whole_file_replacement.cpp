@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,24 +177,55 @@ int keepModeAndOwner(int descriptor, const struct stat& old) {
     return ::fchmod(descriptor, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
+// 0 when the folder the file lies in is one this process may write into.
+int folderRefusal(const QByteArray& folder) {
+    struct stat status {};
+    if (::stat(folder.constData(), &status) != 0)
+        return errno;
+    if (!S_ISDIR(status.st_mode))
+        return ENOTDIR;
+    return allowsWriting(folder, status) ? 0 : EACCES;
+}
+
+// 0 when the name is free or holds a file that may be replaced; `old` then holds that file's
+// status.
+int lookAtOld(const QByteArray& path, std::optional<struct stat>& old) {
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (const int refusal = replaceableStatus(path, status); refusal != 0)
+        return refusal;
+    old = status;
+    return 0;
+}
+
+// The content, the old file's mode and owner, and the sync, before the temporary may take the
+// name: 0 or the first error, the temporary closed either way.
+int fillTemporary(FileDescriptor& file, const std::function<int(int descriptor)>& writeInto,
+                  const std::optional<struct stat>& old) {
+    int error = writeInto(file.get());
+    if (error == 0 && old)
+        error = keepModeAndOwner(file.get(), *old);
+    if (error == 0 && ::fsync(file.get()) != 0)
+        error = errno;
+    const int closeError = file.close();
+    return error != 0 ? error : closeError;
+}
+
+// The new name reaches the disk with the folder. The file is in place either way.
+void syncFolder(const QByteArray& folder) {
+    const FileDescriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.isOpen())
+        ::fsync(directory.get());
+}
+
 int replaceWith(const QByteArray& path, const std::function<int(int descriptor)>& writeInto) {
     const QByteArray folder = folderOf(path);
-    struct stat folderStatus {};
-    if (::stat(folder.constData(), &folderStatus) != 0)
-        return errno;
-    if (!S_ISDIR(folderStatus.st_mode))
-        return ENOTDIR;
-    if (!allowsWriting(folder, folderStatus))
-        return EACCES;
-
-    struct stat old {};
-    const bool replacesOld = ::lstat(path.constData(), &old) == 0;
-    if (!replacesOld && errno != ENOENT)
-        return errno;
-    if (replacesOld) {
-        if (const int refusal = replaceableStatus(path, old); refusal != 0)
-            return refusal;
-    }
+    if (const int refusal = folderRefusal(folder); refusal != 0)
+        return refusal;
+    std::optional<struct stat> old;
+    if (const int refusal = lookAtOld(path, old); refusal != 0)
+        return refusal;
 
     UnfinishedRecord record;
     if (!record.available())
@@ -202,14 +234,7 @@ int replaceWith(const QByteArray& path, const std::function<int(int descriptor)>
     FileDescriptor file(descriptor);
     if (!file.isOpen())
         return errno;
-    int error = writeInto(file.get());
-    if (error == 0 && replacesOld)
-        error = keepModeAndOwner(file.get(), old);
-    if (error == 0 && ::fsync(file.get()) != 0)
-        error = errno;
-    const int closeError = file.close();
-    if (error == 0)
-        error = closeError;
+    int error = fillTemporary(file, writeInto, old);
     if (error == 0 && ::rename(temporary.constData(), path.constData()) != 0)
         error = errno;
     if (error != 0) {
@@ -217,11 +242,7 @@ int replaceWith(const QByteArray& path, const std::function<int(int descriptor)>
         return error;
     }
     record.forget();
-
-    // The new name reaches the disk with the folder. The file is in place either way.
-    const FileDescriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.isOpen())
-        ::fsync(directory.get());
+    syncFolder(folder);
     return 0;
 }
 

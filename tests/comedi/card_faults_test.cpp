@@ -120,5 +120,31 @@ TEST_F(CardFaults, ScansTheComputerReadsLateAreLostAndTheOnesKeptWereReadAtTheir
     EXPECT_LT(worst, 48) << "codes between the sawtooth and a scan's time";
 }
 
+// A counted run of the computer's pacing stopped past its end: the scans that could not be read
+// at their time end it as lost, at once and in the file, and the count holds them.
+TEST_F(CardFaults, ACountedRunWhoseLastScansAreLostEndsOnItsCount) {
+    QProcess log;
+    start(log, recording(card::Shipped, {"-c", "29-31", "-f", "100", "-n", "100", "-r", "0"}, output()));
+    ASSERT_TRUE(waitForScans(20));
+    const auto pid = static_cast<pid_t>(log.processId());
+    ::kill(pid, SIGSTOP);
+    QThread::msleep(1500);
+    ::kill(pid, SIGCONT);
+    QElapsedTimer clock;
+    clock.start();
+    const Finished finished = collect(log);
+    EXPECT_LT(clock.elapsed(), 1500) << "ms: the run waited for scans that were lost";
+    EXPECT_EQ(finished.status, 3) << finished.err.toStdString();
+    EXPECT_EQ(silenceWarnings(finished.err), 0) << finished.err.toStdString();
+    const LogFile file = read();
+    qint64 lost = 0;
+    for (const QString& line : file.others) {
+        ASSERT_TRUE(line.startsWith(QStringLiteral("Пропущено сканов;"))) << line.toStdString();
+        lost += line.section(u';', 1, 1).toLongLong();
+    }
+    EXPECT_GE(lost, 1);
+    EXPECT_EQ(qint64(file.times.size()) + lost, 100) << "the count does not hold the lost scans";
+}
+
 } // namespace
 } // namespace kestrova::testing

@@ -189,5 +189,43 @@ TEST(LogFormat, HeadersOfAnotherVersionOrBrokenAreRefused) {
     EXPECT_EQ(readWavChunk("kestrova-log;1\r\n", read), HeaderProblem::Unreadable);
 }
 
+// Each of the five lines takes only its own key; a line that does not is no log of ours.
+TEST(LogFormat, EachHeaderLineRefusesAnotherForm) {
+    const struct {
+        const char* fault;
+        int number;
+        const char* text;
+        HeaderProblem problem;
+    } cases[] = {
+        {"another program's mark", 1, "other-log;1", HeaderProblem::Unreadable},
+        {"the mark without its separator", 1, "kestrova-log1", HeaderProblem::Unreadable},
+        {"a version with more after its digits", 1, "kestrova-log;1x", HeaderProblem::Unreadable},
+        {"no version", 1, "kestrova-log;", HeaderProblem::Unreadable},
+        {"the board's line in the start's place", 2, "Плата;PCI-1713", HeaderProblem::Unreadable},
+        {"a start time that cannot be read costs nothing", 2, "Начало (UTC);вчера", HeaderProblem::None},
+        {"the start's line in the board's place", 3, "Начало (UTC);2026-12-24T20:15:03.125Z",
+         HeaderProblem::Unreadable},
+        {"an empty board name is a name", 3, "Плата;", HeaderProblem::None},
+        {"titles without the time column", 5, "Канал 0;Канал 1", HeaderProblem::Unreadable},
+        {"a line after the five", 6, "Время (с);Канал 0", HeaderProblem::Unreadable},
+        {"a line before the first", 0, "kestrova-log;1", HeaderProblem::Unreadable},
+    };
+    for (const auto& row : cases) {
+        LogDescription read;
+        EXPECT_EQ(readHeaderLine(row.number, row.text, read), row.problem) << row.fault;
+    }
+    // What the lines read is kept.
+    LogDescription read;
+    ASSERT_EQ(readHeaderLine(1, "kestrova-log;7", read), HeaderProblem::UnknownVersion);
+    EXPECT_EQ(read.version, 7);
+    ASSERT_EQ(readHeaderLine(2, "Начало (UTC);вчера", read), HeaderProblem::None);
+    EXPECT_FALSE(read.start.isValid());
+    ASSERT_EQ(readHeaderLine(3, "Плата;PCI-1713;I/O", read), HeaderProblem::None);
+    EXPECT_EQ(read.board, QStringLiteral("PCI-1713;I/O"));
+    ASSERT_EQ(readHeaderLine(5, "Время (с);a;b", read), HeaderProblem::None);
+    ASSERT_EQ(read.columns.size(), 2u);
+    EXPECT_EQ(read.columns[1].title, QStringLiteral("b"));
+}
+
 } // namespace
 } // namespace kestrova::log_format

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMap>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -143,6 +144,56 @@ TEST_F(DesktopRegistrationTest, AFailedAddLeavesNothingOfItselfBehind) {
     EXPECT_TRUE(outcome.failure.contains(registration().entryFile())) << outcome.failure.toStdString();
     EXPECT_EQ(filesInDataHome(), QStringList{});
     EXPECT_FALSE(QFileInfo::exists(dataHome() + u"/icons/hicolor"_s));
+}
+
+// A failed register again takes back only what it added: the earlier registration stays whole.
+TEST_F(DesktopRegistrationTest, AFailedAddAgainKeepsTheEarlierRegistration) {
+    ASSERT_EQ(registration().add().failure.toStdString(), "");
+    const QStringList once = filesInDataHome();
+    const QByteArray entry = bytesOf(registration().entryFile());
+    const QByteArray icon = bytesOf(dataHome() + u"/icons/hicolor/48x48/apps/kestrova.png"_s);
+    makeProgramFolder(u"Лаборатория 3 100%"_s, 64);
+    const testing::UnwritablePath locked(dataHome() + u"/applications"_s);
+    if (!locked.reason().isEmpty())
+        GTEST_SKIP() << locked.reason().toStdString();
+
+    const DesktopRegistration::Outcome outcome = registration().add();
+    EXPECT_TRUE(outcome.failure.contains(registration().entryFile())) << outcome.failure.toStdString();
+    EXPECT_EQ(filesInDataHome(), once);
+    EXPECT_FALSE(QFileInfo::exists(dataHome() + u"/icons/hicolor/64x64"_s)) << "the new size's folder stayed";
+    EXPECT_EQ(bytesOf(registration().entryFile()), entry);
+    EXPECT_EQ(bytesOf(dataHome() + u"/icons/hicolor/48x48/apps/kestrova.png"_s), icon);
+}
+
+// What the program folder must hold for an entry: each fault is named, and nothing is written.
+TEST_F(DesktopRegistrationTest, AProgramFolderThatCannotBeRegisteredIsNamedAndNothingIsWritten) {
+    const struct {
+        const char* fault;
+        std::function<QString(const QString& programFolder)> arrange; // the program file to register
+        QString named;
+    } cases[] = {
+        {"no program file", [](const QString&) { return QString(); }, u"путь к программе не найден"_s},
+        {"the vector icon missing",
+         [](const QString& folder) {
+             QFile::remove(folder + u"/kestrova.svg"_s);
+             return folder + u"/kestrova"_s;
+         },
+         u"/kestrova.svg"_s},
+        {"a bitmap icon that is no picture",
+         [](const QString& folder) {
+             QFile png(folder + u"/kestrova.png"_s);
+             if (png.open(QIODevice::WriteOnly))
+                 png.write("not a picture");
+             return folder + u"/kestrova"_s;
+         },
+         u"/kestrova.png не является рисунком"_s},
+    };
+    for (const auto& row : cases) {
+        makeProgramFolder(u"Лаборатория 3 100%"_s, 48);
+        const QString failure = DesktopRegistration(row.arrange(programFolder), dataHome()).add().failure;
+        EXPECT_TRUE(failure.contains(row.named)) << row.fault << ": " << failure.toStdString();
+        EXPECT_EQ(filesInDataHome(), QStringList{}) << row.fault;
+    }
 }
 
 // Files in our places that this program did not write, links, and what lies behind a linked

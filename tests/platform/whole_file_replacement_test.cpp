@@ -113,6 +113,49 @@ TEST(WholeFileRefusal, AMissingFolderIsNotCreated) {
     EXPECT_TRUE(namesIn(folder.path()).isEmpty());
 }
 
+struct PlaceCase {
+    const char* fault;
+    int error;
+    // The path to replace inside `folder`, after putting what the case needs there.
+    std::function<QString(const QString& folder)> arrange;
+};
+
+void PrintTo(const PlaceCase& row, std::ostream* out) {
+    *out << row.fault;
+}
+
+class WholeFilePlace : public ::testing::TestWithParam<PlaceCase> {};
+
+// A place that cannot take the file is refused before anything is written.
+TEST_P(WholeFilePlace, ThatCannotTakeTheFileIsRefusedWithItsReason) {
+    QTemporaryDir folder;
+    const QString target = GetParam().arrange(folder.path());
+    const QStringList before = namesIn(folder.path());
+    EXPECT_EQ(whole_file::replace(target, NewContent), GetParam().error);
+    EXPECT_EQ(namesIn(folder.path()), before);
+}
+
+const PlaceCase placeCases[] = {
+    {"a file in the folder's place", ENOTDIR,
+     [](const QString& folder) {
+         store(folder + QStringLiteral("/file"), OldContent);
+         return folder + QStringLiteral("/file/kestrova.desktop");
+     }},
+    // Also for an administrator, as the read-only attribute refuses them.
+    {"a folder without write permission", EACCES,
+     [](const QString& folder) {
+         EXPECT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         return folder + QStringLiteral("/kestrova.desktop");
+     }},
+    {"a name longer than the file system takes", ENAMETOOLONG,
+     [](const QString& folder) {
+         return folder + u'/' + QString(300, u'n');
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeFilePlace, ::testing::ValuesIn(placeCases),
+                         [](const auto& info) { return testing::caseName(info.param.fault); });
+
 struct WriterCase {
     const char* fault;
     int error;

@@ -79,6 +79,29 @@ TEST(ConfigParser, ReadsTheDocumentedExample) {
     EXPECT_EQ(config.failures.size(), 1u);
 }
 
+// How a line falls into words: blanks, a comment, quotes and the escapes inside them.
+TEST(ConfigParser, SplitsTheLineIntoWordsAndQuotedTexts) {
+    const struct {
+        const char* fault;
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"a backslash escaped", R"(message 5 "a\\b")", "a\\b"},
+        {"a quote escaped", R"(message 5 "\"a\"")", "\"a\""},
+        {"hex digits of either case", R"(message 5 "\x41\xfF\x0a")", "A\xFF\n"},
+        {"tabs and carriage returns as blanks", "message\t5\t\"a\"\r", "a"},
+        {"a word ends at a quote and a comment", "message 5\"a\"# comment", "a"},
+        {"a comment sign inside a text", R"(message 5 "a # b" # comment)", "a # b"},
+        {"an empty text", R"(message 5 "")", ""},
+    };
+    for (const auto& row : cases) {
+        const auto parsed = parse(row.line + "\n");
+        ASSERT_TRUE(std::holds_alternative<SimConfig>(parsed))
+            << row.fault << ": " << std::get<ParseError>(parsed).reason;
+        EXPECT_EQ(std::get<SimConfig>(parsed).messages.at(5), row.message) << row.fault;
+    }
+}
+
 struct BadLine {
     const char* fault;
     std::string text;
@@ -106,6 +129,10 @@ TEST(ConfigParser, RefusesWhatTheDriverCouldNotReport) {
         {"count beyond 16 bits", "reported-count 40000\n", 1, "outside"},
         {"text in a number's place", "device x \"a\"\n", 1, "not a whole number"},
         {"unterminated text", "device 0 \"abc\n", 1, "closing quote"},
+        {"a backslash that ends the line", "message 5 \"abc\\\n", 1, "closing quote"},
+        {"an escape of a letter", "message 5 \"a\\nb\"\n", 1, "unknown escape"},
+        {"a hex escape of one digit", "message 5 \"\\x4\"\n", 1, "unknown escape"},
+        {"a hex escape of a non-digit", "message 5 \"\\x4g\"\n", 1, "unknown escape"},
         {"message longer than the buffer", "message 5 \"" + std::string(80, 'm') + "\"\n", 1,
          "longer than 79"},
         {"unknown waveform", "device 0 \"x\"\nsignal 0 square 1\n", 2, "unknown waveform"},
