@@ -495,9 +495,8 @@ TEST_F(LogProgramTest, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
         QProcess script;
         // script(1) gives the program a terminal of its own; its output is what that terminal showed.
         prepare(script);
-        script.start(
-            QStringLiteral("script"),
-            {"-qfec", QStringLiteral(KESTROVA_LOG_PROGRAM " -f 200 -t 1.2 ") + options, "/dev/null"});
+        script.start(QStringLiteral("script"),
+                     {"-qfec", QStringLiteral(KESTROVA_LOG_PROGRAM " -f 200 -t 2 ") + options, "/dev/null"});
         EXPECT_TRUE(script.waitForStarted());
         return collect(script, 30);
     };
@@ -505,9 +504,11 @@ TEST_F(LogProgramTest, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
     EXPECT_EQ(shown.status, 0) << shown.out.constData();
     const QString text = QString::fromUtf8(shown.out);
     EXPECT_GE(text.count(QStringLiteral("\r0:00:0")), 3) << shown.out.constData();
-    EXPECT_LE(text.count(QStringLiteral("\r0:00:0")), 6) << "more than 4 a second";
-    EXPECT_TRUE(text.contains(QStringLiteral(" скан/с  потеряно 0  ")));
-    EXPECT_TRUE(text.contains(QStringLiteral("kestrova-log: записано сканов: 240 в shown.csv")));
+    EXPECT_LE(text.count(QStringLiteral("\r0:00:0")), 10) << "more than 4 a second";
+    // The rate shows from the first second on; the second second gives it lines enough on a
+    // loaded machine.
+    EXPECT_TRUE(text.contains(QStringLiteral(" скан/с  потеряно 0  "))) << shown.out.constData();
+    EXPECT_TRUE(text.contains(QStringLiteral("kestrova-log: записано сканов: 400 в shown.csv")));
     // Neither with -q nor in between the file's own lines on the terminal.
     for (const char* options : {"-q -o quiet.csv", "-o -"}) {
         const Finished quiet = onTerminal(QString::fromLatin1(options));
