@@ -1,6 +1,7 @@
 #include "file_follower.h"
 
 #include "newest_result_file.h"
+#include "platform/file_names.h"
 #include "reader_choice.h"
 
 #include <sys/stat.h>
@@ -11,13 +12,6 @@ namespace {
 // A folder's time changes when a file is added, but two additions within one tick of the
 // file system's clock leave it alone, so the folder is also searched now and then regardless.
 constexpr int PollsBetweenFullScans = 10;
-
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : path.left(slash);
-}
 
 } // namespace
 
@@ -37,7 +31,7 @@ void FileFollower::followFile(const QByteArray& path) {
 void FileFollower::open(const QByteArray& path) {
     timer_.stop();
     followNewest_ = false;
-    directory_ = folderOf(path);
+    directory_ = file_names::folderOf(path);
     switchTo(path);
 }
 

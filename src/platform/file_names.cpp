@@ -123,6 +123,13 @@ QString fileNameOf(QByteArrayView path) {
     return displayPath(path.sliced(path.lastIndexOf('/') + 1));
 }
 
+QByteArray folderOf(QByteArrayView path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.first(slash).toByteArray();
+}
+
 QString visible(QStringView name) {
     QString text;
     text.reserve(name.size());

@@ -23,6 +23,8 @@ QString readable(QStringView name);
 // A path kept as bytes, and its last part, as readable() shows them: for the user's eyes only.
 QString displayPath(QByteArrayView path);
 QString fileNameOf(QByteArrayView path);
+// The folder a path lies in: "." for a bare name, "/" for a name in the root.
+QByteArray folderOf(QByteArrayView path);
 
 // A name as a message shows it when the name came from the user, as typed: every character as
 // it is, and whatever a terminal would act on or could not show written out, so the name can

@@ -91,13 +91,6 @@ int replaceableStatus(const QByteArray& path, const struct stat& status) {
     return allowsWriting(path, status) ? 0 : EACCES;
 }
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.first(slash);
-}
-
 // The names of the temporaries being written, for a signal handler to remove: a slot's name
 // is complete before it is marked in use and stays so until it is free again.
 struct UnfinishedSlot {
@@ -220,7 +213,7 @@ void syncFolder(const QByteArray& folder) {
 }
 
 int replaceWith(const QByteArray& path, const std::function<int(int descriptor)>& writeInto) {
-    const QByteArray folder = folderOf(path);
+    const QByteArray folder = file_names::folderOf(path);
     if (const int refusal = folderRefusal(folder); refusal != 0)
         return refusal;
     std::optional<struct stat> old;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -92,6 +93,17 @@ TEST(FileNames, MakeFileAddressesOfTheBytes) {
     EXPECT_EQ(file_names::fileUrl(u"/home/lab/Изм 1/Kestrova.html"),
               "file:///home/lab/%D0%98%D0%B7%D0%BC%201/Kestrova.html");
     EXPECT_EQ(file_names::fileUrl(u"/a#b?c%d"), "file:///a%23b%3Fc%25d");
+}
+
+// The folder of a path as the calls on it need one: the working folder for a bare name.
+TEST(FileNames, FolderOfAPathIsItsBytesBeforeTheLastSlash) {
+    const std::pair<QByteArray, QByteArray> cases[] = {{"Log.csv", "."},
+                                                       {"/Log.csv", "/"},
+                                                       {"/tmp/\xC8\xE7\xEC/Log.csv", "/tmp/\xC8\xE7\xEC"},
+                                                       {"runs/Log.csv", "runs"},
+                                                       {"runs/", "runs"}};
+    for (const auto& [path, folder] : cases)
+        EXPECT_EQ(file_names::folderOf(path), folder) << path.constData();
 }
 
 // A name from the command line as a message shows it: nothing lost, nothing a terminal acts on.
