@@ -130,7 +130,7 @@ void FileFollower::readWhole() {
 void FileFollower::switchTo(const QByteArray& path) {
     reader_.reset();
     watch_.reset();
-    ++switches_;
+    ++generation_;
     if (!path.isEmpty())
         watch_ = std::make_unique<FileWatch>(path);
 }

@@ -48,10 +48,9 @@ public:
     qint64 unfinishedLine() const { return reader_ ? reader_->unfinishedLine() : 0; }
     // Whether everything the file held at the last look has been read.
     bool caughtUp() const { return caughtUp_; }
-    // Goes up each time the file is read anew from its start.
+    // Goes up each time reading starts again from a file's start: this one read anew, or
+    // another one taken up.
     int generation() const { return generation_; }
-    // Goes up each time another file is taken up.
-    int switches() const { return switches_; }
 
     // The file's readings, a trace for each column; none before the file tells its form.
     std::vector<FileTrace> traces() const;
@@ -92,7 +91,6 @@ private:
     bool followNewest_ = false;
     struct timespec directoryTime_ {};
     int pollsSinceScan_ = 0;
-    int switches_ = 0;
     QElapsedTimer announced_;
     bool unannounced_ = false;
 };

@@ -127,9 +127,8 @@ void PlotWindow::createActions() {
 
 void PlotWindow::showFollowed() {
     const PlotView::Extent extent = files_.extent();
-    if (follower_.switches() != shownSwitches_ || follower_.generation() != shownGeneration_) {
+    if (follower_.generation() != shownGeneration_) {
         view_.fitAll();
-        shownSwitches_ = follower_.switches();
         shownGeneration_ = follower_.generation();
     } else if (extent) {
         view_.followGrowth(shownLastTime_, extent);

@@ -50,8 +50,7 @@ private:
     QLabel* status_;
     QAction* followNewest_ = nullptr;
     // What was shown last, to tell new readings from a new file.
-    int shownSwitches_ = -1;
-    int shownGeneration_ = 0;
+    int shownGeneration_ = -1;
     double shownLastTime_ = 0;
 };
 
